@@ -1,0 +1,128 @@
+// The racer records, the lap lists hanging off them, the clock in hundredths of a second, the
+// text forms of times, and the numbering of each racer's two timers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/api.h"
+
+// Hundredths of a second. Clock readings have an arbitrary origin; every duration is a difference
+// of readings taken modulo 2^32.
+typedef uint32_t Centiseconds;
+
+enum RacerState : int32_t {
+  Blank = 0,    // never reset: no page yet
+  Ready = 1,    // reset; buttons "START" / "RESET"
+  Running = 2,  // timing; buttons "STOP" / "LAP"
+  Stopped = 3,  // stopped; buttons "START" / "RESET"
+};
+
+// One recorded lap, a node of the doubly linked list its racer owns.
+struct LapNode {
+  double speed;  // in the selected speed unit; rewritten by the export and the lap viewer
+  Centiseconds lapTime;
+  LapNode* prev;  // older lap; null for the first
+  LapNode* next;  // newer lap; null for the last
+};
+
+constexpr int kMaxRacers = 8;
+constexpr int kTextUnits = 256;  // every text field: 255 characters and the terminator
+
+struct RacerRecord {
+  Centiseconds startTime;  // clock reading of the latest reset
+  int32_t shownHours;      // parts of the running time last shown
+  int32_t shownMinutes;
+  int32_t shownSeconds;
+  int32_t shownHundredths;
+  Centiseconds holdStart;  // clock reading of the latest LAP; the display hold ends 500 later
+  Centiseconds elapsed;    // running time last shown: clock - pausedTotal - startTime
+  Centiseconds lastLap;
+  Centiseconds prevLap;
+  Centiseconds lapMark;   // running time at the end of the latest lap
+  Centiseconds lapStamp;  // clock reading of the latest LAP or stop
+  Centiseconds stopTime;  // clock reading of the latest stop
+  Centiseconds lastTick;  // clock reading of the latest display or hold tick
+  RacerState state;
+  Centiseconds pausedTotal;  // time spent Stopped since the latest reset
+  int32_t holdActive;        // 1 from LAP until the next START/STOP press
+  int32_t lapsTimed;
+  int32_t lapsSpeeded;
+  double lastLapSpeed;
+  double prevLapSpeed;
+  double bestLapSpeed;
+  double avgSpeed;
+  double lapLength;      // track lap length used for the latest speeds
+  int32_t distanceUnit;  // unit of lapLength: 0 meters, 1 yards, 2 kilometers, 3 miles
+  HWND dialog;           // the racer's page; null until the page is created
+  int32_t lapCount;
+  Centiseconds bestLap;  // 0 means none yet
+  Centiseconds avgLap;   // totalLapTime / lapCount
+  Centiseconds totalLapTime;
+  HWND page;                // the same page window as dialog
+  uint32_t refreshTimerId;  // 3i + 1
+  uint32_t holdTimerId;     // 3i + 3
+  LapNode* firstLap;        // head of the lap list; null when empty
+  LapNode* lastLapNode;     // tail of the lap list; null when empty
+  WCHAR driver[kTextUnits];
+  WCHAR vehicle[kTextUnits];
+  WCHAR comments[kTextUnits];
+};
+
+extern RacerRecord racers[kMaxRacers];
+
+// Timer identifier -> index of the racer whose timer it is: entry id holds (id - 1) / 3 for ids 1 to
+// 24, entry 0 holds 0. Only ids 3i + 1 (refresh) and 3i + 3 (hold) are real timers.
+constexpr int kTimerIdCount = 25;
+extern uint32_t timerOwner[kTimerIdCount];
+
+// Performance-counter counts per hundredth of a second; 0 when the counter is unusable.
+extern int64_t countsPerCentisecond;
+// Minutes part of the running time most recently shown by any racer.
+extern int32_t lastShownMinutes;
+
+// Controls of a racer page written here and by the state machine.
+constexpr int kRunningTimeControl = 3000;
+constexpr int kLapCounterControl = 2500;
+constexpr BYTE kIdleKey = VK_F4;  // released once a minute by the running-time display
+
+// Text forms.
+constexpr int kTimeTextUnits = 32;  // room for any formatted time or counter
+inline constexpr WCHAR kRunningTimeFormat[] = u"%01d:%02d:%02d.%02d";
+inline constexpr WCHAR kLapTimeFormat[] = u"%02d:%02d.%02d";
+inline constexpr WCHAR kLapCounterFormat[] = u"%03d";
+inline constexpr WCHAR kStopAllCounterFormat[] = u"%02d";
+inline constexpr WCHAR kResetDisplayText[] = u"0:00:00.00";
+inline constexpr WCHAR kResetCounterText[] = u"000";
+
+struct TimeParts {
+  int32_t hours;  // not reduced: up to 11930
+  int32_t minutes;
+  int32_t seconds;
+  int32_t hundredths;
+};
+
+// Gives every record its timer identifiers and clears its page and lap list; fills timerOwner.
+void initRacers();
+// Computes countsPerCentisecond from the performance-counter frequency.
+void prepareClock();
+// The current clock reading.
+Centiseconds readClock();
+
+TimeParts splitCentiseconds(Centiseconds value);
+void splitCentiseconds(Centiseconds value, int32_t& hours, int32_t& minutes, int32_t& seconds,
+                       int32_t& hundredths);
+
+// "%01d:%02d:%02d.%02d" of the value into buffer (at least kTimeTextUnits); returns the length.
+int formatRunningTime(WCHAR* buffer, Centiseconds value);
+// "%02d:%02d.%02d" (minutes within the hour) into buffer (at least kTimeTextUnits); returns the length.
+int formatLapTime(WCHAR* buffer, Centiseconds value);
+
+// The racer that owns a timer identifier, or -1 for 0, 3i + 2 and anything above 24.
+int racerOfTimer(UINT_PTR timerId);
+
+// Starts the record afresh at clock reading now; leaves the page, timers, lap list and texts alone.
+void resetRacer(RacerRecord& racer, Centiseconds now);
+// Computes, stores and shows the running time at clock reading now.
+void showRunningTime(RacerRecord& racer, Centiseconds now);
+// Releases every lap of the racer; the list is empty afterwards.
+void freeLapList(RacerRecord& racer);

@@ -1,0 +1,45 @@
+// The process-wide settings block and its place in the registry: the current track's name, the speed
+// unit, the number of racers and the racers' texts. Read once at start-up, written once at exit.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/api.h"
+
+constexpr int kTrackTextUnits = 256;  // every text field: 255 characters and the terminator
+
+struct TrackInfo {
+  WCHAR name[kTrackTextUnits];  // also the name of its library entry
+  double lapLength;             // wcstod of lapLengthText, 0 when it holds no number
+  WCHAR lapLengthText[kTrackTextUnits];
+  int32_t distanceUnit;  // 0 meters, 1 yards, 2 kilometers, 3 miles; -1 when none was selected
+  WCHAR airTemp[kTrackTextUnits];
+  WCHAR trackTemp[kTrackTextUnits];
+  WCHAR numTurns[kTrackTextUnits];
+  WCHAR numLaps[kTrackTextUnits];
+  WCHAR conditions[kTrackTextUnits];
+};
+
+struct AppSettings {
+  TrackInfo track;     // the current track
+  int32_t speedUnit;   // selected in the racer pages' speed-unit combo
+  int32_t soundOn;     // 1 while the click sound is on; never stored
+  int32_t timerCount;  // number of racers shown
+};
+
+extern AppSettings appSettings;
+
+// The settings key under HKEY_LOCAL_MACHINE.
+inline constexpr WCHAR kSettingsKeyPath[] = u"Software\\Drelstan\\kalvora";
+
+// Reads the settings key into settings and the racers' texts. Expects the block zeroed with timerCount
+// 1 and empty racer texts. False when the key does not exist (nothing is read).
+bool loadSettings(AppSettings& settings);
+// Writes the block and the texts of racers 1 to timerCount; always true.
+bool saveSettings(const AppSettings& settings);
+
+// Copies a value's raw bytes, whatever its type, into destination, at most byteLimit bytes. A value
+// larger than that is not taken: the destination keeps its contents. Returns the registry status.
+LONG readRegistryValue(HKEY key, LPCWSTR name, void* destination, DWORD byteLimit);
+// The same for a text field of `units` units, which is left terminated within the field.
+LONG readRegistryText(HKEY key, LPCWSTR name, WCHAR* destination, int units);
