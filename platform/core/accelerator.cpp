@@ -1,0 +1,26 @@
+// Accelerator tables: a matching key becomes WM_COMMAND to the window given, and never types.
+#include "platform/core/input.h"
+#include "platform/resource_script.h"
+
+namespace device {
+const AcceleratorResource* acceleratorTable(HACCEL table);
+}
+
+using namespace device;
+
+int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg) {
+  const AcceleratorResource* t = acceleratorTable(table);
+  if (!t || !msg || !IsWindow(hwnd)) return 0;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
+  bool shift = shiftDown(), ctrl = ctrlDown(), alt = msg->message == WM_SYSKEYDOWN && altDown();
+  for (int i = 0; i < t->count; ++i) {
+    const ACCEL& a = t->entries[i];
+    if (!(a.fVirt & FVIRTKEY) || a.key != msg->wParam) continue;
+    if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl ||
+        ((a.fVirt & FALT) != 0) != alt)
+      continue;
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+    return 1;
+  }
+  return 0;
+}

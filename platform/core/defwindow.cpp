@@ -1,0 +1,81 @@
+// Default handling of the messages an application leaves alone.
+#include <algorithm>
+
+#include "platform/core/paint.h"
+#include "platform/core/window.h"
+
+using namespace device;
+
+namespace {
+
+void forwardToParent(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (w->parent) sendMessage(w->parent, msg, wParam, lParam);
+}
+
+// Alt + letter and F10 go to the menu bar of the window's top-level window, or of its owner.
+bool offerToMenuBar(Window* w, UINT msg, WPARAM wParam) {
+  for (Window* t = topLevelOf(w); t; t = t->owner) {
+    Window* bar = windowFromHandle(t->commandBar);
+    if (!bar) continue;
+    if (wParam == VK_F10) return sendMessage(bar, kMsgMenuActivate, 0, 0) != 0;
+    if (msg == WM_SYSKEYDOWN && wParam != VK_MENU) return sendMessage(bar, kMsgMenuMnemonic, wParam, 0) != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = windowFromHandle(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) sendMessage(w, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SETTEXT: {
+      auto text = reinterpret_cast<LPCWSTR>(lParam);
+      w->text = (text && !IS_INTRESOURCE(text)) ? std::u16string(text) : std::u16string();
+      invalidate(w);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+      int max = static_cast<int>(wParam);
+      if (!buffer || max <= 0) return 0;
+      int n = std::min(static_cast<int>(w->text.size()), max - 1);
+      std::copy(w->text.begin(), w->text.begin() + n, buffer);
+      buffer[n] = 0;
+      return n;
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) invalidate(w);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETICON: {
+      HICON old = wParam == ICON_SMALL ? w->smallIcon : w->bigIcon;
+      (wParam == ICON_SMALL ? w->smallIcon : w->bigIcon) = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      COLORREF color;
+      if (w->windowClass && brushColor(w->windowClass->background, &color)) {
+        RECT c = clientRect(w);
+        fillRect(dc, c, color);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+    case WM_HELP: forwardToParent(w, msg, wParam, lParam); return 0;
+    case WM_SYSKEYDOWN:
+    case WM_KEYDOWN:
+      if (msg == WM_SYSKEYDOWN || wParam == VK_F10) offerToMenuBar(w, msg, wParam);
+      return 0;
+    default: return 0;
+  }
+}

@@ -1,0 +1,211 @@
+// Fonts, brushes and the screen's device capabilities.
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+
+#include "platform/core/paint.h"
+#include "platform/core/window.h"
+#include "platform/display/display.h"
+
+namespace device {
+namespace {
+
+struct FontObject {
+  LOGFONTW logical{};
+  DisplayFont* resolved = nullptr;
+  int generation = -1;
+};
+
+struct BrushObject {
+  COLORREF color;
+};
+BrushObject stockBrushes[] = {{RGB(255, 255, 255)}, {RGB(192, 192, 192)}, {RGB(128, 128, 128)},
+                              {RGB(64, 64, 64)},    {RGB(0, 0, 0)}};
+
+std::unordered_set<FontObject*>& fonts() {
+  static std::unordered_set<FontObject*> all;
+  return all;
+}
+
+Display* currentDisplay = nullptr;
+int generation = 0;
+
+// The device's font families: the two proportional ones the dialogs use and a fixed-pitch one.
+struct Family {
+  const char16_t* name;
+  BYTE pitchAndFamily;
+};
+const Family kFamilies[] = {
+    {u"MS Sans Serif", VARIABLE_PITCH | FF_SWISS},
+    {u"Tahoma", VARIABLE_PITCH | FF_SWISS},
+    {u"Courier New", FIXED_PITCH | FF_MODERN},
+};
+
+FontObject* fontObject(HFONT font) {
+  auto* f = reinterpret_cast<FontObject*>(font);
+  return fonts().count(f) ? f : nullptr;
+}
+
+// A negative height is the character height (em); the display wants the cell height, which for
+// the device's fonts is 13/11 of it (8 points: 11 pixels em, 13 pixels cell).
+int cellHeight(LONG lfHeight) {
+  if (lfHeight < 0) return std::max(1, static_cast<int>((-lfHeight * 13 + 5) / 11));
+  if (lfHeight == 0) return 13;
+  return lfHeight;
+}
+
+}  // namespace
+
+Display& display() {
+  if (!currentDisplay) {
+    // Tests that never set a display still get one that draws nothing.
+    extern Display* createHeadlessFallback();
+    currentDisplay = createHeadlessFallback();
+  }
+  return *currentDisplay;
+}
+
+void setDisplay(Display* d) {
+  currentDisplay = d;
+  ++generation;
+}
+
+int displayGeneration() { return generation; }
+
+DisplayFont* resolveFont(HFONT font) {
+  FontObject* f = fontObject(font);
+  if (!f) f = fontObject(defaultGuiFont());
+  if (f->generation != generation || !f->resolved) {
+    FontRequest request;
+    request.face = f->logical.lfFaceName;
+    request.pixelHeight = cellHeight(f->logical.lfHeight);
+    request.weight = f->logical.lfWeight ? f->logical.lfWeight : FW_NORMAL;
+    request.italic = f->logical.lfItalic != 0;
+    f->resolved = display().openFont(request);
+    f->generation = generation;
+  }
+  return f->resolved;
+}
+
+HFONT defaultGuiFont() {
+  static HFONT font = [] {
+    LOGFONTW lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_NORMAL;
+    const char16_t face[] = u"MS Sans Serif";
+    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+  }();
+  return font;
+}
+
+HFONT fontOf(HWND hwnd) {
+  Window* w = windowFromHandle(hwnd);
+  if (w && fontObject(w->font)) return w->font;
+  return defaultGuiFont();
+}
+
+bool brushColor(HBRUSH brush, COLORREF* color) {
+  for (BrushObject& b : stockBrushes)
+    if (reinterpret_cast<HBRUSH>(&b) == brush) {
+      if (color) *color = b.color;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace device
+
+using namespace device;
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  if (!font) return nullptr;
+  auto* f = new FontObject;
+  f->logical = *font;
+  f->logical.lfFaceName[LF_FACESIZE - 1] = 0;
+  fonts().insert(f);
+  return reinterpret_cast<HFONT>(f);
+}
+
+HGDIOBJ GetStockObject(int object) {
+  switch (object) {
+    case WHITE_BRUSH: return &stockBrushes[0];
+    case LTGRAY_BRUSH: return &stockBrushes[1];
+    case GRAY_BRUSH: return &stockBrushes[2];
+    case 3: return &stockBrushes[3];
+    case BLACK_BRUSH: return &stockBrushes[4];
+    case SYSTEM_FONT: return defaultGuiFont();
+    default: return nullptr;
+  }
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  auto* f = reinterpret_cast<FontObject*>(object);
+  // Fonts stay alive: controls may still hold them, and the display caches what they resolve to.
+  return fonts().count(f) || brushColor(reinterpret_cast<HBRUSH>(object), nullptr);
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  DeviceContext* c = contextOf(dc);
+  if (!c) return nullptr;
+  if (fontObject(reinterpret_cast<HFONT>(object))) {
+    HFONT old = c->font;
+    c->font = reinterpret_cast<HFONT>(object);
+    return old;
+  }
+  return nullptr;
+}
+
+int GetDeviceCaps(HDC, int index) {
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return display().size().cx;
+    case VERTRES: return display().size().cy;
+    default: return 0;
+  }
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
+  DeviceContext* c = contextOf(dc);
+  if (!c || !metrics) return FALSE;
+  FontMetrics m = fontMetrics(c->font ? c->font : defaultGuiFont());
+  *metrics = TEXTMETRICW{};
+  metrics->tmHeight = m.height;
+  metrics->tmAscent = m.ascent;
+  metrics->tmDescent = m.descent;
+  metrics->tmAveCharWidth = m.averageWidth;
+  metrics->tmMaxCharWidth = m.averageWidth * 2;
+  metrics->tmWeight = FW_NORMAL;
+  return TRUE;
+}
+
+int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
+  if (!proc) return 0;
+  int result = 1;
+  for (const Family& f : kFamilies) {
+    if (family && !IS_INTRESOURCE(family) && std::u16string_view(family) != f.name) continue;
+    LOGFONTW lf{};
+    lf.lfHeight = 16;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = f.pitchAndFamily;
+    std::u16string_view name(f.name);
+    std::copy(name.begin(), name.end(), lf.lfFaceName);
+    TEXTMETRICW tm{};
+    tm.tmHeight = 16;
+    tm.tmAscent = 13;
+    tm.tmDescent = 3;
+    tm.tmAveCharWidth = 7;
+    tm.tmMaxCharWidth = 14;
+    tm.tmWeight = FW_NORMAL;
+    tm.tmCharSet = ANSI_CHARSET;
+    tm.tmPitchAndFamily = f.pitchAndFamily;
+    result = proc(&lf, &tm, TRUETYPE_FONTTYPE, param);
+    if (result == 0) break;
+  }
+  return result;
+}

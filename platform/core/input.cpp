@@ -1,0 +1,270 @@
+// Focus, capture, modality, and display input turned into messages for the right window.
+#include "platform/core/input.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/clock.h"
+
+namespace device {
+namespace {
+HWND focusWindow = nullptr;
+HWND captureWindow = nullptr;
+HWND hoverWindow = nullptr;
+std::vector<Window*> modalStack;
+bool shiftState = false, ctrlState = false, altState = false;
+bool leftButtonDown = false;
+int idleResets = 0;
+
+void setModifiers(const InputEvent& e) {
+  shiftState = e.shift;
+  ctrlState = e.ctrl;
+  altState = e.alt;
+}
+
+MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = static_cast<DWORD>(clockMicros() / 1000);
+  m.pt = pt;
+  return m;
+}
+
+WPARAM mouseKeys() {
+  WPARAM k = 0;
+  if (leftButtonDown) k |= MK_LBUTTON;
+  if (shiftState) k |= MK_SHIFT;
+  if (ctrlState) k |= MK_CONTROL;
+  return k;
+}
+
+// The caption's close box of a top-level window, in screen coordinates.
+RECT closeBoxOf(Window* t) {
+  RECT r = screenRect(t);
+  int f = frameWidth(t);
+  int size = kCaptionHeight - 4;
+  return RECT{r.right - f - size - 2, r.top + f + 2, r.right - f - 2, r.top + f + 2 + size};
+}
+
+// Clicks on a caption: the close box closes the window.
+bool handleCaptionClick(POINT p, bool down) {
+  auto& tops = topLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window* t = *it;
+    if (!(t->style & WS_VISIBLE) || !contains(screenRect(t), p)) continue;
+    if (captionHeight(t) == 0 || !acceptsInput(t)) return false;
+    RECT r = screenRect(t);
+    int f = frameWidth(t);
+    RECT caption{r.left + f, r.top + f, r.right - f, r.top + f + kCaptionHeight};
+    if (!contains(caption, p)) return false;
+    if (!down && (t->style & WS_SYSMENU) && contains(closeBoxOf(t), p))
+      PostMessageW(t->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  }
+  return false;
+}
+
+void mouseEvent(const InputEvent& e) {
+  POINT p{e.x, e.y};
+  bool down = e.kind == InputKind::MouseDown;
+  bool up = e.kind == InputKind::MouseUp;
+  if (e.button == 0 && down) leftButtonDown = true;
+  if (e.button == 0 && up) leftButtonDown = false;
+  Window* target = windowFromHandle(captureWindow);
+  if (!target) {
+    if ((down || up) && handleCaptionClick(p, down)) return;
+    target = windowAtPoint(p);
+    if (target && !acceptsInput(target)) target = nullptr;
+  }
+  if (!target) return;
+  HWND hwnd = target->handle;
+  if (e.kind == InputKind::MouseMove && hoverWindow != hwnd) hoverWindow = hwnd;
+  POINT client = p;
+  ScreenToClient(hwnd, &client);
+  LPARAM pos = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+  UINT message = WM_MOUSEMOVE;
+  if (e.kind == InputKind::Wheel) {
+    // Wheel messages go to the window under the pointer; it passes them up when it cannot scroll.
+    inputQueue().push_back(
+        makeMessage(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), static_cast<WORD>(e.wheelDelta)), pos, p));
+    return;
+  }
+  if (down) message = e.button == 0 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+  if (up) message = e.button == 0 ? WM_LBUTTONUP : WM_RBUTTONUP;
+  inputQueue().push_back(makeMessage(hwnd, message, mouseKeys(), pos, p));
+}
+
+HWND keyboardTarget() {
+  Window* f = windowFromHandle(focusWindow);
+  if (f && acceptsInput(f) && isVisibleTree(f)) return f->handle;
+  if (Window* m = topModal()) return m->handle;
+  auto& tops = topLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+    if (((*it)->style & WS_VISIBLE) && acceptsInput(*it)) return (*it)->handle;
+  return nullptr;
+}
+
+void keyEvent(const InputEvent& e) {
+  HWND target = keyboardTarget();
+  if (!target) return;
+  bool down = e.kind == InputKind::KeyDown;
+  bool system = e.alt || e.vk == VK_F10;
+  UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM flags = 1 | (e.alt ? (1 << 29) : 0) | (down ? 0 : (3u << 30));
+  MSG m = makeMessage(target, message, e.vk, flags, POINT{0, 0});
+  if (down && !system) m.typedChar = e.character;
+  inputQueue().push_back(m);
+}
+
+bool isInside(Window* w, Window* ancestor) {
+  for (; w; w = w->parent)
+    if (w == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+std::deque<MSG>& inputQueue() {
+  static std::deque<MSG> queue;
+  return queue;
+}
+
+void handleInput(const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::MouseMove:
+    case InputKind::MouseDown:
+    case InputKind::MouseUp:
+    case InputKind::Wheel:
+      setModifiers(e);
+      mouseEvent(e);
+      break;
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+      setModifiers(e);
+      keyEvent(e);
+      break;
+    case InputKind::CloseRequest:
+      if (HWND main = mainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+      break;
+    case InputKind::Action:
+      if (e.action) e.action();
+      break;
+    case InputKind::Exhausted: PostQuitMessage(0); break;
+  }
+}
+
+void forgetWindowInput(Window* w) {
+  if (focusWindow == w->handle) focusWindow = nullptr;
+  if (captureWindow == w->handle) captureWindow = nullptr;
+  if (hoverWindow == w->handle) hoverWindow = nullptr;
+  modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), w), modalStack.end());
+}
+
+void hideWindowInput(Window* w) {
+  Window* f = windowFromHandle(focusWindow);
+  if (f && isInside(f, w)) {
+    HWND old = focusWindow;
+    focusWindow = nullptr;
+    SendMessageW(old, WM_KILLFOCUS, 0, 0);
+  }
+  Window* c = windowFromHandle(captureWindow);
+  if (c && isInside(c, w)) ReleaseCapture();
+}
+
+HWND mainWindow() {
+  for (Window* t : topLevelWindows())
+    if (!t->owner) return t->handle;
+  return nullptr;
+}
+
+bool shiftDown() { return shiftState; }
+bool ctrlDown() { return ctrlState; }
+bool altDown() { return altState; }
+
+bool acceptsInput(Window* w) {
+  if (!w || !isEnabledTree(w)) return false;
+  Window* top = topLevelOf(w);
+  if (top->style & WS_DISABLED) return false;
+  Window* modal = topModal();
+  if (!modal) return true;
+  // While a modal dialog runs, only it and the windows it owns take input.
+  for (Window* t = top; t; t = t->owner)
+    if (t == modal) return true;
+  return false;
+}
+
+void pushModal(Window* dialog) { modalStack.push_back(dialog); }
+void popModal(Window* dialog) {
+  modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), dialog), modalStack.end());
+}
+Window* topModal() { return modalStack.empty() ? nullptr : modalStack.back(); }
+
+int keepAwakeCount() { return idleResets; }
+void resetInputState() {
+  focusWindow = captureWindow = hoverWindow = nullptr;
+  modalStack.clear();
+  shiftState = ctrlState = altState = leftButtonDown = false;
+  idleResets = 0;
+}
+
+}  // namespace device
+
+using namespace device;
+
+HWND SetFocus(HWND hwnd) {
+  HWND old = focusWindow;
+  if (hwnd == old) return old;
+  Window* w = hwnd ? windowFromHandle(hwnd) : nullptr;
+  if (hwnd && (!w || !isEnabledTree(w))) return nullptr;
+  focusWindow = hwnd;
+  if (old && windowFromHandle(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  // The old window's handler may have moved the focus elsewhere already.
+  if (focusWindow == hwnd && w) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND GetFocus() { return windowFromHandle(focusWindow) ? focusWindow : nullptr; }
+
+HWND GetActiveWindow() {
+  if (Window* m = topModal()) return m->handle;
+  Window* f = windowFromHandle(focusWindow);
+  if (f) return topLevelOf(f)->handle;
+  return mainWindow();
+}
+
+HWND SetCapture(HWND hwnd) {
+  HWND old = captureWindow;
+  captureWindow = windowFromHandle(hwnd) ? hwnd : nullptr;
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  HWND old = captureWindow;
+  captureWindow = nullptr;
+  if (old && windowFromHandle(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() { return windowFromHandle(captureWindow) ? captureWindow : nullptr; }
+
+short GetKeyState(int vk) {
+  bool down = (vk == VK_SHIFT && shiftState) || (vk == VK_CONTROL && ctrlState) || (vk == VK_MENU && altState) ||
+              (vk == 0x01 && leftButtonDown);
+  return down ? static_cast<short>(0x8000) : 0;
+}
+
+void keybd_event(BYTE vk, BYTE, DWORD flags, uintptr_t) {
+  // A synthetic key resets the device's idle timer; on the desktop it keeps the screen awake.
+  ++idleResets;
+  display().keepAwake();
+  InputEvent e;
+  e.kind = (flags & KEYEVENTF_KEYUP) ? InputKind::KeyUp : InputKind::KeyDown;
+  e.vk = vk;
+  e.shift = shiftState;
+  e.ctrl = ctrlState;
+  e.alt = altState;
+  keyEvent(e);
+}

@@ -1,0 +1,297 @@
+// Invalid areas, the painting pass, device contexts and the drawing calls of the controls.
+#include "platform/core/paint.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/paint_pass.h"
+#include "platform/core/window.h"
+#include "platform/display/display.h"
+
+namespace device {
+namespace {
+std::vector<RECT> invalidAreas;
+DeviceContext* activePaint = nullptr;  // the context BeginPaint hands out during a WM_PAINT
+RECT activeClip{};
+bool painting = false;
+
+// Colours of the non-client area.
+constexpr COLORREF kCaptionColor = RGB(0, 0, 128);
+constexpr COLORREF kCaptionText = RGB(255, 255, 255);
+constexpr COLORREF kFace = RGB(192, 192, 192);
+constexpr COLORREF kLight = RGB(255, 255, 255);
+constexpr COLORREF kShadow = RGB(128, 128, 128);
+constexpr COLORREF kDark = RGB(0, 0, 0);
+
+RECT unite(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+void screenFill(const RECT& r, COLORREF c) { display().fillRect(r, c); }
+
+HFONT captionFont() {
+  static HFONT font = [] {
+    LOGFONTW lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_BOLD;
+    const char16_t face[] = u"MS Sans Serif";
+    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+  }();
+  return font;
+}
+
+void paintNonClient(Window* w, const RECT& clip) {
+  int f = frameWidth(w);
+  if (f == 0) return;
+  RECT r = screenRect(w);
+  display().setClip(clip);
+  // A raised frame, two pixels wide for captioned and dialog-framed windows.
+  screenFill(RECT{r.left, r.top, r.right, r.top + 1}, f > 1 ? kLight : kDark);
+  screenFill(RECT{r.left, r.top, r.left + 1, r.bottom}, f > 1 ? kLight : kDark);
+  screenFill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, kDark);
+  screenFill(RECT{r.right - 1, r.top, r.right, r.bottom}, kDark);
+  if (f > 1) {
+    screenFill(RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, kShadow);
+    screenFill(RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, kShadow);
+    screenFill(RECT{r.left + 1, r.top + 1, r.right - 2, r.top + 2}, kFace);
+    screenFill(RECT{r.left + 1, r.top + 1, r.left + 2, r.bottom - 2}, kFace);
+  }
+  int ch = captionHeight(w);
+  if (ch == 0) return;
+  RECT cap{r.left + f, r.top + f, r.right - f, r.top + f + ch};
+  screenFill(cap, kCaptionColor);
+  HFONT font = captionFont();
+  FontMetrics m = fontMetrics(font);
+  RECT textClip{};
+  RECT textArea{cap.left + 4, cap.top, cap.right - ch - 2, cap.bottom};
+  if (intersect(textClip, textArea, clip)) {
+    display().setClip(textClip);
+    display().drawText(resolveFont(font), w->text, cap.left + 4, cap.top + (ch - m.height) / 2, kCaptionText);
+    display().setClip(clip);
+  }
+  if (w->style & WS_SYSMENU) {
+    int size = ch - 4;
+    RECT box{cap.right - size - 2, cap.top + 2, cap.right - 2, cap.top + 2 + size};
+    screenFill(box, kFace);
+    screenFill(RECT{box.left, box.top, box.right, box.top + 1}, kLight);
+    screenFill(RECT{box.left, box.top, box.left + 1, box.bottom}, kLight);
+    screenFill(RECT{box.left, box.bottom - 1, box.right, box.bottom}, kDark);
+    screenFill(RECT{box.right - 1, box.top, box.right, box.bottom}, kDark);
+    // The cross of the close box.
+    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    for (int d = -3; d <= 3; ++d) {
+      screenFill(RECT{cx + d - 1, cy + d, cx + d + 1, cy + d + 1}, kDark);
+      screenFill(RECT{cx + d - 1, cy - d, cx + d + 1, cy - d + 1}, kDark);
+    }
+  }
+}
+
+void paintTree(Window* w, const RECT& area) {
+  RECT visible{};
+  if (!intersect(visible, screenRect(w), area)) return;
+  paintNonClient(w, visible);
+  POINT o = clientOrigin(w);
+  RECT c = clientRect(w);
+  RECT screenClient{o.x, o.y, o.x + c.right, o.y + c.bottom};
+  RECT clientVisible{};
+  if (!intersect(clientVisible, screenClient, visible)) return;
+  activeClip = clientVisible;
+  HWND handle = w->handle;
+  sendMessage(w, WM_PAINT, 0, 0);
+  if (!windowFromHandle(handle)) return;
+  std::vector<Window*> kids = w->children;
+  for (Window* child : kids)
+    if (windowFromHandle(child->handle) && (child->style & WS_VISIBLE)) paintTree(child, clientVisible);
+}
+
+}  // namespace
+
+void invalidateScreen(const RECT& area) {
+  RECT screen{0, 0, display().size().cx, display().size().cy};
+  RECT r{};
+  if (!intersect(r, area, screen)) return;
+  for (RECT& existing : invalidAreas) {
+    RECT overlap{};
+    if (intersect(overlap, existing, r) || (existing.left <= r.left && existing.right >= r.right &&
+                                            existing.top <= r.top && existing.bottom >= r.bottom)) {
+      existing = unite(existing, r);
+      return;
+    }
+  }
+  invalidAreas.push_back(r);
+  if (invalidAreas.size() > 24) {
+    RECT all = invalidAreas.front();
+    for (const RECT& x : invalidAreas) all = unite(all, x);
+    invalidAreas.assign(1, all);
+  }
+}
+
+void invalidate(Window* w) {
+  if (!w || !isVisibleTree(w)) return;
+  invalidateScreen(screenRect(w));
+}
+
+void invalidateClient(Window* w, const RECT& area) {
+  if (!w || !isVisibleTree(w)) return;
+  POINT o = clientOrigin(w);
+  invalidateScreen(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y});
+}
+
+bool hasInvalidAreas() { return !invalidAreas.empty(); }
+
+void paintInvalidWindows() {
+  if (invalidAreas.empty() || painting) return;
+  painting = true;
+  std::vector<RECT> areas;
+  areas.swap(invalidAreas);
+  for (const RECT& area : areas) {
+    std::vector<Window*> tops = topLevelWindows();
+    for (Window* t : tops)
+      if (windowFromHandle(t->handle) && (t->style & WS_VISIBLE)) paintTree(t, area);
+  }
+  display().present(areas.data(), static_cast<int>(areas.size()));
+  painting = false;
+}
+
+DeviceContext* contextOf(HDC dc) { return reinterpret_cast<DeviceContext*>(dc); }
+
+void fillRect(HDC dc, const RECT& r, COLORREF color) {
+  DeviceContext* c = contextOf(dc);
+  if (!c) return;
+  RECT s{r.left + c->origin.x, r.top + c->origin.y, r.right + c->origin.x, r.bottom + c->origin.y};
+  RECT clipped{};
+  if (!intersect(clipped, s, c->clip)) return;
+  display().fillRect(clipped, color);
+}
+
+void frameRect(HDC dc, const RECT& r, COLORREF color) {
+  fillRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, color);
+  fillRect(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, color);
+  fillRect(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, color);
+  fillRect(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, color);
+}
+
+void drawHorizontalLine(HDC dc, int x1, int x2, int y, COLORREF color) {
+  fillRect(dc, RECT{x1, y, x2, y + 1}, color);
+}
+void drawVerticalLine(HDC dc, int x, int y1, int y2, COLORREF color) {
+  fillRect(dc, RECT{x, y1, x + 1, y2}, color);
+}
+
+void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, COLORREF color) {
+  DeviceContext* c = contextOf(dc);
+  if (!c || text.empty() || isEmpty(c->clip)) return;
+  display().setClip(c->clip);
+  display().drawText(resolveFont(font), text, x + c->origin.x, top + c->origin.y, color);
+}
+
+void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color) {
+  DeviceContext* c = contextOf(dc);
+  if (!c || text.empty()) return;
+  int w = textWidth(font, text);
+  int x = r.left;
+  if (flags & kAlignCenter) x = r.left + (width(r) - w) / 2;
+  if (flags & kAlignRight) x = r.right - w;
+  int y = r.top;
+  if (flags & kVCenter) y = r.top + (height(r) - fontMetrics(font).height) / 2;
+  ClipGuard guard(dc, r);
+  drawTextAt(dc, font, text, x, y, color);
+}
+
+int textWidth(HFONT font, std::u16string_view text) { return display().textWidth(resolveFont(font), text); }
+FontMetrics fontMetrics(HFONT font) { return display().fontMetrics(resolveFont(font)); }
+
+ClipGuard::ClipGuard(HDC dc, const RECT& clientClip) : context(contextOf(dc)) {
+  saved = context ? context->clip : RECT{};
+  if (!context) return;
+  RECT s{clientClip.left + context->origin.x, clientClip.top + context->origin.y,
+         clientClip.right + context->origin.x, clientClip.bottom + context->origin.y};
+  RECT narrowed{};
+  intersect(narrowed, s, saved);
+  context->clip = narrowed;
+}
+
+ClipGuard::~ClipGuard() {
+  if (context) context->clip = saved;
+}
+
+void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
+  DeviceContext* c = contextOf(dc);
+  DisplayImage* image = resolveImage(bitmap);
+  if (!c || !image || isEmpty(c->clip)) return;
+  SIZE s = display().imageSize(image);
+  display().setClip(c->clip);
+  display().drawImage(image, RECT{0, 0, s.cx, s.cy}, x + c->origin.x, y + c->origin.y);
+}
+
+void drawBitmapPart(HDC dc, HBITMAP bitmap, int index, int imageWidth, int x, int y) {
+  DeviceContext* c = contextOf(dc);
+  DisplayImage* image = resolveImage(bitmap);
+  if (!c || !image || isEmpty(c->clip)) return;
+  SIZE s = display().imageSize(image);
+  display().setClip(c->clip);
+  display().drawImage(image, RECT{index * imageWidth, 0, (index + 1) * imageWidth, s.cy}, x + c->origin.x,
+                      y + c->origin.y);
+}
+
+void drawIcon(HDC dc, HICON icon, int x, int y) { drawBitmap(dc, reinterpret_cast<HBITMAP>(icon), x, y); }
+
+SIZE bitmapSize(HBITMAP bitmap) {
+  DisplayImage* image = resolveImage(bitmap);
+  return image ? display().imageSize(image) : SIZE{0, 0};
+}
+
+}  // namespace device
+
+using namespace device;
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
+  Window* w = windowFromHandle(hwnd);
+  if (!hwnd) {
+    invalidateScreen(RECT{0, 0, display().size().cx, display().size().cy});
+    return TRUE;
+  }
+  if (!w) return FALSE;
+  if (rect)
+    invalidateClient(w, *rect);
+  else
+    invalidate(w);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  Window* w = windowFromHandle(hwnd);
+  if (!w || !ps) return nullptr;
+  auto* dc = new DeviceContext;
+  dc->origin = clientOrigin(w);
+  dc->clip = painting ? activeClip : RECT{};
+  dc->font = w->font;
+  dc->painting = true;
+  ps->hdc = reinterpret_cast<HDC>(dc);
+  ps->fErase = TRUE;
+  ps->rcPaint = RECT{dc->clip.left - dc->origin.x, dc->clip.top - dc->origin.y, dc->clip.right - dc->origin.x,
+                     dc->clip.bottom - dc->origin.y};
+  return ps->hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (!ps || !ps->hdc) return FALSE;
+  delete contextOf(ps->hdc);
+  return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  auto* dc = new DeviceContext;
+  if (Window* w = windowFromHandle(hwnd)) dc->origin = clientOrigin(w);
+  // Drawing outside a paint pass would be overwritten; a GetDC context measures, it does not draw.
+  dc->clip = RECT{};
+  return reinterpret_cast<HDC>(dc);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+  if (!dc) return 0;
+  delete contextOf(dc);
+  return 1;
+}

@@ -1,0 +1,59 @@
+// Drawing for the controls: a device context paints in a window's client coordinates, clipped to
+// what is being repainted. Painting only reads a control's state; it never changes it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/api.h"
+#include "platform/display/display.h"
+
+namespace device {
+
+struct DeviceContext {
+  POINT origin{};  // screen position of client 0,0
+  RECT clip{};     // screen coordinates
+  HFONT font = nullptr;
+  bool painting = false;  // from BeginPaint, not GetDC
+};
+
+DeviceContext* contextOf(HDC dc);
+
+void fillRect(HDC dc, const RECT& r, COLORREF color);
+void frameRect(HDC dc, const RECT& r, COLORREF color);
+void drawHorizontalLine(HDC dc, int x1, int x2, int y, COLORREF color);
+void drawVerticalLine(HDC dc, int x, int y1, int y2, COLORREF color);
+
+// Text flags for drawTextIn
+constexpr UINT kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kVCenter = 4, kEllipsis = 8;
+void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, COLORREF color);
+void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color);
+int textWidth(HFONT font, std::u16string_view text);
+FontMetrics fontMetrics(HFONT font);
+// Pushes a narrower clip (client coordinates) for the lifetime of the guard.
+struct ClipGuard {
+  ClipGuard(HDC dc, const RECT& clientClip);
+  ~ClipGuard();
+  DeviceContext* context;
+  RECT saved;
+};
+
+void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
+SIZE bitmapSize(HBITMAP bitmap);
+// Draws image index of a horizontal strip of images imageWidth wide.
+void drawBitmapPart(HDC dc, HBITMAP bitmap, int index, int imageWidth, int x, int y);
+void drawIcon(HDC dc, HICON icon, int x, int y);
+
+// The device's fonts: the dialog font (8-point "MS Sans Serif") and the font a window uses.
+HFONT defaultGuiFont();
+HFONT fontOf(HWND hwnd);  // WM_SETFONT's font, or the dialog font
+DisplayFont* resolveFont(HFONT font);
+DisplayImage* resolveImage(HANDLE bitmapOrIcon);
+
+}  // namespace device
+
+namespace device {
+// The colour of a stock brush; false for anything that is no brush.
+bool brushColor(HBRUSH brush, COLORREF* color);
+// Bumped whenever the display changes, so cached fonts and images are resolved again.
+int displayGeneration();
+}  // namespace device

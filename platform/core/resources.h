@@ -1,0 +1,14 @@
+// Lookups in the registered resource tables.
+#pragma once
+
+#include "platform/resource_script.h"
+
+namespace device {
+
+const DialogTemplate* findDialog(WORD id);
+const MenuResource* findMenu(WORD id);
+const ImageResource* findImage(WORD id, ImageKind kind);
+HBITMAP loadBitmapById(WORD id);
+void clearResourceTables();  // tests
+
+}  // namespace device

@@ -1,0 +1,84 @@
+// Window timers. A timer that falls behind does not pile up ticks: like input, a tick is a state
+// ("this timer is due"), so at most one WM_TIMER per timer waits in the queue.
+#include "platform/core/timer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/window.h"
+
+namespace device {
+namespace {
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  int64_t period;
+  int64_t due;
+  TIMERPROC proc;
+};
+std::vector<Timer>& timers() {
+  static std::vector<Timer> all;
+  return all;
+}
+}  // namespace
+
+int64_t nextTimerDue() {
+  int64_t next = -1;
+  for (const Timer& t : timers())
+    if (next < 0 || t.due < next) next = t.due;
+  return next;
+}
+
+bool takeDueTimer(MSG& msg) {
+  int64_t now = clockMicros();
+  Timer* earliest = nullptr;
+  for (Timer& t : timers())
+    if (t.due <= now && (!earliest || t.due < earliest->due)) earliest = &t;
+  if (!earliest) return false;
+  earliest->due += earliest->period;
+  if (earliest->due <= now) earliest->due = now + earliest->period;
+  msg = MSG{};
+  msg.hwnd = earliest->hwnd;
+  msg.message = WM_TIMER;
+  msg.wParam = earliest->id;
+  msg.lParam = reinterpret_cast<LPARAM>(earliest->proc);
+  msg.time = static_cast<DWORD>(now / 1000);
+  return true;
+}
+
+void killWindowTimers(HWND hwnd) {
+  auto& all = timers();
+  all.erase(std::remove_if(all.begin(), all.end(), [&](const Timer& t) { return t.hwnd == hwnd; }), all.end());
+}
+
+void killAllTimers() { timers().clear(); }
+int runningTimerCount() { return static_cast<int>(timers().size()); }
+
+}  // namespace device
+
+using namespace device;
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+  if (hwnd && !windowFromHandle(hwnd)) return 0;
+  int64_t period = std::max<int64_t>(1, elapseMs) * 1000;
+  int64_t due = clockMicros() + period;
+  for (Timer& t : timers())
+    if (t.hwnd == hwnd && t.id == id) {
+      // Setting a running timer again restarts its period.
+      t.period = period;
+      t.due = due;
+      t.proc = proc;
+      return id ? id : 1;
+    }
+  timers().push_back(Timer{hwnd, id, period, due, proc});
+  return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  auto& all = timers();
+  auto it = std::find_if(all.begin(), all.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it == all.end()) return FALSE;
+  all.erase(it);
+  return TRUE;
+}
