@@ -14,6 +14,7 @@ void resetDeviceState() {
   std::vector<Window*> tops = topLevelWindows();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it)
     if (windowFromHandle((*it)->handle)) DestroyWindow((*it)->handle);
+  clearWindowClasses();
   killAllTimers();
   resetQueues();
   resetInputState();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/controls/controls.h"
 #include "platform/core/input.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -72,6 +73,11 @@ const WindowClass* findWindowClass(std::u16string_view name) {
   for (auto& c : classes())
     if (sameName(c->name, name)) return c.get();
   return nullptr;
+}
+
+void clearWindowClasses() {
+  classes().clear();
+  forgetStandardControls();
 }
 
 bool intersect(RECT& out, const RECT& a, const RECT& b) {
@@ -202,6 +208,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE, LPVOID param) {
+  registerStandardControls();
   const WindowClass* cls = className && !IS_INTRESOURCE(className) ? findWindowClass(className) : nullptr;
   if (!cls) return nullptr;
   Window* parentWindow = parent ? windowFromHandle(parent) : nullptr;

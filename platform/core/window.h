@@ -55,6 +55,7 @@ void eraseWindowObject(Window* window);
 // Top-level windows, bottom of the z-order first.
 std::vector<Window*>& topLevelWindows();
 const WindowClass* findWindowClass(std::u16string_view name);
+void clearWindowClasses();
 
 inline int width(const RECT& r) { return r.right - r.left; }
 inline int height(const RECT& r) { return r.bottom - r.top; }
