@@ -17,7 +17,8 @@ enum RacerState : int32_t {
   Stopped = 3,  // stopped; buttons "START" / "RESET"
 };
 
-// One recorded lap, a node of the doubly linked list its racer owns.
+// One recorded lap, a node of the doubly linked list its racer owns. Nodes are made with `new` and
+// released together by freeLapList with `delete`.
 struct LapNode {
   double speed;  // in the selected speed unit; rewritten by the export and the lap viewer
   Centiseconds lapTime;

@@ -39,7 +39,12 @@ bool loadSettings(AppSettings& settings);
 bool saveSettings(const AppSettings& settings);
 
 // Copies a value's raw bytes, whatever its type, into destination, at most byteLimit bytes. A value
-// larger than that is not taken: the destination keeps its contents. Returns the registry status.
-LONG readRegistryValue(HKEY key, LPCWSTR name, void* destination, DWORD byteLimit);
+// larger than that is not taken: the destination keeps its contents. Returns the registry status;
+// bytesRead, when given, gets the number of bytes copied.
+LONG readRegistryValue(HKEY key, LPCWSTR name, void* destination, DWORD byteLimit,
+                       DWORD* bytesRead = nullptr);
 // The same for a text field of `units` units, which is left terminated within the field.
 LONG readRegistryText(HKEY key, LPCWSTR name, WCHAR* destination, int units);
+// Writes a text field of `units` units as REG_SZ with its terminator: (length + 1) x 2 bytes, the length
+// bounded by the field.
+LONG writeRegistryText(HKEY key, LPCWSTR name, const WCHAR* text, int units);

@@ -1,0 +1,87 @@
+// The eight racer records and the operations on a record shared by the state machine, the racer
+// pages, start-up and exit.
+#include "stopwatch/racer.h"
+
+RacerRecord racers[kMaxRacers];
+
+// (id - 1) / 3 for ids 1 to 24; entry 0 is 0.
+uint32_t timerOwner[kTimerIdCount] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3,
+                                      4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7};
+
+int32_t lastShownMinutes = 0;
+
+void initRacers() {
+  for (int i = 0; i < kMaxRacers; ++i) {
+    RacerRecord& racer = racers[i];
+    racer.refreshTimerId = static_cast<uint32_t>(3 * i + 1);
+    racer.holdTimerId = static_cast<uint32_t>(3 * i + 3);
+    racer.dialog = nullptr;
+    racer.page = nullptr;
+    racer.lapMark = 0;
+    racer.firstLap = nullptr;
+    racer.lastLapNode = nullptr;
+  }
+}
+
+int racerOfTimer(UINT_PTR timerId) {
+  if (timerId < 1 || timerId >= kTimerIdCount || timerId % 3 == 2) return -1;
+  return static_cast<int>(timerOwner[timerId]);
+}
+
+void resetRacer(RacerRecord& racer, Centiseconds now) {
+  // The shown parts, the hold, the page, the timers, the lap list and the texts stay as they are.
+  racer.startTime = now;
+  racer.state = Ready;
+  racer.elapsed = 0;
+  racer.lastLap = 0;
+  racer.prevLap = 0;
+  racer.lapMark = 0;
+  racer.lapStamp = 0;
+  racer.stopTime = 0;
+  racer.lastTick = 0;
+  racer.pausedTotal = 0;
+  racer.lapsTimed = 0;
+  racer.lapsSpeeded = 0;
+  racer.lastLapSpeed = 0;
+  racer.prevLapSpeed = 0;
+  racer.bestLapSpeed = 0;
+  racer.avgSpeed = 0;
+  racer.lapLength = 0;
+  racer.distanceUnit = 0;
+  racer.lapCount = 0;
+  racer.bestLap = 0;
+  racer.avgLap = 0;
+  racer.totalLapTime = 0;
+}
+
+void showRunningTime(RacerRecord& racer, Centiseconds now) {
+  racer.lastTick = now;
+  racer.elapsed = now - racer.pausedTotal - racer.startTime;  // modulo 2^32
+  TimeParts parts = splitCentiseconds(racer.elapsed);
+  racer.shownHours = parts.hours;
+  racer.shownMinutes = parts.minutes;
+  racer.shownSeconds = parts.seconds;
+  racer.shownHundredths = parts.hundredths;
+
+  WCHAR text[kTimeTextUnits];
+  wsprintfW(text, kRunningTimeFormat, parts.hours, parts.minutes, parts.seconds, parts.hundredths);
+  if (racer.dialog) SetDlgItemTextW(racer.dialog, kRunningTimeControl, text);
+
+  // A synthetic key once a minute resets the device's idle timer, so the screen stays on during a
+  // race. The minutes are shared by all racers.
+  if (racer.shownMinutes != lastShownMinutes) {
+    lastShownMinutes = racer.shownMinutes;
+    keybd_event(kIdleKey, 0, KEYEVENTF_KEYUP, 0);
+  }
+}
+
+void freeLapList(RacerRecord& racer) {
+  LapNode* node = racer.firstLap;
+  while (node) {
+    LapNode* next = node->next;
+    delete node;
+    node = next;
+  }
+  racer.firstLap = nullptr;
+  racer.lastLapNode = nullptr;
+}

@@ -1,0 +1,76 @@
+// The track library: each named track is a key under the settings key's subkey "track".
+#include "store/track_library.h"
+
+#include <cstring>
+
+namespace {
+
+// Builds the entry's key path in a buffer of kTrackPathUnits units. A name that does not fit after the
+// prefix (255 units in all, the terminator aside) is refused rather than cut, so it never runs past the
+// buffer and never addresses another entry. An empty name is refused too: its path would be the library
+// key itself, and deleting it would take every track with it. A backslash would make the name a path of
+// nested keys instead of one entry, so such a name is refused as well.
+bool buildTrackPath(LPCWSTR name, WCHAR (&path)[kTrackPathUnits]) {
+  if (!name || !name[0]) return false;
+  constexpr int prefixLength = sizeof kTrackKeyPrefix / sizeof(WCHAR) - 1;
+  int length = 0;
+  while (name[length]) {
+    if (name[length] == u'\\' || prefixLength + length >= kTrackPathUnits - 1) return false;
+    ++length;
+  }
+  std::memcpy(path, kTrackKeyPrefix, prefixLength * sizeof(WCHAR));
+  std::memcpy(path + prefixLength, name, static_cast<size_t>(length) * sizeof(WCHAR));
+  path[prefixLength + length] = 0;
+  return true;
+}
+
+}  // namespace
+
+bool loadTrack(LPCWSTR name, TrackInfo& track) {
+  WCHAR path[kTrackPathUnits];
+  if (!buildTrackPath(name, path)) return false;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  // A missing value leaves its field as it was.
+  readRegistryText(key, u"distance", track.lapLengthText, kTrackTextUnits);
+  readRegistryValue(key, u"measurement", &track.distanceUnit, sizeof track.distanceUnit);
+  readRegistryText(key, u"airTemp", track.airTemp, kTrackTextUnits);
+  readRegistryText(key, u"trackTemp", track.trackTemp, kTrackTextUnits);
+  readRegistryText(key, u"numTurns", track.numTurns, kTrackTextUnits);
+  readRegistryText(key, u"numLaps", track.numLaps, kTrackTextUnits);
+  readRegistryText(key, u"conditions", track.conditions, kTrackTextUnits);
+  // The number is never stored: it is parsed again from the text on every load.
+  track.lapLength = wcstod(track.lapLengthText, nullptr);
+  RegCloseKey(key);
+  return true;
+}
+
+bool saveTrack(LPCWSTR name, const TrackInfo& track) {
+  WCHAR path[kTrackPathUnits];
+  if (!buildTrackPath(name, path)) return true;
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                      &key, &disposition) != ERROR_SUCCESS)
+    return true;
+  writeRegistryText(key, u"distance", track.lapLengthText, kTrackTextUnits);
+  writeRegistryText(key, u"airTemp", track.airTemp, kTrackTextUnits);
+  writeRegistryText(key, u"trackTemp", track.trackTemp, kTrackTextUnits);
+  writeRegistryText(key, u"conditions", track.conditions, kTrackTextUnits);
+  writeRegistryText(key, u"numTurns", track.numTurns, kTrackTextUnits);
+  writeRegistryText(key, u"numLaps", track.numLaps, kTrackTextUnits);
+  RegSetValueExW(key, u"measurement", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&track.distanceUnit),
+                 sizeof track.distanceUnit);
+  RegCloseKey(key);
+  return true;
+}
+
+bool deleteTrack(LPCWSTR name) {
+  WCHAR path[kTrackPathUnits];
+  if (buildTrackPath(name, path)) RegDeleteKeyW(HKEY_LOCAL_MACHINE, path);
+  return true;
+}
+
+void clearTrack(TrackInfo& track) {
+  track = TrackInfo{};
+}
