@@ -1,0 +1,27 @@
+// The real screen: one desktop window showing the device screen scaled by a whole factor, or, for
+// screenshots in tests, an offscreen surface with no window at all.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display/display.h"
+
+namespace device {
+
+struct SdlDisplayOptions {
+  int width = 640;  // the device screen, in device pixels
+  int height = 480;
+  int zoom = 0;  // whole factor; 0 picks the largest that fits the desktop's usable area
+  std::string title = "kalvora";
+  bool offscreen = false;  // draw into a surface only: no window, no desktop needed
+};
+
+// Opens the display. Returns null and fills error (when given) when there is no desktop to show
+// the window on or SDL cannot start.
+std::unique_ptr<Display> createSdlDisplay(const SdlDisplayOptions& options, std::string* error = nullptr);
+
+// Writes the device screen as a PNG. False for displays that draw nothing.
+bool saveDisplayScreenshot(Display& display, const std::string& pngPath);
+
+}  // namespace device

@@ -1,0 +1,80 @@
+// The SDL display itself. Its parts live in one file each: the window and presenting
+// (sdl_display.cpp), input (sdl_input.cpp), text (sdl_fonts.cpp), images (sdl_images.cpp) and
+// sound (sdl_sound.cpp). Tests reach the drawn pixels through it.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/display/sdl/sdl_display.h"
+#include "platform/display/sdl/sdl_fonts.h"
+#include "platform/display/sdl/sdl_input.h"
+#include "platform/display/sdl/sdl_sound.h"
+
+namespace device {
+
+struct SdlImage {
+  SDL_Surface* surface = nullptr;  // 32-bit with alpha, blended when drawn
+};
+
+class SdlDisplay final : public Display {
+ public:
+  static std::unique_ptr<SdlDisplay> create(const SdlDisplayOptions& options, std::string* error);
+  ~SdlDisplay() override;
+
+  SIZE size() const override { return {width, height}; }
+  bool waitInput(InputEvent& event, int64_t deadlineMicros) override;
+
+  void setClip(const RECT& clip) override;
+  void fillRect(const RECT& rect, COLORREF color) override;
+  DisplayFont* openFont(const FontRequest& request) override;
+  FontMetrics fontMetrics(DisplayFont* font) override;
+  int textWidth(DisplayFont* font, std::u16string_view text) override;
+  void drawText(DisplayFont* font, std::u16string_view text, int x, int top, COLORREF color) override;
+  DisplayImage* loadImage(const unsigned char* data, size_t size) override;
+  SIZE imageSize(DisplayImage* image) override;
+  void drawImage(DisplayImage* image, const RECT& source, int x, int y) override;
+  void present(const RECT* rects, int count) override;
+
+  bool playSound(const std::string& path) override { return sound.play(path); }
+  void keepAwake() override;
+  void setWindowIcon(DisplayImage* image) override;
+  bool isHeadless() const override { return false; }
+  bool saveScreenshot(const std::string& path) override;
+
+  int zoom() const { return zoomFactor; }
+  SDL_Window* window() const { return sdlWindow; }  // null offscreen
+  SDL_Surface* surface() const { return screen; }   // the device screen, device pixels
+  COLORREF pixelAt(int x, int y) const;             // of the device screen
+  bool screenSaverHeld() const { return awakeUntil >= 0; }
+  // Translates one SDL event; false for events the device does not see.
+  bool translate(const SDL_Event& sdlEvent, InputEvent& event);
+
+ private:
+  SdlDisplay() = default;
+  void presentAll();
+  void copyScaled(const SDL_Rect& source, SDL_Surface* target);
+  void releaseScreenSaverIfDue(int64_t now);
+
+  int width = 0;
+  int height = 0;
+  int zoomFactor = 1;
+  bool videoStarted = false;
+  bool eventsStarted = false;
+  SDL_Window* sdlWindow = nullptr;
+  SDL_Surface* screen = nullptr;
+  int64_t awakeUntil = -1;         // clock time at which the screen saver is allowed again; -1 allowed now
+  std::deque<InputEvent> pending;  // further characters of one text event
+  // Destroyed before SDL stops (members go in reverse order).
+  std::unique_ptr<SdlCloseSignals> signals;
+  SdlFontCache fonts;
+  SdlSoundPlayer sound;
+  std::vector<std::unique_ptr<SdlImage>> images;
+};
+
+}  // namespace device

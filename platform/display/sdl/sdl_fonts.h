@@ -1,0 +1,62 @@
+// Text on the SDL display: device font families served by installed TrueType fonts, found through
+// fontconfig, and glyphs rendered once and kept, so redrawing a changing time costs a few blits.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/display.h"
+
+namespace device {
+
+struct SdlGlyphMetrics {
+  int minx = 0;     // left edge of the ink relative to the pen, may be negative
+  int advance = 0;  // pen movement
+};
+
+struct SdlFont {
+  TTF_Font* ttf = nullptr;
+  std::string file;  // the font file fontconfig chose
+  int pointSize = 0;
+  FontMetrics metrics;
+  std::unordered_map<char32_t, SdlGlyphMetrics> glyphMetrics;
+};
+
+// Opens fonts for requests and draws with them; owns every font and glyph surface it made.
+struct SdlFontCache {
+  SdlFontCache();
+  ~SdlFontCache();
+  SdlFontCache(const SdlFontCache&) = delete;
+  SdlFontCache& operator=(const SdlFontCache&) = delete;
+
+  // Null only when no usable font is installed at all.
+  SdlFont* open(const FontRequest& request);
+  int width(SdlFont* font, std::u16string_view text);
+  void draw(SdlFont* font, std::u16string_view text, int x, int top, COLORREF color, SDL_Surface* target);
+
+ private:
+  const SdlGlyphMetrics& metricsOf(SdlFont* font, char32_t ch);
+  SDL_Surface* glyphSurface(SdlFont* font, char32_t ch, COLORREF color);
+
+  bool ttfStarted = false;
+  std::vector<std::unique_ptr<SdlFont>> fonts;
+  std::map<std::tuple<std::u16string, int, int, bool>, SdlFont*> byRequest;
+  std::map<std::tuple<const SdlFont*, char32_t, COLORREF>, SDL_Surface*> glyphs;
+};
+
+// The font families that serve a device family, best first.
+std::vector<std::string> fontFamiliesFor(std::u16string_view deviceFace);
+
+// Code points of UTF-16 text; a lone surrogate becomes U+FFFD.
+std::u32string codePointsOf(std::u16string_view text);
+
+}  // namespace device

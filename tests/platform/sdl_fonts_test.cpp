@@ -1,0 +1,153 @@
+// Text on the SDL display: the dialog font's widths, cell heights, and that what is measured is
+// what is drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "tests/platform/sdl_test_helpers.h"
+
+namespace device {
+namespace {
+
+using sdltest::makeDisplay;
+
+class SdlFonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = makeDisplay(false, 1, 400, 120);
+    ASSERT_NE(display, nullptr);
+  }
+  DisplayFont* open(const char16_t* face, int pixelHeight, int weight = FW_NORMAL) {
+    FontRequest request;
+    request.face = face;
+    request.pixelHeight = pixelHeight;
+    request.weight = weight;
+    DisplayFont* font = display->openFont(request);
+    EXPECT_NE(font, nullptr) << "no font for pixel height " << pixelHeight;
+    return font;
+  }
+  std::string fileOf(DisplayFont* font) { return reinterpret_cast<SdlFont*>(font)->file; }
+  // The columns holding any pixel that differs from the background, as [first, last].
+  std::pair<int, int> inkColumns(COLORREF background) {
+    int first = -1, last = -1;
+    for (int x = 0; x < display->size().cx; ++x)
+      for (int y = 0; y < display->size().cy; ++y)
+        if (display->pixelAt(x, y) != background) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return {first, last};
+  }
+  std::unique_ptr<SdlDisplay> display;
+};
+
+// The dialog font (8 points at 96 pixels per inch: a 13-pixel cell) must fit the templates' label
+// boxes, which were laid out for the device's own font.
+TEST_F(SdlFonts, DialogFontFitsTheTemplatesLabels) {
+  DisplayFont* font = open(u"MS Sans Serif", 13);
+  ASSERT_NE(font, nullptr);
+  int comments = display->textWidth(font, u"Comments");
+  int temperature = display->textWidth(font, u"Track Temperature");
+  std::cout << "dialog font " << fileOf(font) << ": \"Comments\" " << comments
+            << " px, \"Track Temperature\" " << temperature << " px, average width "
+            << display->fontMetrics(font).averageWidth << "\n";
+  EXPECT_LE(comments, 55);
+  EXPECT_LE(temperature, 94);
+  EXPECT_GT(comments, 40);  // a real font, not an empty measure
+  EXPECT_EQ(display->fontMetrics(font).height, 13);
+}
+
+TEST_F(SdlFonts, DeviceFamiliesAreServedByNarrowInstalledFonts) {
+  std::string sans = fileOf(open(u"Tahoma", 13));
+  EXPECT_TRUE(sans.find("LiberationSans") != std::string::npos ||
+              sans.find("DejaVuSansCondensed") != std::string::npos)
+      << sans;
+  std::string dialog = fileOf(open(u"ms sans serif", 13));
+  EXPECT_EQ(dialog, sans);
+  std::string mono = fileOf(open(u"Courier New", 13));
+  EXPECT_NE(mono.find("Mono"), std::string::npos) << mono;
+
+  DisplayFont* courier = open(u"Courier New", 16);
+  EXPECT_EQ(display->textWidth(courier, u"iiii"), display->textWidth(courier, u"MMMM"));
+  std::string bold = fileOf(open(u"Tahoma", 13, FW_BOLD));
+  EXPECT_NE(bold, sans);  // the bold face itself, not an emboldened regular one
+}
+
+TEST_F(SdlFonts, CellHeightIsThePixelHeightAsked) {
+  for (int height : {10, 13, 16, 20, 27, 40, 64}) {
+    DisplayFont* font = open(u"Tahoma", height);
+    ASSERT_NE(font, nullptr);
+    FontMetrics metrics = display->fontMetrics(font);
+    EXPECT_NEAR(metrics.height, height, 1) << height;
+    EXPECT_EQ(metrics.ascent + metrics.descent, metrics.height) << height;
+  }
+}
+
+TEST_F(SdlFonts, SameRequestGivesTheSameFontAndBoldIsWider) {
+  DisplayFont* regular = open(u"Tahoma", 20);
+  EXPECT_EQ(open(u"Tahoma", 20), regular);
+  DisplayFont* bold = open(u"Tahoma", 20, FW_BOLD);
+  EXPECT_NE(bold, regular);
+  EXPECT_GT(display->textWidth(bold, u"Comments"), display->textWidth(regular, u"Comments"));
+}
+
+TEST_F(SdlFonts, DrawnTextSpansItsMeasuredWidth) {
+  struct Case {
+    const char16_t* text;
+    int pixelHeight;
+    int weight;
+  };
+  const Case cases[] = {
+      {u"Track Temperature", 13, FW_NORMAL}, {u"0:00:12.34", 40, FW_BOLD}, {u"HIMH", 27, FW_NORMAL}};
+  for (const Case& c : cases) {
+    DisplayFont* font = open(u"Tahoma", c.pixelHeight, c.weight);
+    ASSERT_NE(font, nullptr);
+    display->fillRect({0, 0, 400, 120}, RGB(0, 0, 0));
+    const int x = 20;
+    display->drawText(font, c.text, x, 10, RGB(255, 255, 255));
+    auto [first, last] = inkColumns(RGB(0, 0, 0));
+    int width = display->textWidth(font, c.text);
+    ASSERT_GE(first, 0) << "nothing drawn";
+    // Side bearings of these glyphs are below a pixel or two at these sizes.
+    EXPECT_NEAR(first, x, 2) << c.pixelHeight;
+    EXPECT_NEAR(last + 1, x + width, 2) << c.pixelHeight;
+  }
+}
+
+TEST_F(SdlFonts, TextIsDrawnInItsColourAndOnlyInsideTheClip) {
+  DisplayFont* font = open(u"Tahoma", 40, FW_BOLD);
+  display->fillRect({0, 0, 400, 120}, RGB(255, 255, 255));
+  display->setClip({0, 0, 40, 120});
+  display->drawText(font, u"MMMMMM", 10, 10, RGB(200, 0, 0));
+  display->setClip({0, 0, 400, 120});
+  int exact = 0, outside = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 400; ++x) {
+      COLORREF p = display->pixelAt(x, y);
+      if (p == RGB(200, 0, 0)) ++exact;
+      if (x >= 40 && p != RGB(255, 255, 255)) ++outside;
+    }
+  EXPECT_GT(exact, 50);  // the stems are solid colour
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(SdlFonts, OddTextAndMissingFontsAreHarmless) {
+  DisplayFont* font = open(u"Tahoma", 13);
+  EXPECT_EQ(display->textWidth(font, u""), 0);
+  std::u16string loneSurrogate(1, char16_t(0xD800));
+  display->drawText(font, loneSurrogate, 5, 5, RGB(255, 255, 255));
+  EXPECT_GT(display->textWidth(font, loneSurrogate), 0);  // drawn as a replacement mark
+  EXPECT_EQ(display->textWidth(font, u"\U0001F600"), display->textWidth(font, u"\U0001F600"));
+  EXPECT_EQ(display->textWidth(nullptr, u"abc"), 0);
+  display->drawText(nullptr, u"abc", 0, 0, 0);
+  EXPECT_EQ(display->fontMetrics(nullptr).height, 0);
+  FontRequest silly;
+  silly.face = u"No Such Face";
+  silly.pixelHeight = 0;
+  EXPECT_NE(display->openFont(silly), nullptr);  // falls back to the sans serif
+}
+
+}  // namespace
+}  // namespace device
