@@ -1,0 +1,52 @@
+// The application shell's process-wide state: the main window, its command bar, the racer sheet,
+// the layout chosen from the screen, and the Hot Keys switch.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/api.h"
+
+// Private messages of the main window, all posted with wParam and lParam 0.
+constexpr UINT WM_APP_BUILD_SHEET = WM_USER + 100;
+constexpr UINT WM_APP_STARTUP = WM_USER + 101;
+constexpr UINT WM_APP_ASK_TIMERS = WM_USER + 102;
+
+struct ShellState {
+  HINSTANCE instance;
+  HWND mainWindow;
+  HWND commandBar;
+  HWND sheetWindow;  // none until the racer sheet exists
+  WORD pageTemplateId;  // 120 landscape, 220 portrait
+  int32_t maxRacers;    // 8 or 4
+  int32_t timerFontPoints;  // 30 or 20
+  int32_t timerFontWeight;  // 400 or 700
+  int32_t wideScreen;       // client area larger than 620 x 450
+  int32_t hotKeysOn;        // off at every start; never saved
+  HACCEL accelerators;      // table 100
+};
+
+extern ShellState shell;
+
+// Main window and start-up (main_window.cpp, winmain.cpp).
+bool registerMainClass(HINSTANCE instance);
+bool createMainWindow(HINSTANCE instance, int showCommand);
+void createCommandBar(HINSTANCE instance);
+LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void chooseLayout(int clientWidth, int clientHeight);
+void runTimerCountDialog(HWND owner);
+int translateHotKey(HACCEL table, MSG* msg);
+void setSheetTitle(LPCWSTR text);
+void playClickSound();
+void showAbout();
+
+// The racer sheet and its pages (racer_sheet.cpp, racer_page.cpp).
+HWND createRacerSheet(HWND owner);
+void addRacer();
+int sheetCallback(HWND sheet, UINT message, LPARAM parameter);
+BOOL racerPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam);
+struct RacerRecord;
+RacerRecord* racerFromPage(HWND window);
+void fillComboFromStrings(HWND dialog, WORD firstId, int count, int comboId, int selection);
+void createTimerFont(HWND dialog, int controlId, int points, int weight);
+void centerSheet(HWND sheet);
+void showLapLength(HWND page);
