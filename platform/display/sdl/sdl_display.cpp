@@ -35,6 +35,12 @@ int chooseZoom(int width, int height) {
   return std::clamp(std::min(byWidth, byHeight), 1, kMaxAutoZoom);
 }
 
+template <int Z>
+void widenRow(const Uint32* from, Uint32* to, int count) {
+  for (int x = 0; x < count; ++x)
+    for (int k = 0; k < Z; ++k) *to++ = from[x];
+}
+
 // The part of r inside a width x height area, as an SDL rectangle; empty when none.
 SDL_Rect clampedRect(const RECT& r, int width, int height) {
   int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
@@ -151,16 +157,22 @@ void SdlDisplay::copyScaled(const SDL_Rect& source, SDL_Surface* target) {
   for (int y = r.y; y < r.y + r.h; ++y) {
     const auto* from =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) + y * screen->pitch) + r.x;
-    auto* firstRow = static_cast<Uint8*>(target->pixels) + (y * z) * target->pitch;
-    auto* to = reinterpret_cast<Uint32*>(firstRow) + r.x * z;
-    if (z == 1) {
-      std::memcpy(to, from, size_t(r.w) * 4);
-      continue;
+    auto* firstRow = static_cast<Uint8*>(target->pixels) + (y * z) * target->pitch + r.x * z * 4;
+    auto* to = reinterpret_cast<Uint32*>(firstRow);
+    switch (z) {  // the common factors with the factor known to the compiler
+      case 1:
+        std::memcpy(to, from, size_t(r.w) * 4);
+        break;
+      case 2:
+        widenRow<2>(from, to, r.w);
+        break;
+      case 3:
+        widenRow<3>(from, to, r.w);
+        break;
+      default:
+        for (int x = 0; x < r.w; ++x) to = std::fill_n(to, z, from[x]);
     }
-    for (int x = 0; x < r.w; ++x)
-      for (int k = 0; k < z; ++k) *to++ = from[x];
-    for (int k = 1; k < z; ++k)
-      std::memcpy(firstRow + k * target->pitch + r.x * z * 4, firstRow + r.x * z * 4, size_t(r.w) * z * 4);
+    for (int k = 1; k < z; ++k) std::memcpy(firstRow + k * target->pitch, firstRow, size_t(r.w) * z * 4);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }

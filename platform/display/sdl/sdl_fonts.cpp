@@ -101,6 +101,52 @@ int fitPointSize(TTF_Font* ttf, int cellHeight) {
   return best;
 }
 
+// Keeps only the rows and columns of a rendered glyph that hold ink: a glyph box is the font's
+// full height, most of it empty, and every blended pixel costs when the time redraws.
+SdlGlyph cutToInk(SDL_Surface* rendered) {
+  SdlGlyph glyph;
+  int left = rendered->w, right = -1, top = rendered->h, bottom = -1;
+  if (rendered->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    for (int y = 0; y < rendered->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rendered->pixels) + y * rendered->pitch);
+      for (int x = 0; x < rendered->w; ++x)
+        if (row[x] >> 24) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    }
+  } else {
+    left = top = 0;  // an unexpected format: keep it whole
+    right = rendered->w - 1;
+    bottom = rendered->h - 1;
+  }
+  if (right < 0) {
+    SDL_FreeSurface(rendered);
+    return glyph;
+  }
+  if (left == 0 && top == 0 && right == rendered->w - 1 && bottom == rendered->h - 1) {
+    glyph.surface = rendered;
+    return glyph;
+  }
+  SDL_Surface* cut =
+      SDL_CreateRGBSurfaceWithFormat(0, right - left + 1, bottom - top + 1, 32, rendered->format->format);
+  if (!cut) {
+    glyph.surface = rendered;
+    return glyph;
+  }
+  SDL_Rect from{left, top, cut->w, cut->h};
+  SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(rendered, &from, cut, nullptr);
+  SDL_FreeSurface(rendered);
+  glyph.surface = cut;
+  glyph.dx = left;
+  glyph.dy = top;
+  return glyph;
+}
+
 }  // namespace
 
 std::vector<std::string> fontFamiliesFor(std::u16string_view deviceFace) {
@@ -132,7 +178,7 @@ SdlFontCache::SdlFontCache() {
 }
 
 SdlFontCache::~SdlFontCache() {
-  for (auto& entry : glyphs) SDL_FreeSurface(entry.second);
+  for (auto& entry : glyphs) SDL_FreeSurface(entry.second.surface);
   for (auto& font : fonts) TTF_CloseFont(font->ttf);
   if (ttfStarted) TTF_Quit();
 }
@@ -187,18 +233,19 @@ const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFont* font, char32_t ch) {
   return font->glyphMetrics.emplace(ch, metrics).first->second;
 }
 
-SDL_Surface* SdlFontCache::glyphSurface(SdlFont* font, char32_t ch, COLORREF color) {
+const SdlGlyph& SdlFontCache::glyphOf(SdlFont* font, char32_t ch, COLORREF color) {
   auto key = std::make_tuple(static_cast<const SdlFont*>(font), ch, color & 0xFFFFFF);
   if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
   if (glyphs.size() >= kMaxGlyphSurfaces) {
-    for (auto& entry : glyphs) SDL_FreeSurface(entry.second);
+    for (auto& entry : glyphs) SDL_FreeSurface(entry.second.surface);
     glyphs.clear();
   }
   SDL_Color sdlColor{GetRValue(color), GetGValue(color), GetBValue(color), 255};
-  SDL_Surface* surface = TTF_RenderGlyph32_Blended(font->ttf, ch, sdlColor);
-  if (surface) SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-  glyphs.emplace(key, surface);  // a glyph that cannot be drawn is remembered as such
-  return surface;
+  SdlGlyph glyph;
+  glyph.surface = TTF_RenderGlyph32_Blended(font->ttf, ch, sdlColor);
+  if (glyph.surface) glyph = cutToInk(glyph.surface);
+  if (glyph.surface) SDL_SetSurfaceBlendMode(glyph.surface, SDL_BLENDMODE_BLEND);
+  return glyphs.emplace(key, glyph).first->second;  // a glyph that cannot be drawn is remembered as such
 }
 
 int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
@@ -221,10 +268,12 @@ void SdlFontCache::draw(SdlFont* font, std::u16string_view text, int x, int top,
   for (char32_t ch : codePointsOf(text)) {
     if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->ttf, previous, ch);
     const SdlGlyphMetrics& metrics = metricsOf(font, ch);
-    if (SDL_Surface* glyph = glyphSurface(font, ch, color)) {
-      // A rendered glyph starts at the pen, or at its ink when that reaches left of the pen.
-      SDL_Rect where{pen + std::min(0, metrics.minx), top, glyph->w, glyph->h};
-      SDL_BlitSurface(glyph, nullptr, target, &where);
+    const SdlGlyph& glyph = glyphOf(font, ch, color);
+    if (glyph.surface) {
+      // SDL_ttf's box starts at the pen, or at the ink when that reaches left of the pen.
+      SDL_Rect where{pen + std::min(0, metrics.minx) + glyph.dx, top + glyph.dy, glyph.surface->w,
+                     glyph.surface->h};
+      SDL_BlitSurface(glyph.surface, nullptr, target, &where);
     }
     pen += metrics.advance;
     previous = ch;

@@ -23,6 +23,13 @@ struct SdlGlyphMetrics {
   int advance = 0;  // pen movement
 };
 
+// A rendered glyph cut to its ink; dx, dy place it relative to where SDL_ttf put the full box.
+struct SdlGlyph {
+  SDL_Surface* surface = nullptr;  // null for glyphs without ink (spaces)
+  int dx = 0;
+  int dy = 0;
+};
+
 struct SdlFont {
   TTF_Font* ttf = nullptr;
   std::string file;  // the font file fontconfig chose
@@ -45,12 +52,12 @@ struct SdlFontCache {
 
  private:
   const SdlGlyphMetrics& metricsOf(SdlFont* font, char32_t ch);
-  SDL_Surface* glyphSurface(SdlFont* font, char32_t ch, COLORREF color);
+  const SdlGlyph& glyphOf(SdlFont* font, char32_t ch, COLORREF color);
 
   bool ttfStarted = false;
   std::vector<std::unique_ptr<SdlFont>> fonts;
   std::map<std::tuple<std::u16string, int, int, bool>, SdlFont*> byRequest;
-  std::map<std::tuple<const SdlFont*, char32_t, COLORREF>, SDL_Surface*> glyphs;
+  std::map<std::tuple<const SdlFont*, char32_t, COLORREF>, SdlGlyph> glyphs;
 };
 
 // The font families that serve a device family, best first.
