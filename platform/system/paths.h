@@ -1,0 +1,27 @@
+// The device's folders on the host: device paths such as "\My Documents\Oval.csv" and
+// "\windows\voicbeep.wav" become Linux paths, and back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace device {
+
+// The host folders behind the device's tree. Each is read from the environment when asked, so a
+// test can point them at a temporary directory.
+std::string documentsFolder();  // "\My Documents": KALVORA_DOCUMENTS_DIR, else the XDG documents folder
+std::string windowsFolder();    // "\windows": KALVORA_WINDOWS_DIR, else the installed data folder
+std::string deviceFolder();     // everything else, and the registry: KALVORA_DEVICE_DIR, else XDG data home
+
+// The host path of a device path ('\' separates, '/' too; names ignore letter case where the host
+// folder already holds a matching entry). Empty when the path is refused: a ".." that would leave
+// its folder, or a zero unit inside.
+std::string hostPath(std::u16string_view devicePath);
+// The device path of a host path inside one of the folders; empty for any other host path.
+std::u16string devicePathOf(const std::string& hostPath);
+
+// Creates the device and documents folders when they are missing; a failure is left to the calls
+// that later need them.
+void prepareDeviceFolders();
+
+}  // namespace device

@@ -1,0 +1,137 @@
+// Starting programs. The device knows one: its help viewer, which here becomes the desktop's opener
+// (xdg-open) on the installed help file. No shell is involved, and the opener is not waited for:
+// a SIGCHLD handler reaps exactly the openers this file started, so none is left a zombie.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/api.h"
+#include "platform/display/display.h"
+#include "platform/system/paths.h"
+#include "platform/system/text.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kMaxChildren = 16;
+std::atomic<pid_t> children[kMaxChildren];  // 0: a free slot
+struct sigaction previousHandler;
+
+// True when pid has ended and is gone (reaped now, or already by someone else).
+bool reaped(pid_t pid) {
+  pid_t result = waitpid(pid, nullptr, WNOHANG);
+  return result == pid || (result < 0 && errno == ECHILD);
+}
+
+// Async-signal-safe: only waitpid on our own children, then the handler that was there before.
+void onChildEnded(int signal, siginfo_t* info, void* context) {
+  int savedErrno = errno;
+  for (std::atomic<pid_t>& slot : children) {
+    pid_t pid = slot.load();
+    if (pid > 0 && reaped(pid)) slot.store(0);
+  }
+  errno = savedErrno;
+  if (previousHandler.sa_flags & SA_SIGINFO) {
+    if (previousHandler.sa_sigaction) previousHandler.sa_sigaction(signal, info, context);
+  } else if (previousHandler.sa_handler != SIG_DFL && previousHandler.sa_handler != SIG_IGN) {
+    previousHandler.sa_handler(signal);
+  }
+}
+
+void installReaper() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action = {};
+  action.sa_sigaction = onChildEnded;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGCHLD, &action, &previousHandler);
+}
+
+bool hasFreeSlot() {
+  for (std::atomic<pid_t>& slot : children)
+    if (slot.load() == 0) return true;
+  return false;
+}
+
+// Records a started child; a child that ended before it was recorded is reaped here.
+void remember(pid_t pid) {
+  for (std::atomic<pid_t>& slot : children) {
+    pid_t expected = 0;
+    if (slot.compare_exchange_strong(expected, pid)) {
+      if (reaped(pid)) slot.store(0);
+      return;
+    }
+  }
+}
+
+bool isHelpViewer(std::u16string name) {
+  name = device::foldCase(name);
+  if (name.rfind(u"\\windows\\", 0) == 0) name = name.substr(9);
+  return name == u"peghelp.exe" || name == u"peghelp";
+}
+
+std::u16string trimmed(std::u16string_view text) {
+  size_t start = text.find_first_not_of(u" \t");
+  if (start == std::u16string_view::npos) return {};
+  size_t end = text.find_last_not_of(u" \t");
+  std::u16string_view inner = text.substr(start, end - start + 1);
+  if (inner.size() >= 2 && inner.front() == u'"' && inner.back() == u'"')
+    inner = inner.substr(1, inner.size() - 2);
+  return std::u16string(inner);
+}
+
+// A help file is named plainly: no folder, no way out of the data folder.
+bool isPlainFileName(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  return name.find_first_of(u"/\\\"") == std::u16string::npos && name.find(u"..") == std::u16string::npos &&
+         name.find(u'\0') == std::u16string::npos;
+}
+
+}  // namespace
+
+BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
+                    DWORD, LPVOID, LPCWSTR, STARTUPINFOW*, PROCESS_INFORMATION* processInfo) {
+  if (processInfo) *processInfo = PROCESS_INFORMATION{};
+  std::u16string program = application ? trimmed(application) : std::u16string();
+  std::u16string argument = commandLine ? trimmed(commandLine) : std::u16string();
+  if (program.empty()) {  // the program given as the command line's first word
+    size_t space = argument.find(u' ');
+    program = argument.substr(0, space);
+    argument = space == std::u16string::npos ? std::u16string() : trimmed(argument.substr(space + 1));
+  }
+  if (!isHelpViewer(program) || !isPlainFileName(argument) || device::display().isHeadless()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  std::string helpFile = device::hostPath(u"\\windows\\" + argument);
+  struct stat info;
+  if (helpFile.empty() || stat(helpFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+
+  installReaper();
+  if (!hasFreeSlot()) {  // many openers still running: one more could not be reaped
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  char opener[] = "xdg-open";
+  char* argv[] = {opener, helpFile.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  remember(pid);
+  if (processInfo) processInfo->dwProcessId = DWORD(pid);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
