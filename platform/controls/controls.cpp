@@ -5,17 +5,17 @@
 namespace device {
 
 // Weak while the control files are being written: a class whose file is missing is simply absent.
-#pragma weak _ZN6device19registerButtonClassEv
-#pragma weak _ZN6device19registerStaticClassEv
-#pragma weak _ZN6device17registerEditClassEv
-#pragma weak _ZN6device20registerListBoxClassEv
-#pragma weak _ZN6device21registerComboBoxClassEv
-#pragma weak _ZN6device19registerUpDownClassEv
-#pragma weak _ZN6device21registerListViewClassEv
-#pragma weak _ZN6device23registerCommandBarClassEv
-#pragma weak _ZN6device22registerMenuPopupClassEv
-#pragma weak _ZN6device20registerToolTipClassEv
-#pragma weak _ZN6device27registerPropertySheetClassEv
+__attribute__((weak)) void registerButtonClass();
+__attribute__((weak)) void registerStaticClass();
+__attribute__((weak)) void registerEditClass();
+__attribute__((weak)) void registerListBoxClass();
+__attribute__((weak)) void registerComboBoxClass();
+__attribute__((weak)) void registerUpDownClass();
+__attribute__((weak)) void registerListViewClass();
+__attribute__((weak)) void registerCommandBarClass();
+__attribute__((weak)) void registerMenuPopupClass();
+__attribute__((weak)) void registerToolTipClass();
+__attribute__((weak)) void registerPropertySheetClass();
 
 namespace {
 bool done = false;
