@@ -107,7 +107,14 @@ HWND keyboardTarget() {
   return nullptr;
 }
 
+void (*screenshotKeyHandler)() = nullptr;
+
 void keyEvent(const InputEvent& e) {
+  if (e.vk == 0x7B && screenshotKeyHandler && !e.alt && !e.ctrl && !e.shift) {
+    // F12 belongs to the platform: it writes a screenshot and never reaches the application.
+    if (e.kind == InputKind::KeyDown) screenshotKeyHandler();
+    return;
+  }
   HWND target = keyboardTarget();
   if (!target) return;
   bool down = e.kind == InputKind::KeyDown;
@@ -203,6 +210,7 @@ void popModal(Window* dialog) {
 Window* topModal() { return modalStack.empty() ? nullptr : modalStack.back(); }
 
 int keepAwakeCount() { return idleResets; }
+void setScreenshotKeyHandler(void (*handler)()) { screenshotKeyHandler = handler; }
 void resetInputState() {
   focusWindow = captureWindow = hoverWindow = nullptr;
   modalStack.clear();

@@ -11,7 +11,6 @@
 namespace device {
 namespace {
 std::vector<RECT> invalidAreas;
-DeviceContext* activePaint = nullptr;  // the context BeginPaint hands out during a WM_PAINT
 RECT activeClip{};
 bool painting = false;
 

@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/device.h"
 #include "platform/display/display.h"
+#include "platform/system/registry.h"
 
 namespace testing_device {
 
@@ -20,6 +21,7 @@ void DeviceTest::SetUp() {
   setenv("KALVORA_DOCUMENTS_DIR", (folder_ + "/documents").c_str(), 1);
   setenv("KALVORA_WINDOWS_DIR", (folder_ + "/windows").c_str(), 1);
   setenv("KALVORA_DEVICE_DIR", (folder_ + "/device").c_str(), 1);
+  device::closeRegistry();
   screen_ = std::make_unique<device::HeadlessDisplay>();
   device::setDisplay(screen_.get());
 }
@@ -28,6 +30,7 @@ void DeviceTest::TearDown() {
   device::resetDeviceState();
   device::setDisplay(nullptr);
   screen_.reset();
+  device::closeRegistry();
   std::error_code ignored;
   if (folder_.rfind("/tmp/kalvora-test-", 0) == 0) std::filesystem::remove_all(folder_, ignored);
 }

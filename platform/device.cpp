@@ -1,0 +1,153 @@
+// The program's start: the platform's own options, the device folders, the screen, then the
+// application's WinMain. The application's command line is empty: it takes no options.
+#include "platform/device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/api.h"
+#include "platform/core/input.h"
+#include "platform/display/sdl/sdl_display.h"
+#include "platform/system/paths.h"
+
+namespace device {
+namespace {
+
+struct Options {
+  int width = 640;
+  int height = 480;
+  int zoom = 0;
+  std::string screenshot;   // a PNG of the screen, taken screenshotDelay ms after start
+  int screenshotDelay = 1500;
+  bool quitAfterScreenshot = false;
+};
+
+const char kUsage[] =
+    "Usage: kalvora [OPTION]...\n"
+    "A lap stopwatch: times up to eight racers at once.\n"
+    "\n"
+    "  --screen=WxH         size of the device screen in device pixels (default 640x480;\n"
+    "                       240x320 gives the narrow layout)\n"
+    "  --zoom=N             whole zoom factor of the window (default: fit the desktop)\n"
+    "  --screenshot=FILE    write a PNG of the device screen after start-up\n"
+    "  --screenshot-delay=MS  when to take it (default 1500)\n"
+    "  --quit-after-screenshot  close the program once the screenshot is written\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "F12 writes a screenshot into the documents folder. Settings are kept in the device folder\n"
+    "(KALVORA_DEVICE_DIR, default ~/.local/share/kalvora); exports go to the documents folder\n"
+    "(KALVORA_DOCUMENTS_DIR, default the desktop's Documents folder).\n";
+
+bool parseInt(const char* text, int minimum, int maximum, int* out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (end == text || *end || v < minimum || v > maximum) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// Returns 0 to go on, else the exit status (after printing help, the version or an error).
+int parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+    } else if ((arg == "--screen" || arg == "--zoom" || arg == "--screenshot" || arg == "--screenshot-delay") &&
+               i + 1 < argc) {
+      value = argv[++i];
+    }
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    }
+    if (arg == "--version") {
+      std::printf("kalvora %s\n", KALVORA_VERSION);
+      return -1;
+    }
+    bool ok = true;
+    if (arg == "--screen") {
+      size_t x = value.find('x');
+      ok = x != std::string::npos && parseInt(value.substr(0, x).c_str(), 160, 4096, &o.width) &&
+           parseInt(value.substr(x + 1).c_str(), 160, 4096, &o.height);
+    } else if (arg == "--zoom") {
+      ok = parseInt(value.c_str(), 1, 16, &o.zoom);
+    } else if (arg == "--screenshot") {
+      ok = !value.empty();
+      o.screenshot = value;
+    } else if (arg == "--screenshot-delay") {
+      ok = parseInt(value.c_str(), 0, 3600000, &o.screenshotDelay);
+    } else if (arg == "--quit-after-screenshot") {
+      o.quitAfterScreenshot = true;
+    } else {
+      std::fprintf(stderr, "kalvora: unknown option '%s'\nTry 'kalvora --help' for more information.\n", argv[i]);
+      return 2;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "kalvora: bad value for %s: '%s'\nTry 'kalvora --help' for more information.\n",
+                   arg.c_str(), value.c_str());
+      return 2;
+    }
+  }
+  return 0;
+}
+
+Options options;
+int screenshotNumber = 0;
+
+void takeScreenshot(const std::string& path) {
+  if (saveDisplayScreenshot(display(), path))
+    std::fprintf(stderr, "kalvora: screenshot written to %s\n", path.c_str());
+  else
+    std::fprintf(stderr, "kalvora: could not write the screenshot %s\n", path.c_str());
+}
+
+void screenshotTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  takeScreenshot(options.screenshot);
+  if (options.quitAfterScreenshot)
+    if (HWND main = mainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+}
+
+void screenshotKey() {
+  std::string path = documentsFolder() + "/kalvora-screenshot-" + std::to_string(++screenshotNumber) + ".png";
+  takeScreenshot(path);
+}
+
+}  // namespace
+
+void setScreenshotKeyHandler(void (*handler)());
+
+int runDevice(int argc, char** argv) {
+  int status = parseOptions(argc, argv, options);
+  if (status == -1) return 0;
+  if (status != 0) return status;
+  prepareDeviceFolders();
+  SdlDisplayOptions sdl;
+  sdl.width = options.width;
+  sdl.height = options.height;
+  sdl.zoom = options.zoom;
+  std::string error;
+  std::unique_ptr<Display> screen = createSdlDisplay(sdl, &error);
+  if (!screen) {
+    std::fprintf(stderr, "kalvora: %s\n", error.empty() ? "no desktop display to show the window on" : error.c_str());
+    return 1;
+  }
+  setDisplay(screen.get());
+  setScreenshotKeyHandler(screenshotKey);
+  if (!options.screenshot.empty()) SetTimer(nullptr, 0x5C5C, options.screenshotDelay, screenshotTimer);
+  WCHAR commandLine[1] = {0};
+  WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, commandLine, SW_SHOW);
+  resetDeviceState();
+  setDisplay(nullptr);
+  // The program ended through its own exit steps: that is a success, whatever WinMain returned.
+  return 0;
+}
+
+}  // namespace device
