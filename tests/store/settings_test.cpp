@@ -1,0 +1,277 @@
+// The settings block in the settings key: first run, the racers read and written, and values that do
+// not fit their fields.
+#include "store/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "stopwatch/racer.h"
+#include "tests/store/registry_fixture.h"
+
+namespace {
+
+using store_test::textOf;
+
+std::u16string numbered(const char16_t* stem, int n) {
+  return stem + std::u16string(1, char16_t(u'0' + n));
+}
+
+class Settings : public store_test::RegistryTest {
+ protected:
+  // The block as start-up hands it to loadSettings.
+  static AppSettings freshBlock() {
+    AppSettings s{};
+    s.timerCount = 1;
+    return s;
+  }
+  // Stored texts for all eight racers: "driver n", "vehicle n", "comments n".
+  void storeAllRacers(HKEY key) {
+    for (int n = 1; n <= kMaxRacers; ++n) {
+      putText(key, numbered(u"driver", n).c_str(), u"driver " + std::u16string(1, char16_t(u'0' + n)));
+      putText(key, numbered(u"vehicle", n).c_str(), u"vehicle " + std::u16string(1, char16_t(u'0' + n)));
+      putText(key, numbered(u"comments", n).c_str(), u"comments " + std::u16string(1, char16_t(u'0' + n)));
+    }
+  }
+};
+
+TEST_F(Settings, FirstRunKeepsTheDefaults) {
+  AppSettings s = freshBlock();
+  EXPECT_FALSE(loadSettings(s));
+  EXPECT_EQ(s.timerCount, 1);
+  EXPECT_EQ(s.speedUnit, 0);
+  EXPECT_EQ(s.soundOn, 0);
+  EXPECT_EQ(textOf(s.track.name), u"");
+  EXPECT_EQ(textOf(racers[0].driver), u"");
+  EXPECT_FALSE(keyExists(kSettingsKeyPath));
+}
+
+TEST_F(Settings, ReadsTrackNameSpeedUnitAndCount) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putText(key, u"TrackName", u"Oval");
+  putNumber(key, u"SpeedUnits", 4);
+  putNumber(key, u"TotalTimers", 2);
+  RegCloseKey(key);
+  AppSettings s = freshBlock();
+  EXPECT_TRUE(loadSettings(s));
+  EXPECT_EQ(textOf(s.track.name), u"Oval");
+  EXPECT_EQ(s.speedUnit, 4);
+  EXPECT_EQ(s.timerCount, 2);
+  EXPECT_EQ(s.soundOn, 0);
+}
+
+TEST_F(Settings, AMissingValueKeepsItsDefault) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putNumber(key, u"SpeedUnits", 3);
+  putText(key, u"driver1", u"Ana");
+  RegCloseKey(key);
+  AppSettings s = freshBlock();
+  EXPECT_TRUE(loadSettings(s));
+  EXPECT_EQ(s.speedUnit, 3);
+  EXPECT_EQ(s.timerCount, 1);
+  EXPECT_EQ(textOf(s.track.name), u"");
+  EXPECT_EQ(textOf(racers[0].driver), u"Ana");
+  EXPECT_EQ(textOf(racers[0].vehicle), u"");
+}
+
+struct CountCase {
+  int32_t stored;
+  int racersRead;
+};
+
+class SettingsCount : public Settings, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(SettingsCount, ReadsTheTextsOfTheStoredRacersOnly) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putNumber(key, u"TotalTimers", GetParam().stored);
+  storeAllRacers(key);
+  RegCloseKey(key);
+  AppSettings s = freshBlock();
+  ASSERT_TRUE(loadSettings(s));
+  EXPECT_EQ(s.timerCount, GetParam().stored);
+  for (int i = 0; i < kMaxRacers; ++i) {
+    std::u16string digit(1, char16_t(u'1' + i));
+    bool read = i < GetParam().racersRead;
+    EXPECT_EQ(textOf(racers[i].driver), read ? u"driver " + digit : u"") << i;
+    EXPECT_EQ(textOf(racers[i].vehicle), read ? u"vehicle " + digit : u"") << i;
+    EXPECT_EQ(textOf(racers[i].comments), read ? u"comments " + digit : u"") << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SettingsCount,
+                         ::testing::Values(CountCase{0, 0}, CountCase{-2, 0}, CountCase{1, 1},
+                                           CountCase{3, 3}, CountCase{8, 8}, CountCase{12, 8}));
+
+TEST_F(Settings, ALongestDriverIsWrittenAs512BytesAndReadBackWhole) {
+  std::u16string name(255, u'w');
+  name[0] = u'\u00c9';  // a unit above the low byte survives too
+  lstrcpyW(racers[0].driver, name.c_str());
+  AppSettings s = freshBlock();
+  EXPECT_TRUE(saveSettings(s));
+  DWORD type = 0;
+  std::vector<BYTE> bytes = storedBytes(kSettingsKeyPath, u"driver1", &type);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(bytes.size(), 512u);
+
+  racers[0] = RacerRecord{};
+  AppSettings again = freshBlock();
+  EXPECT_TRUE(loadSettings(again));
+  EXPECT_EQ(textOf(racers[0].driver), name);
+}
+
+TEST_F(Settings, AValueLargerThanItsFieldIsNotTaken) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putBytes(key, u"driver1", REG_SZ, std::vector<BYTE>(513, 'a'));
+  putBytes(key, u"TrackName", REG_SZ, std::vector<BYTE>(514, 'b'));
+  putBytes(key, u"SpeedUnits", REG_BINARY, {5, 0, 0, 0, 0});
+  putText(key, u"vehicle1", u"van");
+  RegCloseKey(key);
+  lstrcpyW(racers[0].driver, u"kept");
+  AppSettings s = freshBlock();
+  lstrcpyW(s.track.name, u"Old track");
+  s.speedUnit = 2;
+  EXPECT_TRUE(loadSettings(s));
+  EXPECT_EQ(textOf(racers[0].driver), u"kept");
+  EXPECT_EQ(textOf(s.track.name), u"Old track");
+  EXPECT_EQ(s.speedUnit, 2);
+  EXPECT_EQ(textOf(racers[0].vehicle), u"van");
+}
+
+TEST_F(Settings, ValuesAreTakenAsStoredWhateverTheirType) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putBytes(key, u"TotalTimers", REG_BINARY, {2, 0, 0, 0});
+  putBytes(key, u"TrackName", REG_BINARY, {'R', 0, 'i', 0, 'n', 0, 'g', 0, 0, 0});
+  RegCloseKey(key);
+  AppSettings s = freshBlock();
+  EXPECT_TRUE(loadSettings(s));
+  EXPECT_EQ(s.timerCount, 2);
+  EXPECT_EQ(textOf(s.track.name), u"Ring");
+}
+
+struct TextBytesCase {
+  const char* what;
+  std::vector<BYTE> stored;
+  std::u16string expected;
+};
+
+void PrintTo(const TextBytesCase& c, std::ostream* os) {
+  *os << c.what << ", " << c.stored.size() << " bytes";
+}
+
+class SettingsTextBytes : public Settings, public ::testing::WithParamInterface<TextBytesCase> {};
+
+TEST_P(SettingsTextBytes, ATextReadIsAlwaysTerminatedInItsField) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putBytes(key, u"driver1", REG_BINARY, GetParam().stored);
+  RegCloseKey(key);
+  // Stale units after the stored bytes must not show through.
+  for (int i = 0; i < kTextUnits; ++i) racers[0].driver[i] = u'z';
+  AppSettings s = freshBlock();
+  ASSERT_TRUE(loadSettings(s));
+  EXPECT_EQ(textOf(racers[0].driver), GetParam().expected);
+}
+
+std::vector<BYTE> unitsOf(const std::u16string& text) {
+  std::vector<BYTE> bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<BYTE>(c & 0xff));
+    bytes.push_back(static_cast<BYTE>(c >> 8));
+  }
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredBytes, SettingsTextBytes,
+                         ::testing::Values(TextBytesCase{"no terminator", unitsOf(u"abc"), u"abc"},
+                                           TextBytesCase{"odd count", {'A', 0, 'B'}, u"AB"},
+                                           TextBytesCase{"empty value", {}, u""},
+                                           TextBytesCase{"whole field, no terminator",
+                                                         unitsOf(std::u16string(256, u'x')),
+                                                         std::u16string(255, u'x')},
+                                           TextBytesCase{"511 bytes", std::vector<BYTE>(511, 'y'),
+                                                         std::u16string(255, u'\x7979')}),
+                         [](const ::testing::TestParamInfo<TextBytesCase>& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+TEST_F(Settings, SavesTheBlockWithTheTypesAndSizesOfItsValues) {
+  AppSettings s = freshBlock();
+  lstrcpyW(s.track.name, u"Oval");
+  s.speedUnit = 5;
+  s.timerCount = 1;
+  lstrcpyW(racers[0].driver, u"Ana");
+  EXPECT_TRUE(saveSettings(s));
+  DWORD type = 0;
+  EXPECT_EQ(storedBytes(kSettingsKeyPath, u"TrackName", &type).size(), 10u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), u"Oval");
+  EXPECT_EQ(storedBytes(kSettingsKeyPath, u"SpeedUnits", &type).size(), 4u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  int32_t number = -1;
+  EXPECT_TRUE(storedNumber(kSettingsKeyPath, u"SpeedUnits", number));
+  EXPECT_EQ(number, 5);
+  EXPECT_TRUE(storedNumber(kSettingsKeyPath, u"TotalTimers", number));
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(storedBytes(kSettingsKeyPath, u"vehicle1", &type).size(), 2u);  // just the terminator
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  bool found = true;
+  storedBytes(kSettingsKeyPath, u"driver2", nullptr, &found);
+  EXPECT_FALSE(found);
+}
+
+TEST_F(Settings, ExitWithFewerRacersLeavesTheOthersValuesAlone) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putNumber(key, u"TotalTimers", 4);
+  storeAllRacers(key);
+  RegCloseKey(key);
+  AppSettings s = freshBlock();
+  ASSERT_TRUE(loadSettings(s));
+  s.timerCount = 2;
+  lstrcpyW(racers[0].driver, u"new 1");
+  lstrcpyW(racers[1].driver, u"new 2");
+  lstrcpyW(racers[2].driver, u"never written");
+  racers[1].comments[0] = 0;
+  EXPECT_TRUE(saveSettings(s));
+  int32_t count = 0;
+  EXPECT_TRUE(storedNumber(kSettingsKeyPath, u"TotalTimers", count));
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"driver1"), u"new 1");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"driver2"), u"new 2");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"comments2"), u"");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"vehicle1"), u"vehicle 1");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"driver3"), u"driver 3");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"vehicle3"), u"vehicle 3");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"driver4"), u"driver 4");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"comments4"), u"comments 4");
+}
+
+TEST_F(Settings, TheSoundIsNeverStored) {
+  AppSettings s = freshBlock();
+  s.soundOn = 1;
+  s.timerCount = 1;
+  EXPECT_TRUE(saveSettings(s));
+  AppSettings restarted = freshBlock();
+  EXPECT_TRUE(loadSettings(restarted));
+  EXPECT_EQ(restarted.soundOn, 0);
+  EXPECT_EQ(restarted.timerCount, 1);
+  // Nothing of the saved key mentions the sound.
+  bool found = true;
+  storedBytes(kSettingsKeyPath, u"soundOn", nullptr, &found);
+  EXPECT_FALSE(found);
+  storedBytes(kSettingsKeyPath, u"Sound", nullptr, &found);
+  EXPECT_FALSE(found);
+}
+
+TEST_F(Settings, ATextThatLostItsTerminatorIsSavedCutToItsField) {
+  AppSettings s = freshBlock();
+  for (WCHAR& c : s.track.name) c = u'n';
+  EXPECT_TRUE(saveSettings(s));
+  EXPECT_EQ(storedBytes(kSettingsKeyPath, u"TrackName").size(), 512u);
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), std::u16string(255, u'n'));
+}
+
+}  // namespace
