@@ -181,6 +181,9 @@ SdlFontCache::~SdlFontCache() {
   for (auto& entry : glyphs) SDL_FreeSurface(entry.second.surface);
   for (auto& font : fonts) TTF_CloseFont(font->ttf);
   if (ttfStarted) TTF_Quit();
+  // Nothing else in the program uses fontconfig; its caches go with the fonts (and would
+  // otherwise show as leaks).
+  FcFini();
 }
 
 SdlFont* SdlFontCache::open(const FontRequest& request) {
