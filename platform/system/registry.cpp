@@ -71,6 +71,7 @@ struct Statements {
 struct Registry {
   std::mutex lock;
   std::string configuredPath;  // empty: <device folder>/registry.db
+  std::string openedPath;      // the file db is, or the one that could not be opened
   sqlite3* db = nullptr;
   bool openFailed = false;  // not retried until the path changes
   Statements sql;
@@ -259,6 +260,7 @@ bool prepareStatements(Registry& reg) {
 
 bool openAt(Registry& reg, const std::string& path, RegistryAccess access) {
   closeDatabase(reg);
+  reg.openedPath = path;
   reg.openFailed = true;
   std::error_code error;
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -296,12 +298,16 @@ bool openAt(Registry& reg, const std::string& path, RegistryAccess access) {
   return true;
 }
 
-// The database, opened on first use; nullptr when there is none to be had.
+// The database, opened on first use; nullptr when there is none to be had. The default file
+// follows the device folder, so a test that points KALVORA_DEVICE_DIR elsewhere gets a registry
+// there (the handles of the previous one become invalid).
 sqlite3* database(Registry& reg) {
-  if (!reg.db && !reg.openFailed) {
-    std::string path = reg.configuredPath.empty() ? deviceFolder() + "/registry.db" : reg.configuredPath;
-    openAt(reg, path, RegistryAccess::ReadWrite);
+  std::string path = reg.configuredPath.empty() ? deviceFolder() + "/registry.db" : reg.configuredPath;
+  if ((reg.db || reg.openFailed) && path != reg.openedPath) {
+    closeDatabase(reg);
+    reg.openFailed = false;
   }
+  if (!reg.db && !reg.openFailed) openAt(reg, path, RegistryAccess::ReadWrite);
   return reg.db;
 }
 
@@ -325,10 +331,11 @@ struct Resolved {
 };
 
 Resolved resolve(Registry& reg, HKEY key, LONG noDatabase) {
+  sqlite3* db = database(reg);  // first: reopening elsewhere invalidates the handles
   const char* root = rootName(key);
   auto* handle = reinterpret_cast<KeyHandle*>(key);
   if (!root && !reg.handles.count(handle)) return {ERROR_INVALID_HANDLE, 0};
-  if (!database(reg)) return {noDatabase, 0};
+  if (!db) return {noDatabase, 0};
   if (!root) return {ERROR_SUCCESS, handle->id};
   Use use(reg.sql.findRoot);
   sqlite3_bind_text(use.stmt, 1, root, -1, SQLITE_STATIC);

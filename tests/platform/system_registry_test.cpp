@@ -305,8 +305,15 @@ TEST_F(SystemRegistry, DamageInsideAValidFileIsFoundToo) {
 TEST_F(SystemRegistry, MissingFolderIsCreatedOnFirstUse) {
   system_test::ScopedEnv deviceDir("KALVORA_DEVICE_DIR", root + "/fresh/deeper");
   device::setRegistryPath("");  // the default: <device folder>/registry.db, opened lazily
-  RegCloseKey(create(u"Software"));
+  HKEY first = create(u"Software");
   EXPECT_TRUE(fs::exists(root + "/fresh/deeper/registry.db"));
+
+  // The default registry follows the device folder: a test with its own folder starts empty.
+  system_test::ScopedEnv otherDir("KALVORA_DEVICE_DIR", root + "/other");
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(fs::exists(root + "/other/registry.db"));
+  EXPECT_EQ(RegCloseKey(first), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(SystemRegistry, TwoRunningCopiesShareTheFile) {
