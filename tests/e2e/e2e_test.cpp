@@ -1,0 +1,160 @@
+// The real program in a real X window (the test script starts a private Xvfb), driven with real
+// X input through xdotool, checked by what it wrote to its registry.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/api.h"
+#include "platform/system/registry.h"
+
+extern char** environ;
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, p)) out += buffer;
+  pclose(p);
+  return out;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = getenv("KALVORA_TEST_DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X server for the end-to-end test (scripts/test.sh starts one)";
+    display_ = display;
+    char pattern[] = "/tmp/kalvora-e2e-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    for (const char* sub : {"documents", "device"}) std::filesystem::create_directories(folder_ + "/" + sub);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+  std::string x(const std::string& args) { return run("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null"); }
+
+  void start() {
+    std::vector<std::string> env = {"DISPLAY=" + display_, "KALVORA_DOCUMENTS_DIR=" + folder_ + "/documents",
+                                    "KALVORA_DEVICE_DIR=" + folder_ + "/device", "SDL_AUDIODRIVER=dummy",
+                                    "HOME=" + folder_};
+    if (const char* path = getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = KALVORA_PROGRAM;
+    std::vector<std::string> args = {program, "--zoom=1", "--screen=640x480"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    // The window appears once the device is up.
+    for (int i = 0; i < 100 && window_.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      window_ = x("search --name '^kalvora$'");
+      while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+      if (window_.find('\n') != std::string::npos) window_ = window_.substr(0, window_.find('\n'));
+    }
+    ASSERT_FALSE(window_.empty()) << "the program's window did not appear";
+    std::string geometry = x("getwindowgeometry --shell " + window_);
+    sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &left_);
+    sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &top_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
+  // Device pixels to screen coordinates (zoom 1); the pointer also gives the window the keyboard.
+  void pointAt(int deviceX, int deviceY) {
+    x("mousemove " + std::to_string(left_ + deviceX) + " " + std::to_string(top_ + deviceY));
+  }
+  void keys(const std::string& names) {
+    x("key --delay 60 " + names);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void type(const std::string& text) {
+    x("type --delay 60 '" + text + "'");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  int waitForExit(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  std::u16string registryText(LPCWSTR name) {
+    device::setRegistryPath(folder_ + "/device/registry.db");
+    HKEY key = nullptr;
+    WCHAR buffer[256] = {0};
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+      DWORD size = sizeof buffer - sizeof(WCHAR);
+      RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+      RegCloseKey(key);
+    }
+    return buffer;
+  }
+
+  DWORD registryNumber(LPCWSTR name) {
+    device::setRegistryPath(folder_ + "/device/registry.db");
+    HKEY key = nullptr;
+    DWORD value = 0xFFFFFFFF;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+      DWORD size = sizeof value;
+      RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+      RegCloseKey(key);
+    }
+    return value;
+  }
+
+  std::string display_, folder_, window_;
+  pid_t pid_ = -1;
+  int left_ = 0, top_ = 0;
+};
+
+TEST_F(ProgramTest, TypedCountAndDriverArriveAndTheMenuCloseSavesThem) {
+  start();
+  pointAt(320, 240);
+  // The timer-count dialog has the count edit focused with its text selected: type over it.
+  keys("2 Return");
+  // The sheet: focus on START of "Racer 1"; Tab, Tab reaches the Driver box.
+  keys("Tab Tab");
+  type("Ann");
+  keys("alt+f");
+  keys("c");
+  EXPECT_EQ(waitForExit(10), 0);
+  EXPECT_EQ(registryNumber(u"TotalTimers"), 2u);
+  EXPECT_EQ(registryText(u"driver1"), u"Ann");
+}
+
+TEST_F(ProgramTest, TerminateSignalClosesTheProgramThroughItsExitSteps) {
+  start();
+  pointAt(320, 240);
+  keys("3 Return");
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(waitForExit(10), 0);
+  EXPECT_EQ(registryNumber(u"TotalTimers"), 3u);
+}
+
+}  // namespace
