@@ -1,0 +1,4 @@
+#include "stopwatch/lap_statistics.h"
+
+// The speeds come with the lap statistics.
+void refreshSpeeds(HWND, RacerRecord&) {}

@@ -1,0 +1,220 @@
+// A racer page's boxes and commands: texts flow into the record as they are typed, the unit box is
+// filled from the string table and remembers the latest choice, the running-time font is made
+// for each page, and the lap length and unit of the current track are shown.
+#include <gtest/gtest.h>
+
+#include "store/track_library.h"
+#include "tests/app/sheet_fixture.h"
+
+namespace sheet_testing {
+namespace {
+
+using testing_device::typeText;
+
+TEST_F(SheetTest, TypedTextsReachTheRecordAtOnce) {
+  buildSheet(2);
+  HWND page = racers[1].page;
+  struct Box {
+    int id;
+    const WCHAR* field;
+    std::u16string typed;
+  };
+  for (const Box& box :
+       {Box{kDriverEdit, racers[1].driver, u"Ann"}, Box{kVehicleEdit, racers[1].vehicle, u"Kart 7"},
+        Box{kCommentsEdit, racers[1].comments, u"wet"}}) {
+    SetFocus(GetDlgItem(page, box.id));
+    typeText(box.typed);
+    pumpSheet();
+    EXPECT_EQ(std::u16string(box.field), box.typed) << box.id;
+  }
+  // The other page's record is untouched.
+  EXPECT_EQ(racers[0].driver[0], 0);
+}
+
+TEST_F(SheetTest, APastedLongTextKeeps255Characters) {
+  buildSheet(1);
+  std::u16string pasted(300, u'a');
+  for (int i = 0; i < 300; ++i) pasted[i] = static_cast<char16_t>(u'a' + i % 26);
+  SendDlgItemMessageW(racers[0].page, kCommentsEdit, EM_REPLACESEL, TRUE,
+                      reinterpret_cast<LPARAM>(pasted.c_str()));
+  pumpSheet();
+  EXPECT_EQ(std::u16string(racers[0].comments), pasted.substr(0, 255));
+}
+
+TEST_F(SheetTest, CommandsOfAForeignWindowAreIgnored) {
+  buildSheet(2);
+  HWND foreign = shell.mainWindow;
+  EXPECT_EQ(racerFromPage(foreign), nullptr);
+  EXPECT_EQ(racerFromPage(reinterpret_cast<HWND>(12345)), nullptr);
+  SetDlgItemTextW(racers[0].page, kDriverEdit, u"Bo");
+  std::char_traits<char16_t>::copy(racers[0].driver, u"kept", 5);
+  EXPECT_EQ(racerPageProc(foreign, WM_COMMAND, kDriverEdit, 0), FALSE);
+  EXPECT_EQ(std::u16string(racers[0].driver), u"kept");
+}
+
+// Pages beyond the shown racers are not found, even when a record still names the window.
+TEST_F(SheetTest, LookupSearchesOnlyTheShownRacers) {
+  buildSheet(3);
+  HWND third = racers[2].page;
+  appSettings.timerCount = 2;
+  EXPECT_EQ(racerFromPage(third), nullptr);
+  EXPECT_EQ(racerFromPage(racers[1].page), &racers[1]);
+}
+
+struct UnitCase {
+  int32_t storedUnit;
+  LRESULT selection;
+};
+
+class UnitBox : public SheetTest, public ::testing::WithParamInterface<UnitCase> {};
+
+TEST_P(UnitBox, SelectsTheStoredUnitWhenItIsOne) {
+  appSettings.speedUnit = GetParam().storedUnit;
+  buildSheet(1);
+  HWND page = racers[0].page;
+  EXPECT_EQ(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCOUNT, 0, 0), 6);
+  EXPECT_EQ(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0), GetParam().selection);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredUnits, UnitBox,
+                         ::testing::Values(UnitCase{0, 0}, UnitCase{3, 3}, UnitCase{5, 5}, UnitCase{6, -1},
+                                           UnitCase{7, -1}, UnitCase{-1, -1}));
+
+TEST_F(SheetTest, UnitBoxHoldsTheSixUnitTextsInOrder) {
+  buildSheet(1);
+  const std::u16string expected[] = {u"min/100 yrd", u"min/100 m", u"mile/hour",
+                                     u"kil/hour",    u"min/mile",  u"min/kil"};
+  for (int i = 0; i < 6; ++i) {
+    WCHAR text[256] = {};
+    SendDlgItemMessageW(racers[0].page, kSpeedUnitCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::u16string(text), expected[i]) << i;
+  }
+}
+
+TEST_F(SheetTest, ChangingTheUnitRemembersItForLaterPages) {
+  appSettings.speedUnit = 1;
+  buildSheet(2);
+  HWND page = racers[1].page;
+  SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, 4, 0);
+  // Only a selection change counts.
+  racerPageProc(page, WM_COMMAND, MAKEWPARAM(kSpeedUnitCombo, 7), 0);
+  EXPECT_EQ(appSettings.speedUnit, 1);
+  racerPageProc(page, WM_COMMAND, MAKEWPARAM(kSpeedUnitCombo, CBN_SELCHANGE), 0);
+  EXPECT_EQ(appSettings.speedUnit, 4);
+  // The other page keeps its own selection; the next page starts with the latest choice.
+  EXPECT_EQ(SendDlgItemMessageW(racers[0].page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0), 1);
+  addRacer();
+  EXPECT_EQ(SendDlgItemMessageW(racers[2].page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0), 4);
+}
+
+struct FontHeightCase {
+  int points;
+  int pixelsPerInch;
+  int height;
+};
+
+class TimerFontHeight : public ::testing::TestWithParam<FontHeightCase> {};
+
+TEST_P(TimerFontHeight, IsMinusPointsTimesPixelsPerInchOver72) {
+  EXPECT_EQ(timerFontHeight(GetParam().points, GetParam().pixelsPerInch), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TimerFontHeight,
+                         ::testing::Values(FontHeightCase{30, 96, -40}, FontHeightCase{20, 96, -26},
+                                           FontHeightCase{8, 96, -10}, FontHeightCase{30, 120, -50},
+                                           FontHeightCase{1, 96, -1}, FontHeightCase{0, 96, 0}));
+
+HFONT fontOfControl(HWND page, int id) {
+  return reinterpret_cast<HFONT>(SendDlgItemMessageW(page, id, WM_GETFONT, 0, 0));
+}
+
+HFONT tahoma(LONG height, LONG weight) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWeight = weight;
+  std::char_traits<char16_t>::copy(font.lfFaceName, u"Tahoma", 7);
+  return CreateFontIndirectW(&font);
+}
+
+struct TimerFontCase {
+  SIZE screen;
+  LONG height;
+  LONG weight;
+};
+
+class TimerFont : public SheetTest, public ::testing::WithParamInterface<TimerFontCase> {};
+
+TEST_P(TimerFont, RunningTimeGetsItsOwnTahomaFont) {
+  buildSheet(2, GetParam().screen);
+  for (int i = 0; i < 2; ++i) {
+    HWND page = racers[i].page;
+    HFONT font = fontOfControl(page, kRunningTimeControl);
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font, fontOfControl(page, kStartStopButton));
+    // What the device asked the display for, against a Tahoma font of the expected height.
+    device::FontRequest made = display().requestOf(font);
+    device::FontRequest expected = display().requestOf(tahoma(GetParam().height, GetParam().weight));
+    EXPECT_EQ(made.face, u"Tahoma");
+    EXPECT_EQ(made.weight, GetParam().weight);
+    EXPECT_EQ(made.pixelHeight, expected.pixelHeight);
+  }
+  // One font object per page.
+  EXPECT_NE(fontOfControl(racers[0].page, kRunningTimeControl),
+            fontOfControl(racers[1].page, kRunningTimeControl));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TimerFont,
+                         ::testing::Values(TimerFontCase{kWideScreen, -40, 400},
+                                           TimerFontCase{kPortraitScreen, -26, 700}));
+
+struct LapLengthCase {
+  int32_t unit;
+  std::u16string word;
+};
+
+class LapLength : public SheetTest, public ::testing::WithParamInterface<LapLengthCase> {};
+
+TEST_P(LapLength, ShowsTheTextAsTypedAndTheUnitWord) {
+  buildSheet(2);
+  std::char_traits<char16_t>::copy(appSettings.track.lapLengthText, u" 1,5 km?", 9);
+  appSettings.track.distanceUnit = GetParam().unit;
+  for (int i = 0; i < 2; ++i) {
+    showLapLength(racers[i].page);
+    EXPECT_EQ(dlgText(racers[i].page, kLapLengthControl), u" 1,5 km?");
+    EXPECT_EQ(dlgText(racers[i].page, kDistanceUnitControl), GetParam().word);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, LapLength,
+                         ::testing::Values(LapLengthCase{0, u"meters"}, LapLengthCase{1, u"yards"},
+                                           LapLengthCase{2, u"kilometers"}, LapLengthCase{3, u"miles"},
+                                           LapLengthCase{7, u"Units"}, LapLengthCase{-1, u"Units"}));
+
+TEST_F(SheetTest, AnUnknownUnitKeepsTheWordShownBefore) {
+  appSettings.track.distanceUnit = 3;
+  buildSheet(1);
+  EXPECT_EQ(dlgText(racers[0].page, kDistanceUnitControl), u"miles");
+  appSettings.track.distanceUnit = 7;
+  showLapLength(racers[0].page);
+  EXPECT_EQ(dlgText(racers[0].page, kDistanceUnitControl), u"miles");
+}
+
+// Every page creation reads the current track from the library again and shows it.
+TEST_F(SheetTest, PagesReloadTheCurrentTrackAndShowItsLapLength) {
+  TrackInfo stored{};
+  std::char_traits<char16_t>::copy(stored.lapLengthText, u"400", 4);
+  stored.lapLength = 400;
+  stored.distanceUnit = 2;
+  ASSERT_TRUE(saveTrack(u"Oval", stored));
+  std::char_traits<char16_t>::copy(appSettings.track.name, u"Oval", 5);
+  std::char_traits<char16_t>::copy(appSettings.track.lapLengthText, u"old", 4);
+  buildSheet(3);
+  EXPECT_EQ(std::u16string(appSettings.track.lapLengthText), u"400");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(dlgText(racers[i].page, kLapLengthControl), u"400");
+    EXPECT_EQ(dlgText(racers[i].page, kDistanceUnitControl), u"kilometers");
+  }
+}
+
+}  // namespace
+}  // namespace sheet_testing
