@@ -34,10 +34,19 @@ void createCommandBar(HINSTANCE instance);
 LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void chooseLayout(int clientWidth, int clientHeight);
 void runTimerCountDialog(HWND owner);
+BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 int translateHotKey(HACCEL table, MSG* msg);
 void setSheetTitle(LPCWSTR text);
 void playClickSound();
 void showAbout();
+
+// Commands of the main window (commands.cpp): true when the command was handled, false when it
+// goes to default processing.
+bool runMainCommand(HWND hwnd, int command);
+// WM_INITMENUPOPUP: grays Add Racer at the most racers and checks Hot Keys and Sound.
+void updateMenuStates(HMENU menu);
+// WM_HELP: the help viewer with the help file.
+void startHelpViewer();
 
 // The racer sheet and its pages (racer_sheet.cpp, racer_page.cpp).
 HWND createRacerSheet(HWND owner);

@@ -1,0 +1,65 @@
+// The main window's commands and the small services of the shell: menu states, help, the click
+// sound, the sheet's title and the About box.
+#include "app/shell.h"
+#include "res/resource.h"
+#include "stopwatch/state_machine.h"
+#include "store/settings.h"
+
+bool runMainCommand(HWND, int command) {
+  switch (command) {
+    case kCmdAddRacer:
+      addRacer();
+      return true;
+    case kCmdClose:
+      PostQuitMessage(0);
+      return true;
+    case kCmdHotKeys:
+      shell.hotKeysOn = !shell.hotKeysOn;
+      return true;
+    case kCmdSound:
+      appSettings.soundOn = !appSettings.soundOn;
+      return true;
+    case kCmdAbout:
+      showAbout();
+      return true;
+    case kCmdStartAll:
+      startAll();
+      return true;
+    case kCmdStopAll:
+      stopAll();
+      return true;
+    case kCmdResetAll:
+      resetAll();
+      return true;
+    // Save Data (109), Track Info (110) and View Laps (114) go to default processing until the
+    // export, the Track Info dialog and the lap viewer are there. IDOK of the OK adornment always
+    // does.
+    default:
+      return false;
+  }
+}
+
+void updateMenuStates(HMENU menu) {
+  EnableMenuItem(menu, kCmdAddRacer,
+                 MF_BYCOMMAND | (appSettings.timerCount >= shell.maxRacers ? MF_GRAYED : MF_ENABLED));
+  CheckMenuItem(menu, kCmdHotKeys, MF_BYCOMMAND | (shell.hotKeysOn ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, kCmdSound, MF_BYCOMMAND | (appSettings.soundOn ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void startHelpViewer() {
+  // The command line must be writable: the call may change it.
+  WCHAR commandLine[] = u"kalvora.htc";
+  CreateProcessW(u"PegHelp.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+void playClickSound() {
+  if (appSettings.soundOn) PlaySoundW(u"\\windows\\voicbeep.wav", nullptr, SND_FILENAME | SND_ASYNC);
+}
+
+void setSheetTitle(LPCWSTR text) {
+  SetWindowTextW(shell.sheetWindow, text);
+}
+
+void showAbout() {
+  MessageBoxW(shell.sheetWindow, u"kalvora version 1.0.1", u"About kalvora", MB_ICONINFORMATION);
+}

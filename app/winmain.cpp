@@ -1,0 +1,65 @@
+// The process: start-up in its fixed order, the message loop with the hot keys, and the exit steps.
+#include <cstring>
+
+#include "app/shell.h"
+#include "res/resource.h"
+#include "stopwatch/racer.h"
+#include "store/settings.h"
+
+ShellState shell;
+
+namespace {
+
+void loadStartSettings() {
+  std::memset(&appSettings, 0, sizeof appSettings);
+  appSettings.timerCount = 1;
+  loadSettings(appSettings);
+}
+
+// Hot keys first, then the sheet's keyboard handling (Tab, Enter, ...), then ordinary dispatch.
+// Before the sheet exists the send reaches no window and reports 0.
+void runMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) == 1) {
+    if (translateHotKey(shell.accelerators, &msg)) continue;
+    if (SendMessageW(shell.sheetWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&msg))) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Frees the lap lists of the shown racers and writes the settings; the count is bounded by the
+// records there are, whatever the registry held.
+void runExitSteps() {
+  for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
+  saveSettings(appSettings);
+}
+
+}  // namespace
+
+int translateHotKey(HACCEL table, MSG* msg) {
+  if (!shell.hotKeysOn) return 0;
+  for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) {
+    HWND page = racers[i].page;
+    if (!page) return 0;
+    if (TranslateAcceleratorW(page, table, msg)) return 1;
+  }
+  return TranslateAcceleratorW(shell.mainWindow, table, msg) ? 1 : 0;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR, int showCommand) {
+  initRacers();
+  InitCommonControls();
+  shell.instance = instance;
+  if (!previous && !registerMainClass(instance)) return 0;
+  // Nothing has been loaded yet, so a failure here saves nothing.
+  if (!createMainWindow(instance, showCommand)) return 0;
+  loadStartSettings();
+  prepareClock();
+  HICON smallIcon = LoadIconW(instance, MAKEINTRESOURCEW(kSmallIcon));
+  SendMessageW(shell.mainWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  shell.accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kHotKeyTable));
+  runMessageLoop();
+  runExitSteps();
+  return 1;
+}

@@ -1,0 +1,197 @@
+// Dialog templates of the resource script, in dialog units: the racer pages 120 (landscape) and 220
+// (portrait), the timer-count dialog 121, Track Info 123 and Lap Data 124.
+//
+// Item order matters twice: the dialog manager creates controls in list order, so the earlier an
+// item is, the lower it lies (group boxes and the picture come first so the controls are drawn over
+// them), and the tab stops are visited in list order.
+#include <iterator>
+
+#include "res/resource.h"
+
+namespace {
+
+using device::DialogItem;
+using device::DialogTemplate;
+
+// The statements of a resource script, as constructors of dialog items.
+constexpr DialogItem groupBox(LPCWSTR text, short x, short y, short cx, short cy) {
+  return {u"BUTTON", text, IDC_STATIC, x, y, cx, cy, BS_GROUPBOX};
+}
+constexpr DialogItem pushButton(LPCWSTR text, int id, short x, short y, short cx, short cy,
+                                DWORD style = BS_PUSHBUTTON | WS_TABSTOP) {
+  return {u"BUTTON", text, id, x, y, cx, cy, style};
+}
+constexpr DialogItem defPushButton(LPCWSTR text, int id, short x, short y, short cx, short cy) {
+  return {u"BUTTON", text, id, x, y, cx, cy, BS_DEFPUSHBUTTON | WS_TABSTOP};
+}
+constexpr DialogItem label(LPCWSTR text, short x, short y, short cx, short cy, DWORD style = SS_LEFT) {
+  return {u"STATIC", text, IDC_STATIC, x, y, cx, cy, style};
+}
+constexpr DialogItem staticText(LPCWSTR text, int id, short x, short y, short cx, short cy, DWORD style) {
+  return {u"STATIC", text, id, x, y, cx, cy, style};
+}
+constexpr DialogItem editText(int id, short x, short y, short cx, short cy,
+                              DWORD style = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP) {
+  return {u"EDIT", u"", id, x, y, cx, cy, style};
+}
+constexpr DialogItem listBox(int id, short x, short y, short cx, short cy) {
+  return {u"LISTBOX", u"List1", id, x, y, cx, cy, LBS_NOSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER};
+}
+constexpr DialogItem comboBox(int id, short x, short y, short cx, short cy, DWORD style) {
+  return {u"COMBOBOX", u"", id, x, y, cx, cy, style};
+}
+
+constexpr DWORD kSunkenBox = WS_BORDER | SS_SUNKEN;
+// The racer pages carry dialog style bit 0x8 besides their named styles.
+constexpr DWORD kPageStyle = WS_CHILD | WS_VISIBLE | WS_CAPTION | DS_SETFONT | 0x0008L;
+
+// ---- 120: racer page, landscape layout (302 x 109) ---------------------------------------------
+constexpr DialogItem kLandscapePageItems[] = {
+    groupBox(u"MainTimer", 1, 0, 139, 44),
+    groupBox(u"", 1, 43, 139, 62),
+    groupBox(u"", 142, 43, 158, 34),
+    groupBox(u"", 142, 72, 158, 33),
+    pushButton(u"START", 1004, 12, 27, 50, 14),
+    pushButton(u"RESET", 1002, 69, 27, 50, 14),
+    staticText(u"0:00:00.00", 3000, 143, 3, 157, 35, SS_CENTER),
+    label(u"Split per", 21, 11, 28, 8),
+    staticText(u"", 1033, 52, 10, 35, 12, SS_CENTER | kSunkenBox),
+    staticText(u"Units", 1077, 90, 11, 41, 13, SS_LEFT),
+    label(u"Driver", 7, 55, 27, 10),
+    editText(101, 47, 52, 86, 14),
+    label(u"Vehicle", 7, 72, 26, 10),
+    editText(102, 47, 69, 86, 14),
+    label(u"Comments", 7, 88, 37, 11),
+    editText(103, 47, 86, 86, 14),
+    label(u"Split", 147, 50, 17, 10),
+    label(u"Speed", 147, 62, 22, 10),
+    label(u"Last", 181, 41, 15, 8),
+    label(u"Prev", 217, 41, 16, 8),
+    listBox(5003, 171, 49, 36, 24),
+    listBox(5002, 207, 49, 36, 24),
+    label(u"Laps", 249, 50, 18, 10),
+    staticText(u"000", 2500, 273, 50, 18, 8, SS_LEFT),
+    label(u"Best Lap", 147, 80, 30, 9),
+    staticText(u"", 2000, 180, 79, 36, 11, kSunkenBox),
+    staticText(u"", 2001, 180, 92, 36, 11, kSunkenBox),
+    label(u"Avg Lap", 221, 80, 31, 10),
+    staticText(u"", 2002, 253, 79, 36, 11, kSunkenBox),
+    staticText(u"", 2003, 253, 92, 36, 11, kSunkenBox),
+    comboBox(4001, 244, 59, 55, 52, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+};
+constexpr DialogTemplate kLandscapePage = {
+    {kPageStyle, 0, static_cast<WORD>(std::size(kLandscapePageItems)), 0, 0, 302, 109},
+    u"Racer",
+    8,
+    u"MS Sans Serif",
+    kLandscapePageItems};
+
+// ---- 220: racer page, portrait layout (157 x 154) ----------------------------------------------
+constexpr DialogItem kPortraitPageItems[] = {
+    groupBox(u"", 0, 0, 155, 43),
+    groupBox(u"", 0, 38, 155, 49),
+    groupBox(u"", 0, 82, 155, 42),
+    groupBox(u"", 0, 118, 155, 33),
+    pushButton(u"START", 1004, 8, 12, 42, 14),
+    pushButton(u"RESET", 1002, 8, 28, 42, 13),
+    staticText(u"0:00:00.00", 3000, 59, 19, 86, 19, SS_CENTER),
+    label(u" Split per      ", 28, 1, 40, 8),
+    staticText(u"", 1033, 61, 0, 35, 12, SS_CENTER | kSunkenBox),
+    staticText(u"Units", 1077, 93, 1, 41, 13, SS_CENTER),
+    label(u"Driver", 13, 48, 20, 13),
+    editText(101, 53, 45, 86, 12),
+    label(u"Vehicle", 13, 62, 24, 13),
+    editText(102, 53, 59, 86, 12),
+    label(u"Comments", 13, 76, 37, 10),
+    editText(103, 53, 73, 86, 12),
+    label(u"Split", 3, 99, 15, 10),
+    label(u"Speed", 3, 111, 21, 10),
+    label(u"Last", 37, 88, 15, 8),
+    label(u"Prev", 71, 88, 17, 8),
+    listBox(5003, 26, 96, 36, 24),
+    listBox(5002, 63, 96, 36, 24),
+    label(u"Laps", 103, 98, 18, 8),
+    staticText(u"000", 2500, 124, 98, 27, 8, SS_LEFT),
+    label(u"Best Lap", 4, 128, 31, 9),
+    staticText(u"", 2000, 37, 125, 36, 11, kSunkenBox),
+    staticText(u"", 2001, 37, 137, 36, 11, kSunkenBox),
+    label(u"Avg Lap", 79, 128, 31, 10),
+    staticText(u"", 2002, 110, 124, 36, 11, kSunkenBox),
+    staticText(u"", 2003, 110, 137, 36, 11, kSunkenBox),
+    comboBox(4001, 99, 107, 53, 52, CBS_DROPDOWNLIST | WS_VSCROLL),
+};
+constexpr DialogTemplate kPortraitPage = {
+    {kPageStyle, 0, static_cast<WORD>(std::size(kPortraitPageItems)), 0, 0, 157, 154},
+    u"Racer",
+    8,
+    u"MS Sans Serif",
+    kPortraitPageItems};
+
+// ---- 121: how many timers (157 x 82) -------------------------------------------------------------
+// The picture lies under everything else. The up-down control takes the window created just
+// before it as its buddy, so the count edit comes directly before it; the edit is also the first
+// tab stop, which the dialog manager focuses when the dialog opens.
+constexpr DialogItem kTimerCountItems[] = {
+    {u"STATIC", u"", IDC_STATIC, 0, 0, 211, 89, SS_BITMAP, 0, kTitleBitmap},
+    editText(kTimerCountEdit, 107, 40, 29, 14),
+    {UPDOWN_CLASSW, u"Spin1", kTimerCountSpin, 95, 40, 11, 15,
+     UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS},
+    defPushButton(u"OK", IDOK, 104, 60, 50, 14),
+};
+constexpr DialogTemplate kTimerCount = {
+    {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_CENTER, 0,
+     static_cast<WORD>(std::size(kTimerCountItems)), 0, 0, 157, 82},
+    u"kalvora",
+    8,
+    u"MS Sans Serif",
+    kTimerCountItems};
+
+// ---- 123: Track Info (157 x 122) -------------------------------------------------------------------
+constexpr DialogItem kTrackInfoItems[] = {
+    label(u"TrackName", 8, 4, 38, 10),
+    label(u"Lap Length", 8, 19, 40, 8),
+    label(u"Number of Laps", 8, 32, 53, 10),
+    label(u"Number of Turns", 8, 47, 56, 11),
+    label(u"Air Temperature", 8, 62, 59, 10),
+    label(u"Track Temperature", 8, 76, 63, 10),
+    label(u"Conditions", 8, 92, 45, 10),
+    comboBox(1000, 52, 1, 91, 83, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP),
+    editText(1003, 51, 17, 55, 12),
+    comboBox(1007, 107, 17, 47, 59, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+    editText(1001, 72, 32, 40, 12),
+    editText(1002, 72, 47, 40, 12),
+    editText(1005, 72, 61, 40, 12),
+    editText(1006, 72, 76, 40, 12),
+    editText(1008, 49, 91, 98, 12),
+    pushButton(u"Delete", 3, 9, 107, 32, 13),
+    pushButton(u"Save", 4, 63, 107, 32, 13),
+    defPushButton(u"OK", IDOK, 117, 107, 32, 13),
+};
+constexpr DialogTemplate kTrackInfo = {
+    {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 0,
+     static_cast<WORD>(std::size(kTrackInfoItems)), 0, 0, 157, 122},
+    u"Track Info",
+    8,
+    u"MS Sans Serif",
+    kTrackInfoItems};
+
+// ---- 124: Lap Data (157 x 122) ---------------------------------------------------------------------
+constexpr DialogItem kLapDataItems[] = {
+    {WC_LISTVIEWW, u"List1", 1000, 10, 20, 137, 92, LVS_REPORT | WS_BORDER | WS_TABSTOP},
+    pushButton(u"Save Data...", 1001, 94, 3, 50, 14),
+};
+constexpr DialogTemplate kLapData = {
+    {0x90c808c8, 0, static_cast<WORD>(std::size(kLapDataItems)), 0, 0, 157, 122},
+    u"Lap Data",
+    8,
+    u"MS Sans Serif",
+    kLapDataItems};
+
+}  // namespace
+
+extern const device::DialogResource kDialogResources[] = {
+    {kLandscapePageDialog, &kLandscapePage}, {kTimerCountDialog, &kTimerCount},
+    {kTrackInfoDialog, &kTrackInfo},         {kLapDataDialog, &kLapData},
+    {kPortraitPageDialog, &kPortraitPage},
+};
+extern const int kDialogResourceCount = static_cast<int>(std::size(kDialogResources));

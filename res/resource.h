@@ -1,0 +1,57 @@
+// The numbers of the resource script: templates, controls, menu commands, strings and images.
+// The application addresses every window, command and text by these numbers.
+#pragma once
+
+#include "platform/api.h"
+#include "platform/resource_script.h"
+
+// Dialog templates.
+constexpr WORD kLandscapePageDialog = 120;
+constexpr WORD kTimerCountDialog = 121;
+constexpr WORD kTrackInfoDialog = 123;
+constexpr WORD kLapDataDialog = 124;
+constexpr WORD kPortraitPageDialog = 220;
+
+// Menu, accelerators, images.
+constexpr WORD kMainMenu = 101;
+constexpr WORD kHotKeyTable = 100;
+constexpr WORD kCommandBarBitmap = 101;  // Start All, Stop All, Reset All: 16 pixels each
+constexpr WORD kTitleBitmap = 102;       // the picture of the timer-count dialog
+constexpr WORD kClassIcon = 1023;
+constexpr WORD kSmallIcon = 1024;
+
+// Controls of the timer-count dialog.
+constexpr int kTimerCountEdit = 1211;
+constexpr int kTimerCountSpin = 7000;
+
+// Menu and command-bar commands of the main window.
+constexpr int kCmdAddRacer = 108;
+constexpr int kCmdSaveData = 109;
+constexpr int kCmdTrackInfo = 110;
+constexpr int kCmdClose = 111;
+constexpr int kCmdHotKeys = 112;
+constexpr int kCmdSound = 113;
+constexpr int kCmdViewLaps = 114;
+constexpr int kCmdAbout = 301;
+constexpr int kCmdStartAll = 400;
+constexpr int kCmdStopAll = 401;
+constexpr int kCmdResetAll = 402;
+
+// Hot-key commands: racer n (1 to 8) is 7000 + n (START/STOP) and 8000 + n (LAP/RESET).
+constexpr int kHotKeyStartStop = 7000;
+constexpr int kHotKeyLapReset = 8000;
+constexpr int kHotKeyStartAll = 9001;
+constexpr int kHotKeyStopAll = 9002;
+constexpr int kHotKeyResetAll = 9003;
+
+// The tables the resource script registers (res/*.cpp).
+extern const device::DialogResource kDialogResources[];
+extern const int kDialogResourceCount;
+extern const device::MenuResource kMenuResources[];
+extern const int kMenuResourceCount;
+extern const device::AcceleratorResource kAcceleratorResources[];
+extern const int kAcceleratorResourceCount;
+extern const device::StringResource kStringResources[];
+extern const int kStringResourceCount;
+extern const device::ImageResource kImageResources[];
+extern const int kImageResourceCount;

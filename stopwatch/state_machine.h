@@ -1,0 +1,20 @@
+// The stopwatch behaviour of each racer: its two page buttons, the hot-key commands, the group
+// commands Start All / Stop All / Reset All, and the ticks of the racers' two timers.
+#pragma once
+
+#include "platform/api.h"
+#include "stopwatch/racer.h"
+
+// START/STOP of a racer's page.
+void startStopPressed(RacerRecord& racer, HWND page);
+// LAP/RESET of a racer's page.
+void lapResetPressed(RacerRecord& racer, HWND page);
+// A hot-key command (7001-7008, 8001-8008, 9001-9003) received by the page of `racer`.
+void hotKeyCommand(RacerRecord& racer, int command);
+// The group commands of the command bar.
+void startAll();
+void stopAll();
+void resetAll();
+// WM_TIMER of the main window: a racer's refresh timer (3i + 1) or hold timer (3i + 3).
+void refreshTick(UINT_PTR id);
+void holdTick(UINT_PTR id);
