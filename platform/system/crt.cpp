@@ -88,7 +88,7 @@ struct Output {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -98,17 +98,17 @@ struct Spec {
 };
 
 // One converted field: sign or prefix, then digits or text, padded to the width.
-void putField(Output& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body) {
+void putField(Output& out, const Conversion& field, std::u16string_view prefix, std::u16string_view body) {
   int length = int(prefix.size() + body.size());
-  int pad = spec.width > length ? spec.width - length : 0;
-  if (!spec.left && !spec.zero) out.repeat(u' ', pad);
+  int pad = field.width > length ? field.width - length : 0;
+  if (!field.left && !field.zero) out.repeat(u' ', pad);
   for (char16_t c : prefix) out.put(c);
-  if (!spec.left && spec.zero) out.repeat(u'0', pad);
+  if (!field.left && field.zero) out.repeat(u'0', pad);
   for (char16_t c : body) out.put(c);
-  if (spec.left) out.repeat(u' ', pad);
+  if (field.left) out.repeat(u' ', pad);
 }
 
-void putNumber(Output& out, Spec spec, uint64_t magnitude, bool negative, int radix, bool upper) {
+void putNumber(Output& out, Conversion field, uint64_t magnitude, bool negative, int radix, bool upper) {
   char16_t digits[32];
   int count = 0;
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -117,11 +117,11 @@ void putNumber(Output& out, Spec spec, uint64_t magnitude, bool negative, int ra
     magnitude /= radix;
   } while (magnitude);
   std::u16string body;
-  for (int i = count; i < spec.precision; ++i) body += u'0';
+  for (int i = count; i < field.precision; ++i) body += u'0';
   while (count) body += digits[--count];
-  if (spec.precision >= 0) spec.zero = false;
-  std::u16string_view prefix = negative ? u"-" : spec.plus ? u"+" : spec.space ? u" " : u"";
-  putField(out, spec, prefix, body);
+  if (field.precision >= 0) field.zero = false;
+  std::u16string_view prefix = negative ? u"-" : field.plus ? u"+" : field.space ? u" " : u"";
+  putField(out, field, prefix, body);
 }
 
 }  // namespace
@@ -198,32 +198,32 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
       continue;
     }
     const char16_t* conversionStart = f++;
-    Spec spec;
+    Conversion field;
     for (;; ++f) {
       if (*f == u'-')
-        spec.left = true;
+        field.left = true;
       else if (*f == u'0')
-        spec.zero = true;
+        field.zero = true;
       else if (*f == u'+')
-        spec.plus = true;
+        field.plus = true;
       else if (*f == u' ')
-        spec.space = true;
+        field.space = true;
       else if (*f != u'#')
         break;
     }
     if (*f == u'*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) spec.left = true, spec.width = -spec.width;
+      field.width = va_arg(args, int);
+      if (field.width < 0) field.left = true, field.width = -field.width;
       ++f;
     }
-    for (; isDigit(*f); ++f) spec.width = std::min(spec.width * 10 + (*f - u'0'), kFormatLimit);
+    for (; isDigit(*f); ++f) field.width = std::min(field.width * 10 + (*f - u'0'), kFormatLimit);
     if (*f == u'.') {
-      spec.precision = 0;
+      field.precision = 0;
       if (*++f == u'*') {
-        spec.precision = va_arg(args, int);
+        field.precision = va_arg(args, int);
         ++f;
       }
-      for (; isDigit(*f); ++f) spec.precision = std::min(spec.precision * 10 + (*f - u'0'), kFormatLimit);
+      for (; isDigit(*f); ++f) field.precision = std::min(field.precision * 10 + (*f - u'0'), kFormatLimit);
     }
     bool isLong = false;
     bool isShort = false;
@@ -231,8 +231,8 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
       isLong = true, ++f;
     else if (*f == u'h')
       isShort = true, ++f;
-    spec.width = std::min(spec.width, kFormatLimit);
-    spec.precision = std::min(spec.precision, kFormatLimit);
+    field.width = std::min(field.width, kFormatLimit);
+    field.precision = std::min(field.precision, kFormatLimit);
 
     // The platform's int and long are both 32 bits: %ld takes a host long, keeping its low 32 bits.
     auto signedArg = [&]() -> int32_t { return isLong ? int32_t(va_arg(args, long)) : va_arg(args, int); };
@@ -243,21 +243,21 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
       case u'd':
       case u'i': {
         int32_t value = signedArg();
-        putNumber(out, spec, value < 0 ? 0u - uint32_t(value) : uint32_t(value), value < 0, 10, false);
+        putNumber(out, field, value < 0 ? 0u - uint32_t(value) : uint32_t(value), value < 0, 10, false);
         break;
       }
       case u'u':
-        putNumber(out, spec, unsignedArg(), false, 10, false);
+        putNumber(out, field, unsignedArg(), false, 10, false);
         break;
       case u'x':
       case u'X':
-        spec.plus = spec.space = false;
-        putNumber(out, spec, unsignedArg(), false, 16, *f == u'X');
+        field.plus = field.space = false;
+        putNumber(out, field, unsignedArg(), false, 16, *f == u'X');
         break;
       case u'c': {
         char16_t c = char16_t(va_arg(args, int));
-        spec.zero = false;
-        putField(out, spec, u"", std::u16string_view(&c, 1));
+        field.zero = false;
+        putField(out, field, u"", std::u16string_view(&c, 1));
         break;
       }
       case u's':
@@ -273,10 +273,10 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
         } else if (const char16_t* text = va_arg(args, const char16_t*)) {
           body = text;
         }
-        if (spec.precision >= 0 && size_t(spec.precision) < body.size())
-          body = body.substr(0, spec.precision);
-        spec.zero = false;
-        putField(out, spec, u"", body);
+        if (field.precision >= 0 && size_t(field.precision) < body.size())
+          body = body.substr(0, field.precision);
+        field.zero = false;
+        putField(out, field, u"", body);
         break;
       }
       case u'%':
