@@ -5,10 +5,12 @@
 namespace device {
 
 // Weak while the control files are being written: a class whose file is missing is simply absent.
-__attribute__((weak)) void registerButtonClass();
-__attribute__((weak)) void registerStaticClass();
-__attribute__((weak)) void registerEditClass();
-__attribute__((weak)) void registerListBoxClass();
+// The written ones are strong references, which also pull their files out of the static library
+// (a weak reference alone never does).
+void registerButtonClass();
+void registerStaticClass();
+void registerEditClass();
+void registerListBoxClass();
 __attribute__((weak)) void registerComboBoxClass();
 __attribute__((weak)) void registerUpDownClass();
 __attribute__((weak)) void registerListViewClass();
