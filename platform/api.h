@@ -312,6 +312,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define STM_SETIMAGE 0x0172
 #define STM_GETIMAGE 0x0173
 #define IMAGE_BITMAP 0
+#define STN_CLICKED 0
 
 // Edit styles, messages, notifications
 #define ES_LEFT 0x0000L
@@ -347,6 +348,8 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define LB_GETTEXT 0x0189
 #define LB_GETTEXTLEN 0x018A
 #define LB_GETCOUNT 0x018B
+#define LB_GETTOPINDEX 0x018E
+#define LB_SETTOPINDEX 0x0197
 #define LB_SETITEMHEIGHT 0x01A0
 #define LB_GETITEMHEIGHT 0x01A1
 #define LB_ERR (-1)

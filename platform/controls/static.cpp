@@ -1,0 +1,162 @@
+// STATIC: labels, bordered value fields, the large running-time display and bitmaps.
+// A static never takes the focus; without SS_NOTIFY it passes the mouse on to its parent.
+// The running-time display changes its text every 10 ms, so a text change repaints this
+// static's own rectangle and nothing else, and setting the same text repaints nothing.
+#include <string_view>
+
+#include "platform/controls/controls.h"
+#include "platform/controls/style.h"
+#include "platform/core/paint.h"
+#include "platform/core/resources.h"
+#include "platform/core/window.h"
+
+namespace device {
+namespace {
+
+struct StaticState {
+  HBITMAP image = nullptr;  // SS_BITMAP: loaded from the resources or set by STM_SETIMAGE
+};
+
+StaticState* stateOf(Window* w) {
+  return w ? static_cast<StaticState*>(w->state) : nullptr;
+}
+
+DWORD kindOf(const Window* w) {
+  return w->style & SS_TYPEMASK;
+}
+
+// A bitmap static takes the size of its bitmap, unless it centres the image in its own box.
+void fitToImage(Window* w, HBITMAP image) {
+  if (w->style & SS_CENTERIMAGE) return;
+  SIZE size = bitmapSize(image);
+  if (size.cx <= 0 || size.cy <= 0) return;
+  SetWindowPos(w->handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void create(Window* w, const CREATESTRUCTW* cs) {
+  auto* s = new StaticState;
+  w->state = s;
+  // A bitmap static's window text is the bitmap's resource number.
+  if (kindOf(w) == SS_BITMAP && cs && cs->lpszName && IS_INTRESOURCE(cs->lpszName)) {
+    s->image = loadBitmapById(static_cast<WORD>(reinterpret_cast<uintptr_t>(cs->lpszName)));
+    fitToImage(w, s->image);
+  }
+}
+
+UINT textFlags(const Window* w) {
+  UINT vertical = (w->style & SS_CENTERIMAGE) ? kVCenter : 0;
+  switch (kindOf(w)) {
+    // Centred text is centred both ways, so a large font sits in the middle of its box.
+    case SS_CENTER:
+      return kAlignCenter | kVCenter;
+    case SS_RIGHT:
+      return kAlignRight | vertical;
+    default:
+      return kAlignLeft | vertical;
+  }
+}
+
+void paint(Window* w, const StaticState* s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w->handle, &ps);
+  RECT inside = clientRect(w);
+  fillRect(dc, inside, style::kFace);
+  if (kindOf(w) == SS_BITMAP) {
+    SIZE size = bitmapSize(s->image);
+    int x = (w->style & SS_CENTERIMAGE) ? (width(inside) - size.cx) / 2 : 0;
+    int y = (w->style & SS_CENTERIMAGE) ? (height(inside) - size.cy) / 2 : 0;
+    if (s->image) drawBitmap(dc, s->image, x, y);
+  }
+  if (w->style & SS_SUNKEN) {
+    style::thinSunkenEdge(dc, inside);
+    inside = style::inset(inside, 1);
+  }
+  if (w->style & WS_BORDER) {
+    frameRect(dc, inside, style::kDarkShadow);
+    inside = style::inset(inside, 1);
+  }
+  if (kindOf(w) != SS_BITMAP) {
+    COLORREF color = (w->style & WS_DISABLED) ? style::kGrayText : style::kText;
+    drawTextIn(dc, fontOf(w->handle), w->text, inside, textFlags(w), color);
+  }
+  EndPaint(w->handle, &ps);
+}
+
+LRESULT setText(Window* w, LPARAM lParam) {
+  auto text = reinterpret_cast<LPCWSTR>(lParam);
+  std::u16string_view next =
+      (text && !IS_INTRESOURCE(text)) ? std::u16string_view(text) : std::u16string_view();
+  if (w->text != next) {
+    w->text = std::u16string(next);
+    invalidate(w);
+  }
+  return TRUE;
+}
+
+// Without SS_NOTIFY the static is transparent: the mouse goes to the parent, in its coordinates.
+LRESULT forwardMouse(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!w->parent) return 0;
+  POINT from = clientOrigin(w), to = clientOrigin(w->parent);
+  int x = static_cast<short>(LOWORD(lParam)) + from.x - to.x;
+  int y = static_cast<short>(HIWORD(lParam)) + from.y - to.y;
+  return sendMessage(w->parent, msg, wParam, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = windowFromHandle(hwnd);
+  if (msg == WM_CREATE && w) {
+    create(w, reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    return 0;
+  }
+  StaticState* s = stateOf(w);
+  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCDESTROY:
+      delete s;
+      w->state = nullptr;
+      return 0;
+    case WM_PAINT:
+      paint(w, s);
+      return 0;
+    case WM_SETTEXT:
+      return setText(w, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_LBUTTONDOWN:
+      if (w->style & SS_NOTIFY) {
+        notifyParent(w, STN_CLICKED);
+        return 0;
+      }
+      return forwardMouse(w, msg, wParam, lParam);
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+      if (w->style & SS_NOTIFY) return 0;
+      return forwardMouse(w, msg, wParam, lParam);
+    case STM_SETIMAGE: {
+      if (wParam != IMAGE_BITMAP) return 0;
+      HBITMAP old = s->image;
+      s->image = reinterpret_cast<HBITMAP>(lParam);
+      fitToImage(w, s->image);
+      invalidate(w);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+      return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s->image) : 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+void registerStaticClass() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = staticProc;
+  wc.lpszClassName = u"STATIC";
+  RegisterClassW(&wc);
+}
+
+}  // namespace device
