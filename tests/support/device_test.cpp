@@ -31,6 +31,7 @@ void DeviceTest::TearDown() {
   device::setDisplay(nullptr);
   screen_.reset();
   device::closeRegistry();
+  device::useVirtualClock(false);
   std::error_code ignored;
   if (folder_.rfind("/tmp/kalvora-test-", 0) == 0) std::filesystem::remove_all(folder_, ignored);
 }
