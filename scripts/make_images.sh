@@ -42,7 +42,7 @@ convert -size 48x17 xc:'#c0c0c0' \
 # along the top, the stopwatch stands at the lower left and "Racers:" names the count box.
 convert -size 316x145 xc:'#24508c' \
   -fill '#e8e8e8' -stroke none -draw 'rectangle 0,58 316,145' \
-  -font "$font" -pointsize 44 -fill white -stroke none -annotate +86+46 'kalvora' \
+  -font "$font" -pointsize 38 -fill white -stroke none -annotate +88+44 'kalvora' \
   -fill '#404040' -draw 'rectangle 33,4 46,10' -draw 'rectangle 37,10 42,16' \
   -draw 'polygon 62,14 69,21 65,25 58,18' \
   -fill '#ffffff' -stroke black -strokewidth 3 -draw 'circle 40,52 40,18' \
