@@ -23,10 +23,13 @@ bool matchesFilter(const MSG& m, HWND hwnd) {
   return m.hwnd == hwnd;
 }
 
-// Moves everything the display has right now onto the input queue, without waiting.
+// Moves what the display has right now onto the input queue, without waiting. Only while no
+// input message is waiting: the key state (GetKeyState) is that of the latest event taken, so
+// it must belong to the message being handled, not to keys further ahead.
 void pollDisplay() {
   InputEvent event;
-  for (int i = 0; i < 64 && display().waitInput(event, clockMicros()); ++i) handleInput(event);
+  for (int i = 0; i < 64 && inputQueue().empty() && display().waitInput(event, clockMicros()); ++i)
+    handleInput(event);
 }
 
 bool takeFrom(std::deque<MSG>& queue, MSG& msg, HWND filter, bool remove) {
