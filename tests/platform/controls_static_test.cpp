@@ -1,0 +1,164 @@
+// Statics: text placement, borders, the running-time display's repainting, bitmaps and clicks.
+#include "platform/controls/style.h"
+#include "platform/core/resources.h"
+#include "platform/resource_script.h"
+#include "tests/platform/controls_test_support.h"
+
+using controls_test::screenRectOf;
+
+namespace {
+
+// The smallest PNG the headless display needs: signature, then an IHDR chunk with the size.
+#define TEST_PNG(w, h)                                                                                       \
+  {                                                                                                          \
+    0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, w, 0, 0, 0, h, 8, \
+        6, 0, 0, 0                                                                                           \
+  }
+const unsigned char kWidePng[] = TEST_PNG(31, 17);
+const unsigned char kSmallPng[] = TEST_PNG(8, 9);
+constexpr WORD kWideId = 0x7A51, kSmallId = 0x7A52;
+const device::ImageResource kImages[] = {
+    {kWideId, device::ImageKind::Bitmap, kWidePng, sizeof kWidePng},
+    {kSmallId, device::ImageKind::Bitmap, kSmallPng, sizeof kSmallPng},
+};
+const device::ResourceTable kTable{nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, kImages, 2};
+
+class StaticTest : public controls_test::ControlsTest {
+ protected:
+  HWND makeStatic(DWORD style, LPCWSTR text, int id = 2000) {
+    return child(u"STATIC", text, style, 10, 10, 100, 20, id);
+  }
+
+  HFONT runningTimeFont() {
+    LOGFONTW lf{};
+    lf.lfHeight = -40;
+    lf.lfWeight = FW_NORMAL;
+    const char16_t face[] = u"Tahoma";
+    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+  }
+};
+
+TEST_F(StaticTest, TextIsPlacedByTheAlignmentStyleInsideItsBorders) {
+  // The default font is 13 pixels high and every character 5 pixels wide: "abcd" is 20 wide.
+  struct Case {
+    const char* name;
+    DWORD style;
+    int dx, dy;  // of the text from the static's top-left corner
+    bool frame;  // a black one-pixel frame
+  };
+  const Case cases[] = {
+      {"left", SS_LEFT, 0, 0, false},
+      {"centred both ways", SS_CENTER, 40, 3, false},
+      {"right", SS_RIGHT, 80, 0, false},
+      {"border", SS_LEFT | WS_BORDER, 1, 1, true},
+      {"centred, border, sunken", SS_CENTER | WS_BORDER | SS_SUNKEN, 40, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND s = makeStatic(c.style, u"abcd");
+    repaint();
+    const auto* text = recorder.findText(u"abcd");
+    ASSERT_NE(text, nullptr);
+    RECT r = screenRectOf(s);
+    EXPECT_EQ(text->x - r.left, c.dx);
+    EXPECT_EQ(text->top - r.top, c.dy);
+    EXPECT_EQ(recorder.filledWith(device::style::kDarkShadow), c.frame);
+    EXPECT_TRUE(recorder.filledWith(device::style::kFace));  // the dialog's face behind the text
+    EXPECT_EQ(SendMessageW(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+    DestroyWindow(s);
+  }
+}
+
+TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyItsOwnRectangle) {
+  HWND display = child(u"STATIC", u"0:00:00.00", SS_CENTER, 214, 4, 235, 56, 3000);
+  HWND neighbour = makeStatic(SS_LEFT, u"Laps");
+  SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(runningTimeFont()), TRUE);
+  repaint();
+  ASSERT_NE(recorder.findText(u"Laps"), nullptr);
+
+  SetWindowTextW(display, u"0:00:00.01");
+  recorder.clear();
+  int presents = recorder.presentCount();
+  device::paintInvalidWindows();
+  EXPECT_EQ(recorder.presentCount(), presents + 1);
+  ASSERT_EQ(recorder.lastPresented().size(), 1u);
+  EXPECT_TRUE(controls_test::sameRect(recorder.lastPresented()[0], screenRectOf(display)));
+  EXPECT_EQ(recorder.findText(u"Laps"), nullptr);
+  const auto* text = recorder.findText(u"0:00:00.01");
+  ASSERT_NE(text, nullptr);
+  RECT r = screenRectOf(display);
+  int w = device::textWidth(device::fontOf(display), u"0:00:00.01");
+  EXPECT_GT(text->height, 40);
+  EXPECT_NEAR(text->x - r.left, (235 - w) / 2, 1);
+  EXPECT_NEAR(text->top - r.top, (56 - text->height) / 2, 1);
+
+  // The same text again paints nothing at all.
+  SetWindowTextW(display, u"0:00:00.01");
+  EXPECT_FALSE(device::hasInvalidAreas());
+  EXPECT_EQ(GetWindowTextLengthW(display), 10);
+  (void)neighbour;
+}
+
+TEST_F(StaticTest, BitmapStaticFromADialogTemplateTakesItsImageSize) {
+  device::registerResources(&kTable);
+  const device::DialogItem items[] = {{u"STATIC", nullptr, 300, 4, 4, 10, 10, SS_BITMAP, 0, kWideId}};
+  const device::DialogTemplate tmpl{{WS_POPUP | WS_VISIBLE, 0, 1, 0, 0, 100, 60}, u"", 8, nullptr, items};
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &tmpl.header, parent, nullptr, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND bitmap = GetDlgItem(dialog, 300);
+  RECT client{};
+  GetClientRect(bitmap, &client);
+  EXPECT_EQ(client.right, 31);
+  EXPECT_EQ(client.bottom, 17);
+  auto image = reinterpret_cast<HBITMAP>(SendMessageW(bitmap, STM_GETIMAGE, IMAGE_BITMAP, 0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(device::bitmapSize(image).cx, 31);
+  repaint();
+  ASSERT_EQ(recorder.images.size(), 1u);
+  EXPECT_EQ(recorder.images[0].x, screenRectOf(bitmap).left);
+  EXPECT_EQ(recorder.images[0].size.cy, 17);
+
+  HBITMAP small = device::loadBitmapById(kSmallId);
+  EXPECT_EQ(SendMessageW(bitmap, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(small)),
+            reinterpret_cast<LRESULT>(image));
+  GetClientRect(bitmap, &client);
+  EXPECT_EQ(client.right, 8);
+  EXPECT_EQ(client.bottom, 9);
+  EXPECT_EQ(SendMessageW(bitmap, STM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(small));
+}
+
+TEST_F(StaticTest, BitmapStaticWithAMissingImageShowsNothingAndKeepsItsSize) {
+  HWND bitmap = child(u"STATIC", MAKEINTRESOURCEW(0x7A5F), SS_BITMAP, 0, 0, 40, 30, 301);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(SendMessageW(bitmap, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  RECT client{};
+  GetClientRect(bitmap, &client);
+  EXPECT_EQ(client.right, 40);
+  repaint();
+  EXPECT_TRUE(recorder.images.empty());
+}
+
+TEST_F(StaticTest, ClicksPassThroughUnlessNotify) {
+  HWND edit = child(u"EDIT", u"", WS_BORDER | WS_TABSTOP, 300, 300, 80, 20, 101);
+  SetFocus(edit);
+  HWND plain = makeStatic(SS_LEFT, u"Split");
+  testing_device::clickAt(POINT{30, 15});
+  pump();
+  ASSERT_EQ(controls_test::parentMessages().size(), 2u);
+  EXPECT_EQ(controls_test::parentMessages()[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(LOWORD(controls_test::parentMessages()[0].lParam), 30);  // in the parent's coordinates
+  EXPECT_EQ(HIWORD(controls_test::parentMessages()[0].lParam), 15);
+  EXPECT_EQ(GetFocus(), edit);  // statics never take the focus
+  DestroyWindow(plain);
+
+  controls_test::parentMessages().clear();
+  makeStatic(SS_LEFT | SS_NOTIFY, u"Split", 2600);
+  testing_device::clickAt(POINT{30, 15});
+  pump();
+  EXPECT_TRUE(controls_test::parentMessages().empty());
+  EXPECT_EQ(controls_test::countOf(2600, STN_CLICKED), 1);
+  EXPECT_EQ(GetFocus(), edit);
+}
+
+}  // namespace
