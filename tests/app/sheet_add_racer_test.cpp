@@ -27,6 +27,11 @@ TEST_F(SheetTest, AddRacerCreatesAndSelectsTheNextPage) {
   EXPECT_EQ(racers[3].state, Ready);
   EXPECT_EQ(racers[3].lapCount, 0);
   EXPECT_EQ(racerFromPage(racers[3].page), &racers[3]);
+  display().drawn().clear();
+  pumpSheet();  // paints
+  bool captionShown = false;
+  for (const DrawnText& d : display().drawn()) captionShown |= d.text == u"Racer 4";
+  EXPECT_TRUE(captionShown);
 
   clearTicks();
   runFor(ms(100));

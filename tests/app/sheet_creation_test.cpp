@@ -2,6 +2,7 @@
 // creation, each record reset to Ready, the keyboard focus on the first page's START button.
 #include <gtest/gtest.h>
 
+#include "platform/controls/propsheet.h"
 #include "tests/app/sheet_fixture.h"
 
 namespace sheet_testing {
@@ -48,6 +49,27 @@ INSTANTIATE_TEST_SUITE_P(Screens, SheetCreation,
                                            CreationCase{kWideScreen, 8, 120},
                                            CreationCase{kLandscapeStrip, 2, 120},
                                            CreationCase{kPortraitScreen, 4, 220}));
+
+// The tabs read "Racer 1" to "Racer n", each on its own tab.
+TEST_F(SheetTest, TabsShowThePageCaptions) {
+  HWND sheet = buildSheet(3);
+  display().drawn().clear();
+  pumpSheet();  // paints
+  const std::u16string captions[] = {u"Racer 1", u"Racer 2", u"Racer 3"};
+  for (int i = 0; i < 3; ++i) {
+    RECT tab{};
+    ASSERT_TRUE(device::propertySheetTabRect(sheet, i, &tab));
+    POINT topLeft{tab.left, tab.top}, bottomRight{tab.right, tab.bottom};
+    ClientToScreen(sheet, &topLeft);
+    ClientToScreen(sheet, &bottomRight);
+    bool shown = false;
+    for (const DrawnText& d : display().drawn())
+      shown |= d.text == captions[i] && d.at.x >= topLeft.x && d.at.x < bottomRight.x &&
+               d.at.y >= topLeft.y && d.at.y < bottomRight.y;
+    EXPECT_TRUE(shown) << i;
+  }
+  for (const DrawnText& d : display().drawn()) EXPECT_NE(d.text, u"Racer 4");
+}
 
 TEST_F(SheetTest, SheetCallbackStoresTheSheetWindow) {
   HWND sheet = buildSheet(2);

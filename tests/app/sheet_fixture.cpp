@@ -30,6 +30,10 @@ device::DisplayFont* RecordingDisplay::openFont(const device::FontRequest& reque
   return font;
 }
 
+void RecordingDisplay::drawText(device::DisplayFont*, std::u16string_view text, int x, int top, COLORREF) {
+  drawn_.push_back(DrawnText{std::u16string(text), POINT{x, top}});
+}
+
 device::FontRequest RecordingDisplay::requestOf(HFONT font) {
   auto it = requests_.find(device::resolveFont(font));
   return it == requests_.end() ? device::FontRequest{} : it->second;

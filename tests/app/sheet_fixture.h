@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/racer_page.h"
 #include "app/shell.h"
@@ -20,16 +22,25 @@ constexpr SIZE kWideScreen{640, 480};      // landscape, wide
 constexpr SIZE kLandscapeStrip{640, 240};  // landscape, not wide
 constexpr SIZE kPortraitScreen{240, 320};  // portrait
 
-// A headless display that remembers what each font it opened was asked for.
+struct DrawnText {
+  std::u16string text;
+  POINT at;  // screen position of the text's top left
+};
+
+// A headless display that remembers what each font it opened was asked for and what texts it
+// was given to draw.
 class RecordingDisplay : public device::HeadlessDisplay {
  public:
   explicit RecordingDisplay(SIZE size) : HeadlessDisplay(size) {}
   device::DisplayFont* openFont(const device::FontRequest& request) override;
+  void drawText(device::DisplayFont* font, std::u16string_view text, int x, int top, COLORREF color) override;
   // What the device asked for when it resolved this font; a default request when it never did.
   device::FontRequest requestOf(HFONT font);
+  std::vector<DrawnText>& drawn() { return drawn_; }
 
  private:
   std::map<device::DisplayFont*, device::FontRequest> requests_;
+  std::vector<DrawnText> drawn_;
 };
 
 class SheetTest : public testing_device::DeviceTest {

@@ -3,6 +3,7 @@
 // for each page, and the lap length and unit of the current track are shown.
 #include <gtest/gtest.h>
 
+#include "platform/controls/propsheet.h"
 #include "store/track_library.h"
 #include "tests/app/sheet_fixture.h"
 
@@ -12,8 +13,16 @@ namespace {
 using testing_device::typeText;
 
 TEST_F(SheetTest, TypedTextsReachTheRecordAtOnce) {
-  buildSheet(2);
+  HWND sheet = buildSheet(2);
+  // The second page, as a user reaches it: its tab, then each box.
+  RECT tab{};
+  ASSERT_TRUE(device::propertySheetTabRect(sheet, 1, &tab));
+  POINT onTab{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+  ClientToScreen(sheet, &onTab);
+  testing_device::clickAt(onTab);
+  pumpSheet();
   HWND page = racers[1].page;
+  ASSERT_EQ(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), reinterpret_cast<LRESULT>(page));
   struct Box {
     int id;
     const WCHAR* field;
@@ -22,11 +31,15 @@ TEST_F(SheetTest, TypedTextsReachTheRecordAtOnce) {
   for (const Box& box :
        {Box{kDriverEdit, racers[1].driver, u"Ann"}, Box{kVehicleEdit, racers[1].vehicle, u"Kart 7"},
         Box{kCommentsEdit, racers[1].comments, u"wet"}}) {
-    SetFocus(GetDlgItem(page, box.id));
+    testing_device::click(GetDlgItem(page, box.id));
     typeText(box.typed);
     pumpSheet();
     EXPECT_EQ(std::u16string(box.field), box.typed) << box.id;
   }
+  // Deleting a character reaches the record as well.
+  testing_device::pressKey(VK_BACK, false, false, false, u'\b');
+  pumpSheet();
+  EXPECT_EQ(std::u16string(racers[1].comments), u"we");
   // The other page's record is untouched.
   EXPECT_EQ(racers[0].driver[0], 0);
 }
@@ -174,12 +187,11 @@ struct LapLengthCase {
 
 class LapLength : public SheetTest, public ::testing::WithParamInterface<LapLengthCase> {};
 
-TEST_P(LapLength, ShowsTheTextAsTypedAndTheUnitWord) {
-  buildSheet(2);
+TEST_P(LapLength, EveryPageShowsTheTextAsTypedAndTheUnitWord) {
   std::char_traits<char16_t>::copy(appSettings.track.lapLengthText, u" 1,5 km?", 9);
   appSettings.track.distanceUnit = GetParam().unit;
-  for (int i = 0; i < 2; ++i) {
-    showLapLength(racers[i].page);
+  buildSheet(3);
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(dlgText(racers[i].page, kLapLengthControl), u" 1,5 km?");
     EXPECT_EQ(dlgText(racers[i].page, kDistanceUnitControl), GetParam().word);
   }

@@ -41,6 +41,7 @@ TEST_F(SheetTest, WideSheetKeepsItsCaptionAndIsCentred) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(shell.wideScreen);
   EXPECT_EQ(styleOf(sheet) & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+  EXPECT_FALSE(styleOf(sheet) & WS_SYSMENU);  // the sheet's system menu is toggled off
   EXPECT_FALSE(exStyleOf(sheet) & WS_EX_NODRAG);
   EXPECT_TRUE(IsWindowVisible(sheet));
   RECT s = windowRect(sheet);
