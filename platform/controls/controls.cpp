@@ -11,13 +11,13 @@ void registerButtonClass();
 void registerStaticClass();
 void registerEditClass();
 void registerListBoxClass();
-__attribute__((weak)) void registerComboBoxClass();
-__attribute__((weak)) void registerUpDownClass();
+void registerComboBoxClass();
+void registerUpDownClass();
 __attribute__((weak)) void registerListViewClass();
-__attribute__((weak)) void registerCommandBarClass();
-__attribute__((weak)) void registerMenuPopupClass();
-__attribute__((weak)) void registerToolTipClass();
-__attribute__((weak)) void registerPropertySheetClass();
+void registerCommandBarClass();
+void registerMenuPopupClass();
+void registerToolTipClass();
+void registerPropertySheetClass();
 
 namespace {
 bool done = false;
