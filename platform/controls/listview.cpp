@@ -1,0 +1,597 @@
+// SysListView32 in report view: a row of clickable column headers over rows of texts, one
+// selected row, a vertical scroll bar and the wheel. Texts given as the callback marker are asked
+// for with LVN_GETDISPINFO every time they are drawn, and only for the rows that are drawn.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/controls/scroll_bar.h"
+#include "platform/controls/style.h"
+#include "platform/core/paint.h"
+#include "platform/core/window.h"
+
+namespace device {
+namespace {
+
+constexpr int kWheelRows = 3;
+constexpr int kCellPadding = 4;
+constexpr int kDefaultColumnWidth = 50;
+constexpr int kTextBufferSize = 260;
+
+struct ListViewColumn {
+  int fmt = LVCFMT_LEFT;
+  int width = kDefaultColumnWidth;
+  std::u16string text;
+  int subItem = 0;
+};
+
+struct ListViewCell {
+  std::u16string text;
+  bool callback = false;  // the owner supplies the text whenever it is needed
+};
+
+struct ListViewItem {
+  std::vector<ListViewCell> cells;  // by sub-item number
+  LPARAM data = 0;
+  UINT state = 0;
+};
+
+struct ListViewState {
+  std::vector<ListViewColumn> columns;
+  std::vector<ListViewItem> items;
+  DWORD exStyle = 0;
+  int selected = -1;
+  ScrollBar bar;  // bar.pos is the top row
+  int pressedColumn = -1;
+  bool pressedOver = false;
+  bool focused = false;
+};
+
+ListViewState* stateOf(Window* w) {
+  return w ? static_cast<ListViewState*>(w->state) : nullptr;
+}
+int itemCount(const ListViewState* s) {
+  return static_cast<int>(s->items.size());
+}
+bool validItem(const ListViewState* s, int i) {
+  return i >= 0 && i < itemCount(s);
+}
+
+// ---- geometry ----
+
+int fontHeight(Window* w) {
+  return fontMetrics(fontOf(w->handle)).height;
+}
+int rowHeight(Window* w) {
+  return fontHeight(w) + 4;
+}
+int headerHeight(Window* w) {
+  return fontHeight(w) + 6;
+}
+int border(const Window* w) {
+  return ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) ? 2 : 0;
+}
+
+// The rows' area, right of which the scroll bar sits when it is shown.
+RECT rowsRect(Window* w, const ListViewState* s) {
+  RECT c = clientRect(w);
+  int b = border(w);
+  int right = c.right - b - (isEmpty(s->bar.rect) ? 0 : kScrollBarWidth);
+  return RECT{b, b + headerHeight(w), std::max(b, right), std::max<int>(b + headerHeight(w), c.bottom - b)};
+}
+
+int pageRows(Window* w, const ListViewState* s) {
+  return std::max(1, height(rowsRect(w, s)) / rowHeight(w));
+}
+
+// Keeps the scroll bar in step with the items and the size; called after every change.
+void syncBar(Window* w, ListViewState* s) {
+  RECT c = clientRect(w);
+  int b = border(w);
+  s->bar.rect = RECT{};
+  int page = pageRows(w, s);
+  if (itemCount(s) > page) s->bar.rect = RECT{c.right - b - kScrollBarWidth, b, c.right - b, c.bottom - b};
+  s->bar.total = itemCount(s);
+  s->bar.page = pageRows(w, s);
+  s->bar.pos = clampScrollPos(s->bar, s->bar.pos);
+}
+
+int columnAt(Window* w, const ListViewState* s, int x) {
+  int left = border(w);
+  RECT rows = rowsRect(w, s);
+  if (x >= rows.right) return -1;
+  for (size_t i = 0; i < s->columns.size(); ++i) {
+    int right = left + std::max(0, s->columns[i].width);
+    if (x >= left && x < right) return static_cast<int>(i);
+    left = right;
+  }
+  return -1;
+}
+
+int rowAt(Window* w, const ListViewState* s, POINT p) {
+  RECT rows = rowsRect(w, s);
+  if (!contains(rows, p)) return -1;
+  int row = s->bar.pos + (p.y - rows.top) / rowHeight(w);
+  return validItem(s, row) ? row : -1;
+}
+
+// ---- notifications and texts ----
+
+LRESULT notify(Window* w, NMHDR* header, UINT code) {
+  header->hwndFrom = w->handle;
+  header->idFrom = static_cast<UINT_PTR>(w->id);
+  header->code = code;
+  Window* parent = w->parent ? w->parent : w->owner;
+  return parent ? SendMessageW(parent->handle, WM_NOTIFY, static_cast<WPARAM>(w->id),
+                               reinterpret_cast<LPARAM>(header))
+                : 0;
+}
+
+void notifyItem(Window* w, UINT code, int item, int subItem, UINT newState, UINT oldState) {
+  ListViewState* s = stateOf(w);
+  NMLISTVIEW nm{};
+  nm.iItem = item;
+  nm.iSubItem = subItem;
+  nm.uNewState = newState;
+  nm.uOldState = oldState;
+  nm.uChanged = newState != oldState ? LVIF_STATE : 0;
+  nm.lParam = validItem(s, item) ? s->items[item].data : 0;
+  notify(w, &nm.hdr, code);
+}
+
+// A cell's text; callback texts are asked of the owner into buffer, or it hands its own string.
+std::u16string cellText(Window* w, int item, int subItem) {
+  ListViewState* s = stateOf(w);
+  if (!validItem(s, item) || subItem < 0) return {};
+  const auto& cells = s->items[item].cells;
+  if (subItem >= static_cast<int>(cells.size())) return {};
+  if (!cells[subItem].callback) return cells[subItem].text;
+  WCHAR buffer[kTextBufferSize];
+  buffer[0] = 0;
+  NMLVDISPINFOW info{};
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = item;
+  info.item.iSubItem = subItem;
+  info.item.pszText = buffer;
+  info.item.cchTextMax = kTextBufferSize;
+  info.item.lParam = s->items[item].data;
+  notify(w, &info.hdr, LVN_GETDISPINFOW);
+  LPWSTR text = info.item.pszText;
+  if (!text || text == LPSTR_TEXTCALLBACKW) return {};
+  if (text == buffer) {
+    buffer[kTextBufferSize - 1] = 0;  // a careless owner cannot run us past the buffer
+  }
+  return std::u16string(text);
+}
+
+// ---- selection and scrolling ----
+
+void scrollTo(Window* w, ListViewState* s, int pos) {
+  pos = clampScrollPos(s->bar, pos);
+  if (pos == s->bar.pos) return;
+  s->bar.pos = pos;
+  invalidate(w);
+}
+
+void ensureVisible(Window* w, ListViewState* s, int item) {
+  int page = pageRows(w, s);
+  int pos = s->bar.pos;
+  if (item < pos) pos = item;
+  if (item >= pos + page) pos = item - page + 1;
+  scrollTo(w, s, pos);
+}
+
+void select(Window* w, int item) {
+  ListViewState* s = stateOf(w);
+  if (!validItem(s, item)) item = -1;
+  if (item == s->selected) return;
+  HWND self = w->handle;
+  int old = s->selected;
+  if (validItem(s, old)) s->items[old].state &= ~(LVIS_SELECTED | LVIS_FOCUSED);
+  s->selected = item;
+  if (item >= 0) s->items[item].state |= LVIS_SELECTED | LVIS_FOCUSED;
+  invalidate(w);
+  if (old >= 0) notifyItem(w, LVN_ITEMCHANGED, old, 0, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (Window* still = windowFromHandle(self); still && item >= 0 && stateOf(still)->selected == item)
+    notifyItem(still, LVN_ITEMCHANGED, item, 0, LVIS_SELECTED | LVIS_FOCUSED, 0);
+}
+
+void moveSelection(Window* w, ListViewState* s, int item) {
+  if (itemCount(s) == 0) return;
+  item = std::max(0, std::min(item, itemCount(s) - 1));
+  HWND self = w->handle;
+  select(w, item);
+  if (Window* still = windowFromHandle(self)) ensureVisible(still, stateOf(still), item);
+}
+
+// ---- items and columns ----
+
+std::u16string textOf(LPCWSTR text) {
+  return (text && text != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(text)) ? std::u16string(text)
+                                                                        : std::u16string();
+}
+
+void setCell(ListViewItem& item, int subItem, LPCWSTR text) {
+  if (static_cast<int>(item.cells.size()) <= subItem) item.cells.resize(subItem + 1);
+  item.cells[subItem].callback = text == LPSTR_TEXTCALLBACKW;
+  item.cells[subItem].text = textOf(text);
+}
+
+LRESULT insertColumn(Window* w, ListViewState* s, int index, const LVCOLUMNW* c) {
+  if (!c || index < 0 || index > static_cast<int>(s->columns.size())) return -1;
+  ListViewColumn column;
+  if (c->mask & LVCF_FMT) column.fmt = c->fmt;
+  if (c->mask & LVCF_WIDTH) column.width = std::max(0, c->cx);
+  if (c->mask & LVCF_TEXT) column.text = textOf(c->pszText);
+  column.subItem = (c->mask & LVCF_SUBITEM) ? std::max(0, c->iSubItem) : index;
+  s->columns.insert(s->columns.begin() + index, std::move(column));
+  invalidate(w);
+  return index;
+}
+
+LRESULT insertItem(Window* w, ListViewState* s, const LVITEMW* in) {
+  if (!in || in->iItem < 0 || in->iSubItem != 0) return -1;
+  int index = std::min(in->iItem, itemCount(s));  // past the end appends
+  ListViewItem item;
+  setCell(item, 0, (in->mask & LVIF_TEXT) ? in->pszText : nullptr);
+  if (in->mask & LVIF_PARAM) item.data = in->lParam;
+  bool selectIt = (in->mask & LVIF_STATE) && (in->state & in->stateMask & LVIS_SELECTED);
+  s->items.insert(s->items.begin() + index, std::move(item));
+  if (s->selected >= index) ++s->selected;
+  syncBar(w, s);
+  invalidate(w);
+  if (selectIt) select(w, index);
+  return index;
+}
+
+LRESULT deleteItem(Window* w, ListViewState* s, int index) {
+  if (!validItem(s, index)) return FALSE;
+  s->items.erase(s->items.begin() + index);
+  if (s->selected == index)
+    s->selected = -1;
+  else if (s->selected > index)
+    --s->selected;
+  syncBar(w, s);
+  invalidate(w);
+  return TRUE;
+}
+
+// A stable merge sort that stays within its bounds whatever the comparison answers.
+void mergeSort(std::vector<int>& order, const std::vector<LPARAM>& data, PFNLVCOMPARE compare, LPARAM param) {
+  size_t n = order.size();
+  std::vector<int> merged(n);
+  for (size_t run = 1; run < n; run *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * run) {
+      size_t mid = std::min(lo + run, n), hi = std::min(lo + 2 * run, n);
+      size_t a = lo, b = mid, out = lo;
+      while (a < mid && b < hi)
+        merged[out++] = compare(data[order[b]], data[order[a]], param) < 0 ? order[b++] : order[a++];
+      while (a < mid) merged[out++] = order[a++];
+      while (b < hi) merged[out++] = order[b++];
+    }
+    order.swap(merged);
+  }
+}
+
+LRESULT sortItems(Window* w, LPARAM param, PFNLVCOMPARE compare) {
+  ListViewState* s = stateOf(w);
+  if (!compare) return FALSE;
+  HWND self = w->handle;
+  size_t n = s->items.size();
+  std::vector<LPARAM> data(n);
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    data[i] = s->items[i].data;
+    order[i] = static_cast<int>(i);
+  }
+  mergeSort(order, data, compare, param);
+  // The comparison is the owner's code: the list may have changed or gone meanwhile.
+  w = windowFromHandle(self);
+  s = stateOf(w);
+  if (!s || s->items.size() != n) return FALSE;
+  std::vector<ListViewItem> sorted;
+  sorted.reserve(n);
+  for (int i : order) sorted.push_back(std::move(s->items[i]));
+  s->items.swap(sorted);
+  s->selected = -1;
+  for (size_t i = 0; i < n; ++i)
+    if (s->items[i].state & LVIS_SELECTED) s->selected = static_cast<int>(i);
+  invalidate(w);
+  return TRUE;
+}
+
+LRESULT copyOut(const std::u16string& text, LPWSTR out, int max) {
+  if (!out || max <= 0) return 0;
+  int n = std::min(static_cast<int>(text.size()), max - 1);
+  std::copy(text.begin(), text.begin() + n, out);
+  out[n] = 0;
+  return n;
+}
+
+LRESULT getItem(Window* w, LVITEMW* out) {
+  ListViewState* s = stateOf(w);
+  if (!out || !validItem(s, out->iItem)) return FALSE;
+  const ListViewItem& item = s->items[out->iItem];
+  if (out->mask & LVIF_PARAM) out->lParam = item.data;
+  if (out->mask & LVIF_STATE) out->state = item.state & out->stateMask;
+  if (out->mask & LVIF_TEXT) copyOut(cellText(w, out->iItem, out->iSubItem), out->pszText, out->cchTextMax);
+  return TRUE;
+}
+
+// ---- painting ----
+
+UINT alignmentOf(int fmt) {
+  switch (fmt & 3) {
+    case LVCFMT_RIGHT:
+      return kAlignRight;
+    case LVCFMT_CENTER:
+      return kAlignCenter;
+    default:
+      return kAlignLeft;
+  }
+}
+
+void paintHeader(HDC dc, Window* w, const ListViewState* s, HFONT font) {
+  RECT rows = rowsRect(w, s);
+  RECT header{rows.left, rows.top - headerHeight(w), rows.right, rows.top};
+  ClipGuard clip(dc, header);
+  int x = header.left;
+  for (size_t i = 0; i < s->columns.size(); ++i) {
+    const ListViewColumn& c = s->columns[i];
+    RECT r{x, header.top, x + c.width, header.bottom};
+    bool pressed = s->pressedColumn == static_cast<int>(i) && s->pressedOver;
+    style::buttonFace(dc, r, pressed, false);
+    RECT text{r.left + kCellPadding + (pressed ? 1 : 0), r.top + (pressed ? 1 : 0), r.right - kCellPadding,
+              r.bottom};
+    drawTextIn(dc, font, c.text, text, alignmentOf(c.fmt) | kVCenter, style::kText);
+    x = r.right;
+  }
+  if (x < header.right)
+    style::buttonFace(dc, RECT{x, header.top, header.right + 2, header.bottom}, false, false);
+}
+
+// The rows that meet the area being painted; callback texts are asked for as they are drawn.
+void paintRows(HDC dc, HWND self, const RECT& area) {
+  Window* w = windowFromHandle(self);
+  ListViewState* s = stateOf(w);
+  RECT rows = rowsRect(w, s);
+  HFONT font = fontOf(self);
+  int total = 0;
+  for (const ListViewColumn& col : s->columns) total += col.width;
+  bool fullRow = (s->exStyle & LVS_EX_FULLROWSELECT) != 0;
+  int rowH = rowHeight(w);
+  ClipGuard clip(dc, rows);
+  for (int i = s->bar.pos, y = rows.top; y < rows.bottom && i < itemCount(s); ++i, y += rowH) {
+    if (y + rowH <= area.top || y >= area.bottom) continue;
+    bool selected = i == s->selected;
+    int first = s->columns.empty() ? 0 : s->columns[0].width;
+    RECT highlight{rows.left, y, rows.left + (fullRow ? total : first), y + rowH};
+    if (selected) fillRect(dc, highlight, s->focused ? style::kHighlight : style::kShadow);
+    int x = rows.left;
+    for (size_t k = 0; k < s->columns.size(); ++k) {
+      ListViewColumn col = s->columns[k];
+      RECT cell{x + kCellPadding, y, x + col.width - kCellPadding, y + rowH};
+      x += col.width;
+      if (cell.right <= cell.left || cell.left >= rows.right) continue;
+      bool marked = selected && (fullRow || k == 0);
+      std::u16string text = cellText(w, i, col.subItem);
+      // The owner answered a text request: the list may have changed or gone meanwhile.
+      w = windowFromHandle(self);
+      s = stateOf(w);
+      if (!s || i >= itemCount(s)) return;
+      drawTextIn(dc, font, text, cell, alignmentOf(col.fmt) | kVCenter,
+                 marked ? style::kHighlightText : style::kText);
+    }
+    if (selected && s->focused) style::focusRect(dc, highlight);
+  }
+}
+
+void paint(Window* w) {
+  HWND self = w->handle;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(self, &ps);
+  ListViewState* s = stateOf(w);
+  if (border(w)) style::sunkenEdge(dc, clientRect(w));
+  fillRect(dc, rowsRect(w, s), style::kWindow);
+  paintHeader(dc, w, s, fontOf(self));
+  paintScrollBar(dc, s->bar, isEnabledTree(w));
+  paintRows(dc, self, ps.rcPaint);
+  EndPaint(self, &ps);
+}
+
+// ---- input ----
+
+POINT pointOf(LPARAM lParam) {
+  return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+void buttonDown(Window* w, ListViewState* s, POINT p) {
+  HWND self = w->handle;
+  SetFocus(self);
+  if (!windowFromHandle(self)) return;
+  if (contains(s->bar.rect, p)) {
+    SetCapture(self);
+    scrollTo(w, s, scrollBarPress(s->bar, p));
+    invalidate(w);
+    return;
+  }
+  RECT rows = rowsRect(w, s);
+  if (p.y < rows.top) {
+    s->pressedColumn = columnAt(w, s, p.x);
+    s->pressedOver = true;
+    if (s->pressedColumn >= 0) SetCapture(self);
+    invalidate(w);
+    return;
+  }
+  int row = rowAt(w, s, p);
+  // Without full-row selection only the first column takes the click.
+  if (row >= 0 && !(s->exStyle & LVS_EX_FULLROWSELECT) && columnAt(w, s, p.x) != 0) row = -1;
+  select(w, row);
+  if (Window* still = windowFromHandle(self))
+    notifyItem(still, NM_CLICK, row, std::max(0, columnAt(still, stateOf(still), p.x)), 0, 0);
+}
+
+void buttonUp(Window* w, ListViewState* s, POINT p) {
+  HWND self = w->handle;
+  bool wasBar = s->bar.pressed != ScrollPart::None;
+  int column = s->pressedColumn;
+  bool over = column >= 0 && columnAt(w, s, p.x) == column && p.y >= border(w) && p.y < rowsRect(w, s).top;
+  scrollBarRelease(s->bar);
+  s->pressedColumn = -1;
+  if (GetCapture() == self) ReleaseCapture();
+  if (wasBar || column >= 0) invalidate(w);
+  if (over) notifyItem(w, LVN_COLUMNCLICK, -1, column, 0, 0);
+}
+
+bool key(Window* w, ListViewState* s, UINT vk) {
+  int sel = s->selected, page = pageRows(w, s);
+  switch (vk) {
+    case VK_UP:
+      moveSelection(w, s, sel < 0 ? 0 : sel - 1);
+      return true;
+    case VK_DOWN:
+      moveSelection(w, s, sel + 1);
+      return true;
+    case VK_PRIOR:
+      moveSelection(w, s, sel < 0 ? 0 : sel - page);
+      return true;
+    case VK_NEXT:
+      moveSelection(w, s, sel + page);
+      return true;
+    case VK_HOME:
+      moveSelection(w, s, 0);
+      return true;
+    case VK_END:
+      moveSelection(w, s, itemCount(s) - 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = windowFromHandle(hwnd);
+  if (!w) return 0;
+  if (msg == WM_CREATE) {
+    w->state = new ListViewState;
+    syncBar(w, stateOf(w));
+    return 0;
+  }
+  ListViewState* s = stateOf(w);
+  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  int index = static_cast<int>(static_cast<intptr_t>(wParam));
+  switch (msg) {
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = s->exStyle;
+      DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+      s->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      invalidate(w);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return s->exStyle;
+    case LVM_INSERTCOLUMNW:
+      return insertColumn(w, s, index, reinterpret_cast<const LVCOLUMNW*>(lParam));
+    case LVM_GETITEMCOUNT:
+      return itemCount(s);
+    case LVM_INSERTITEMW:
+      return insertItem(w, s, reinterpret_cast<const LVITEMW*>(lParam));
+    case LVM_SETITEMTEXTW: {
+      auto* in = reinterpret_cast<const LVITEMW*>(lParam);
+      if (!in || !validItem(s, index) || in->iSubItem < 0 || in->iSubItem > 255) return FALSE;
+      setCell(s->items[index], in->iSubItem, in->pszText);
+      invalidate(w);
+      return TRUE;
+    }
+    case LVM_GETITEMTEXTW: {
+      auto* out = reinterpret_cast<LVITEMW*>(lParam);
+      if (!out) return 0;
+      return copyOut(cellText(w, index, out->iSubItem), out->pszText, out->cchTextMax);
+    }
+    case LVM_GETITEMW:
+      return getItem(w, reinterpret_cast<LVITEMW*>(lParam));
+    case LVM_DELETEITEM:
+      return deleteItem(w, s, index);
+    case LVM_DELETEALLITEMS:
+      s->items.clear();
+      s->selected = -1;
+      s->bar.pos = 0;
+      syncBar(w, s);
+      invalidate(w);
+      return TRUE;
+    case LVM_SORTITEMS:
+      return sortItems(w, static_cast<LPARAM>(wParam), reinterpret_cast<PFNLVCOMPARE>(lParam));
+    case LVM_GETTOPINDEX:
+      return s->bar.pos;
+    case LVM_ENSUREVISIBLE:
+      if (!validItem(s, index)) return FALSE;
+      ensureVisible(w, s, index);
+      return TRUE;
+    case WM_SIZE:
+    case WM_SETFONT:
+      if (msg == WM_SETFONT) DefWindowProcW(hwnd, msg, wParam, lParam);
+      syncBar(w, s);
+      invalidate(w);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      s->focused = msg == WM_SETFOCUS;
+      invalidate(w);
+      return 0;
+    case WM_KEYDOWN:
+      if (key(w, s, static_cast<UINT>(wParam))) return 0;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_LBUTTONDOWN:
+      buttonDown(w, s, pointOf(lParam));
+      return 0;
+    case WM_MOUSEMOVE: {
+      POINT p = pointOf(lParam);
+      if (s->bar.pressed == ScrollPart::Thumb) scrollTo(w, s, scrollBarDrag(s->bar, p));
+      if (s->pressedColumn >= 0) {
+        bool over = columnAt(w, s, p.x) == s->pressedColumn && p.y < rowsRect(w, s).top && p.y >= 0;
+        if (over != s->pressedOver) {
+          s->pressedOver = over;
+          invalidate(w);
+        }
+      }
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      buttonUp(w, s, pointOf(lParam));
+      return 0;
+    case WM_CAPTURECHANGED:
+      scrollBarRelease(s->bar);
+      s->pressedColumn = -1;
+      invalidate(w);
+      return 0;
+    case WM_MOUSEWHEEL:
+      scrollTo(w, s, s->bar.pos - static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA * kWheelRows);
+      return 0;
+    case WM_ENABLE:
+      invalidate(w);
+      return 0;
+    case WM_PAINT:
+      paint(w);
+      return 0;
+    case WM_NCDESTROY:
+      delete s;
+      w->state = nullptr;
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+void registerListViewClass() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = listViewProc;
+  wc.lpszClassName = WC_LISTVIEWW;
+  RegisterClassW(&wc);
+}
+
+}  // namespace device
