@@ -60,6 +60,9 @@ bool peekOnce(MSG& msg, HWND filter, bool remove) {
     return true;
   }
   pollDisplay();
+  // Input can post messages without queueing any (a click on a caption's close box): they
+  // still come before the input behind them, and the loop must not go to sleep over them.
+  if (takeFrom(postedQueue(), msg, filter, remove)) return true;
   if (takeFrom(inputQueue(), msg, filter, remove)) return true;
   paintInvalidWindows();
   if (remove && takeDueTimer(msg)) return true;
