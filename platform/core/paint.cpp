@@ -162,6 +162,8 @@ void fillRect(HDC dc, const RECT& r, COLORREF color) {
   RECT s{r.left + c->origin.x, r.top + c->origin.y, r.right + c->origin.x, r.bottom + c->origin.y};
   RECT clipped{};
   if (!intersect(clipped, s, c->clip)) return;
+  // The display clips fills too: it must not keep a narrower clip left by earlier text.
+  display().setClip(c->clip);
   display().fillRect(clipped, color);
 }
 
