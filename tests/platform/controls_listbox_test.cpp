@@ -172,6 +172,7 @@ TEST_F(ListBoxTest, UserSelectionNotifiesProgramSelectionDoesNot) {
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
   repaint();
   EXPECT_TRUE(recorder.filledWith(device::style::kHighlight));
+  EXPECT_EQ(recorder.fillsCutByClip(), 0);  // the highlight comes after the text of the row above
   // Deleting rows above the selection keeps the same row selected.
   SendMessageW(list, LB_SETCURSEL, 4, 0);
   SendMessageW(list, LB_DELETESTRING, 1, 0);

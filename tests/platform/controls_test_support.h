@@ -27,6 +27,7 @@ class RecordingDisplay : public device::HeadlessDisplay {
   struct Fill {
     RECT rect;
     COLORREF color;
+    RECT clip;  // the display's clip when it was drawn: a real display cuts the fill to it
   };
   struct Image {
     SIZE size;
@@ -42,7 +43,7 @@ class RecordingDisplay : public device::HeadlessDisplay {
     images.clear();
   }
   void setClip(const RECT& clip) override { clip_ = clip; }
-  void fillRect(const RECT& rect, COLORREF color) override { fills.push_back({rect, color}); }
+  void fillRect(const RECT& rect, COLORREF color) override { fills.push_back({rect, color, clip_}); }
   void drawText(device::DisplayFont* font, std::u16string_view text, int x, int top,
                 COLORREF color) override {
     texts.push_back({std::u16string(text), x, top, fontMetrics(font).height, color, clip_});
@@ -54,6 +55,13 @@ class RecordingDisplay : public device::HeadlessDisplay {
     for (const Text& t : texts)
       if (t.text == text) return &t;
     return nullptr;
+  }
+  // Fills that a real display would cut short because a stale, narrower clip was set.
+  int fillsCutByClip() const {
+    return static_cast<int>(std::count_if(fills.begin(), fills.end(), [](const Fill& f) {
+      return f.rect.left < f.clip.left || f.rect.top < f.clip.top || f.rect.right > f.clip.right ||
+             f.rect.bottom > f.clip.bottom;
+    }));
   }
   bool filledWith(COLORREF color) const {
     return std::any_of(fills.begin(), fills.end(), [&](const Fill& f) { return f.color == color; });
