@@ -65,6 +65,28 @@ TEST_F(SheetTest, CommandsOfAForeignWindowAreIgnored) {
   EXPECT_EQ(std::u16string(racers[0].driver), u"kept");
 }
 
+// START/STOP reports the command handled; every other command leaves default processing on.
+TEST_F(SheetTest, PageCommandResults) {
+  buildSheet(1);
+  HWND page = racers[0].page;
+  const struct {
+    WPARAM command;
+    BOOL result;
+  } cases[] = {{kStartStopButton, TRUE},
+               {kLapResetButton, FALSE},
+               {kDriverEdit, FALSE},
+               {MAKEWPARAM(kSpeedUnitCombo, CBN_SELCHANGE), FALSE},
+               {7001, FALSE},
+               {IDOK, FALSE}};
+  for (bool hotKeys : {false, true}) {
+    shell.hotKeysOn = hotKeys;
+    for (const auto& c : cases)
+      EXPECT_EQ(racerPageProc(page, WM_COMMAND, c.command, 0), c.result) << c.command;
+  }
+  // Other messages, the sheet's notifications included, are not handled.
+  EXPECT_EQ(racerPageProc(page, WM_NOTIFY, 0, 0), FALSE);
+}
+
 // Pages beyond the shown racers are not found, even when a record still names the window.
 TEST_F(SheetTest, LookupSearchesOnlyTheShownRacers) {
   buildSheet(3);
