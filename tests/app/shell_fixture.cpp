@@ -5,20 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/controls/controls.h"
 #include "platform/display/display.h"
 #include "platform/system/registry.h"
 
 namespace shell_testing {
-
-// TEMPORARY: the control registry refers to the control classes weakly while they are being
-// written, which does not pull them out of the platform library; these references do.
-__attribute__((used)) void (*const kLinkedControls[])() = {
-    device::registerButtonClass,   device::registerStaticClass,        device::registerEditClass,
-    device::registerListBoxClass,  device::registerComboBoxClass,      device::registerUpDownClass,
-    device::registerListViewClass, device::registerCommandBarClass,    device::registerMenuPopupClass,
-    device::registerToolTipClass,  device::registerPropertySheetClass,
-};
 
 namespace {
 
