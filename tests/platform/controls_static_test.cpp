@@ -73,7 +73,8 @@ TEST_F(StaticTest, TextIsPlacedByTheAlignmentStyleInsideItsBorders) {
 TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyItsOwnRectangle) {
   HWND display = child(u"STATIC", u"0:00:00.00", SS_CENTER, 214, 4, 235, 56, 3000);
   HWND neighbour = makeStatic(SS_LEFT, u"Laps");
-  SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(runningTimeFont()), TRUE);
+  HFONT font = runningTimeFont();
+  SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   repaint();
   ASSERT_NE(recorder.findText(u"Laps"), nullptr);
 
@@ -97,7 +98,9 @@ TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyItsOwnRectangl
   SetWindowTextW(display, u"0:00:00.01");
   EXPECT_FALSE(device::hasInvalidAreas());
   EXPECT_EQ(GetWindowTextLengthW(display), 10);
-  (void)neighbour;
+  DestroyWindow(neighbour);
+  DestroyWindow(display);
+  DeleteObject(font);
 }
 
 TEST_F(StaticTest, BitmapStaticFromADialogTemplateTakesItsImageSize) {
