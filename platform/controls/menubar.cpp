@@ -1,6 +1,7 @@
 // The menu bar inside the command bar: opening a title's popup (the owner hears WM_INITMENUPOPUP
 // first, so it can set item states), walking the titles with the keyboard, and ending the menu.
 #include "platform/controls/commandbar.h"
+#include "platform/core/input.h"
 #include "platform/core/menu.h"
 #include "platform/core/window.h"
 
@@ -38,7 +39,8 @@ int neighbourTitle(CommandBarState* st, int delta) {
 
 void openMenuTitle(HWND bar, int position, bool byKeyboard) {
   CommandBarState* st = commandBarState(bar);
-  if (!st || titleEntry(st, position) < 0) return;
+  // Not while a modal dialog (or a disabled owner) keeps the bar from input.
+  if (!st || titleEntry(st, position) < 0 || !acceptsInput(windowFromHandle(bar))) return;
   Menu* menu = menuFromHandle(st->menu);
   if (!menu || position >= static_cast<int>(menu->items.size())) return;
   if (!st->menuActive) st->savedFocus = GetFocus();
@@ -138,7 +140,7 @@ bool trackMenuPointer(HWND bar, POINT screen, bool buttonDown) {
 
 bool menuBarMnemonic(HWND bar, UINT letter) {
   CommandBarState* st = commandBarState(bar);
-  if (!st) return false;
+  if (!st || !acceptsInput(windowFromHandle(bar))) return false;
   int position = titleWithMnemonic(st, letter);
   if (position < 0) return false;
   openMenuTitle(bar, position, true);
@@ -152,6 +154,7 @@ bool menuBarActivate(HWND bar) {
     closeMenuBar(bar);
     return true;
   }
+  if (!acceptsInput(windowFromHandle(bar))) return false;
   int first = -1;
   for (const BarEntry& e : st->entries)
     if (e.kind == BarEntryKind::MenuTitle && (first < 0 || e.menuPosition < first)) first = e.menuPosition;

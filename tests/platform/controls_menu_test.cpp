@@ -138,6 +138,18 @@ TEST_F(MenuTest, AltAndTheMnemonicOpensThatPopupWithItsFirstItemSelected) {
   EXPECT_EQ(popup(), nullptr);
 }
 
+TEST_F(MenuTest, NoMenuOpensWhileTheOwnerTakesNoInput) {
+  // As while a modal dialog runs over it: Alt+letter and F10 reach the bar through the owner chain.
+  EnableWindow(owner, FALSE);
+  EXPECT_FALSE(SendMessageW(bar, device::kMsgMenuMnemonic, 'F', 0));
+  EXPECT_FALSE(SendMessageW(bar, device::kMsgMenuActivate, 0, 0));
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_TRUE(heard.empty());
+  EnableWindow(owner, TRUE);
+  EXPECT_TRUE(SendMessageW(bar, device::kMsgMenuMnemonic, 'F', 0));
+  EXPECT_NE(popup(), nullptr);
+}
+
 TEST_F(MenuTest, ALetterChoosesTheItemWithThatMnemonic) {
   pressKey('F', false, false, true);
   pressKey('V');
