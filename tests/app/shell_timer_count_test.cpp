@@ -53,6 +53,22 @@ TEST_F(TimerCount, FirstRunOffersOne) {
   EXPECT_EQ(appSettings.timerCount, 1);
 }
 
+// A stored count of 0 or less is offered as the unsigned number it reads as; OK makes it 1.
+TEST_F(TimerCount, ANegativeStoredCountEndsAsOne) {
+  storeNumber(u"TotalTimers", -3);
+  std::u16string offered;
+  at(10, [&] {
+    HWND dialog = timerCountDialog();
+    ASSERT_NE(dialog, nullptr);
+    offered = windowText(GetDlgItem(dialog, 1211));
+    pressKey(VK_RETURN);
+  });
+  at(20, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  runProgram();
+  EXPECT_EQ(offered, u"4294967293");
+  EXPECT_EQ(appSettings.timerCount, 1);
+}
+
 // The user types over the offered number (the dialog selects it when it focuses the box).
 TEST_F(TimerCount, TypingANumberAndEnterShowsThatManyRacers) {
   storeNumber(u"TotalTimers", 5);
