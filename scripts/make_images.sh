@@ -6,7 +6,7 @@ out="$(dirname "$0")/../res/images"
 mkdir -p "$out"
 font=Liberation-Sans-Bold
 # 16-colour pictures are written as 4-bit palette PNG files.
-palette16="-dither None -colors 16 -define png:bit-depth=4 -define png:color-type=3"
+palette16="-strip -dither None -colors 16 -define png:bit-depth=4 -define png:color-type=3"
 
 # Icon 1023 (32 x 32): a stopwatch with its crown, a side button and two hands.
 convert -size 32x32 xc:none \
@@ -18,7 +18,7 @@ convert -size 32x32 xc:none \
   -stroke black -strokewidth 2 -draw 'line 16,18 16,11' \
   -stroke '#d00000' -draw 'line 16,18 22,22' \
   -fill black -stroke none -draw 'circle 16,18 17,18' \
-  "PNG32:$out/icon1023.png"
+  -strip "PNG32:$out/icon1023.png"
 
 # Icon 1024 (16 x 16): the same stopwatch, small.
 convert -size 16x16 xc:none \
@@ -26,7 +26,7 @@ convert -size 16x16 xc:none \
   -fill '#f4f4f4' -stroke black -strokewidth 1 -draw 'circle 7.5,9 7.5,3' \
   -stroke black -draw 'line 7.5,9 7.5,5' \
   -stroke '#d00000' -draw 'line 7.5,9 10.5,11' \
-  "PNG32:$out/icon1024.png"
+  -strip "PNG32:$out/icon1024.png"
 
 # Bitmap 101 (48 x 17): the command-bar buttons Start All, Stop All, Reset All, 16 pixels each,
 # on the command bar's grey.
