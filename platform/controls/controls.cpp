@@ -13,7 +13,7 @@ void registerEditClass();
 void registerListBoxClass();
 void registerComboBoxClass();
 void registerUpDownClass();
-__attribute__((weak)) void registerListViewClass();
+void registerListViewClass();
 void registerCommandBarClass();
 void registerMenuPopupClass();
 void registerToolTipClass();
