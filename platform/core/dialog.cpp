@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/input.h"
 #include "platform/core/paint.h"
@@ -36,14 +37,26 @@ void registerDialogClass() {
   done = true;
 }
 
+// Dialog fonts are shared by every dialog with the same face and size, so opening dialogs again
+// and again makes no new fonts.
 HFONT dialogFont(const DialogTemplate* d) {
   if (!(d->header.style & DS_SETFONT) || !d->faceName) return defaultGuiFont();
+  struct Made {
+    std::u16string face;
+    WORD points;
+    HFONT font;
+  };
+  static auto* made = new std::vector<Made>;
+  for (const Made& m : *made)
+    if (m.points == d->pointSize && m.face == d->faceName) return m.font;
   LOGFONTW lf{};
   lf.lfHeight = -((d->pointSize * 96 + 36) / 72);
   lf.lfWeight = FW_NORMAL;
   std::u16string_view face(d->faceName);
   std::copy(face.begin(), face.begin() + std::min<size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
-  return CreateFontIndirectW(&lf);
+  HFONT font = CreateFontIndirectW(&lf);
+  made->push_back(Made{std::u16string(face), d->pointSize, font});
+  return font;
 }
 
 }  // namespace

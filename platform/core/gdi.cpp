@@ -22,9 +22,11 @@ struct BrushObject {
 BrushObject stockBrushes[] = {{RGB(255, 255, 255)}, {RGB(192, 192, 192)}, {RGB(128, 128, 128)},
                               {RGB(64, 64, 64)},    {RGB(0, 0, 0)}};
 
+// Fonts live until the process ends (the application keeps its fonts for the whole run); the set
+// is never destroyed, so they stay reachable to the end.
 std::unordered_set<FontObject*>& fonts() {
-  static std::unordered_set<FontObject*> all;
-  return all;
+  static auto* all = new std::unordered_set<FontObject*>;
+  return *all;
 }
 
 Display* currentDisplay = nullptr;

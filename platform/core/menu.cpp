@@ -9,8 +9,8 @@ namespace device {
 namespace {
 
 std::unordered_set<Menu*>& menus() {
-  static std::unordered_set<Menu*> all;
-  return all;
+  static auto* all = new std::unordered_set<Menu*>;
+  return *all;
 }
 
 Menu* buildMenu(const MenuEntry* entries, int count) {

@@ -32,9 +32,10 @@ struct ImageObject {
   DisplayImage* resolved = nullptr;
   int generation = -1;
 };
+// One image object per resource, kept for the whole run.
 std::unordered_set<ImageObject*>& images() {
-  static std::unordered_set<ImageObject*> all;
-  return all;
+  static auto* all = new std::unordered_set<ImageObject*>;
+  return *all;
 }
 
 bool idOf(LPCWSTR name, WORD* id) {
