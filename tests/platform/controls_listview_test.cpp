@@ -76,11 +76,11 @@ const device::DialogTemplate kDialog = {
     u"MS Sans Serif",
     kItems};
 
-struct ColumnSpec {
+struct ColumnInfo {
   const char16_t* header;
   int width;
 };
-const ColumnSpec kColumns[] = {{u"Rcr", 30}, {u"Lap", 30}, {u"Split", 60}, {u"Speed", 60}};
+const ColumnInfo kColumns[] = {{u"Rcr", 30}, {u"Lap", 30}, {u"Split", 60}, {u"Speed", 60}};
 
 class ListViewTest : public controls_test::ControlsTest {
  protected:
@@ -197,12 +197,12 @@ TEST_F(ListViewTest, ColumnsAreInsertedInOrderAndABadIndexFails) {
   // The headers are drawn right-aligned in their columns, as the format asks.
   RECT r = screenRectOf(list);
   int left = r.left + 2;
-  for (const ColumnSpec& spec : kColumns) {
-    const auto* drawn = recorder.findText(spec.header);
+  for (const ColumnInfo& column : kColumns) {
+    const auto* drawn = recorder.findText(column.header);
     ASSERT_NE(drawn, nullptr);
-    int width = device::textWidth(device::fontOf(list), spec.header);
-    EXPECT_EQ(drawn->x + width, left + spec.width - 4);
-    left += spec.width;
+    int width = device::textWidth(device::fontOf(list), column.header);
+    EXPECT_EQ(drawn->x + width, left + column.width - 4);
+    left += column.width;
   }
   EXPECT_EQ(recorder.findText(u"Extra"), nullptr);
 }
