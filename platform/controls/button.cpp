@@ -190,10 +190,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerButtonClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = buttonProc;
-  wc.lpszClassName = u"BUTTON";
-  RegisterClassW(&wc);
+  registerControlClass(u"BUTTON", buttonProc);
 }
 
 }  // namespace device

@@ -691,14 +691,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerComboBoxClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = comboBoxProc;
-  wc.lpszClassName = kComboClass;
-  RegisterClassW(&wc);
-  WNDCLASSW list{};
-  list.lpfnWndProc = comboListProc;
-  list.lpszClassName = kComboListClass;
-  RegisterClassW(&list);
+  registerControlClass(kComboClass, comboBoxProc);
+  registerControlClass(kComboListClass, comboListProc);
 }
 
 }  // namespace device

@@ -398,10 +398,7 @@ void layoutCommandBar(HWND bar) {
 }
 
 void registerCommandBarClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = commandBarProc;
-  wc.lpszClassName = kCommandBarClass;
-  RegisterClassW(&wc);
+  registerControlClass(kCommandBarClass, commandBarProc);
 }
 
 }  // namespace device

@@ -4,9 +4,8 @@
 
 namespace device {
 
-// Weak while the control files are being written: a class whose file is missing is simply absent.
-// The written ones are strong references, which also pull their files out of the static library
-// (a weak reference alone never does).
+// These references are what pulls each control's file out of the platform library: a class used
+// only by name from a dialog template would otherwise be missing.
 void registerButtonClass();
 void registerStaticClass();
 void registerEditClass();
@@ -24,6 +23,13 @@ bool done = false;
 }
 
 void forgetStandardControls() { done = false; }
+
+void registerControlClass(LPCWSTR name, WNDPROC proc) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  RegisterClassW(&wc);
+}
 
 void registerStandardControls() {
   if (done) return;

@@ -435,10 +435,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerEditClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = editProc;
-  wc.lpszClassName = u"EDIT";
-  RegisterClassW(&wc);
+  registerControlClass(u"EDIT", editProc);
 }
 
 }  // namespace device

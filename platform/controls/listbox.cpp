@@ -389,10 +389,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerListBoxClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = listBoxProc;
-  wc.lpszClassName = u"LISTBOX";
-  RegisterClassW(&wc);
+  registerControlClass(u"LISTBOX", listBoxProc);
 }
 
 }  // namespace device

@@ -588,10 +588,7 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerListViewClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = listViewProc;
-  wc.lpszClassName = WC_LISTVIEWW;
-  RegisterClassW(&wc);
+  registerControlClass(WC_LISTVIEWW, listViewProc);
 }
 
 }  // namespace device

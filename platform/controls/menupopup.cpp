@@ -236,10 +236,7 @@ HWND createMenuPopup(HWND bar, HMENU popupMenu, POINT at, bool selectFirst) {
 }
 
 void registerMenuPopupClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = menuPopupProc;
-  wc.lpszClassName = kMenuPopupClass;
-  RegisterClassW(&wc);
+  registerControlClass(kMenuPopupClass, menuPopupProc);
 }
 
 }  // namespace device

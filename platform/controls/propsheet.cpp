@@ -287,10 +287,7 @@ bool propertySheetTabRect(HWND sheet, int index, RECT* rect) {
 }
 
 void registerPropertySheetClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = sheetProc;
-  wc.lpszClassName = kSheetClass;
-  RegisterClassW(&wc);
+  registerControlClass(kSheetClass, sheetProc);
 }
 
 }  // namespace device

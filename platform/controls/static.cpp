@@ -153,10 +153,7 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerStaticClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = staticProc;
-  wc.lpszClassName = u"STATIC";
-  RegisterClassW(&wc);
+  registerControlClass(u"STATIC", staticProc);
 }
 
 }  // namespace device

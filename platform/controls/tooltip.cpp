@@ -53,10 +53,7 @@ void hideToolTip(HWND& toolTip) {
 }
 
 void registerToolTipClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = toolTipProc;
-  wc.lpszClassName = kToolTipClass;
-  RegisterClassW(&wc);
+  registerControlClass(kToolTipClass, toolTipProc);
 }
 
 }  // namespace device

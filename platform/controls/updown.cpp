@@ -246,10 +246,7 @@ LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void registerUpDownClass() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = upDownProc;
-  wc.lpszClassName = UPDOWN_CLASSW;
-  RegisterClassW(&wc);
+  registerControlClass(UPDOWN_CLASSW, upDownProc);
 }
 
 }  // namespace device

@@ -41,7 +41,9 @@ TEST_F(CommandBar, SeparatorAndGroupButtonsWithTheirTooltips) {
       EXPECT_EQ(b.idCommand, expected[i].command) << i;
       EXPECT_EQ(b.fsStyle, expected[i].style) << i;
       EXPECT_TRUE(b.fsState & TBSTATE_ENABLED) << i;
-      if (expected[i].style == TBSTYLE_BUTTON) EXPECT_EQ(b.iBitmap, expected[i].image) << i;
+      if (expected[i].style == TBSTYLE_BUTTON) {
+        EXPECT_EQ(b.iBitmap, expected[i].image) << i;
+      }
       EXPECT_EQ(state->toolTips[i], expected[i].toolTip) << i;
     }
     // One strip of three 16-pixel images from bitmap 101.
