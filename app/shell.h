@@ -15,9 +15,9 @@ struct ShellState {
   HINSTANCE instance;
   HWND mainWindow;
   HWND commandBar;
-  HWND sheetWindow;  // none until the racer sheet exists
-  WORD pageTemplateId;  // 120 landscape, 220 portrait
-  int32_t maxRacers;    // 8 or 4
+  HWND sheetWindow;         // none until the racer sheet exists
+  WORD pageTemplateId;      // 120 landscape, 220 portrait
+  int32_t maxRacers;        // 8 or 4
   int32_t timerFontPoints;  // 30 or 20
   int32_t timerFontWeight;  // 400 or 700
   int32_t wideScreen;       // client area larger than 620 x 450

@@ -20,7 +20,7 @@ struct Options {
   int width = 640;
   int height = 480;
   int zoom = 0;
-  std::string screenshot;   // a PNG of the screen, taken screenshotDelay ms after start
+  std::string screenshot;  // a PNG of the screen, taken screenshotDelay ms after start
   int screenshotDelay = 1500;
   bool quitAfterScreenshot = false;
 };
@@ -59,7 +59,8 @@ int parseOptions(int argc, char** argv, Options& o) {
     if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
-    } else if ((arg == "--screen" || arg == "--zoom" || arg == "--screenshot" || arg == "--screenshot-delay") &&
+    } else if ((arg == "--screen" || arg == "--zoom" || arg == "--screenshot" ||
+                arg == "--screenshot-delay") &&
                i + 1 < argc) {
       value = argv[++i];
     }
@@ -86,7 +87,8 @@ int parseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--quit-after-screenshot") {
       o.quitAfterScreenshot = true;
     } else {
-      std::fprintf(stderr, "kalvora: unknown option '%s'\nTry 'kalvora --help' for more information.\n", argv[i]);
+      std::fprintf(stderr, "kalvora: unknown option '%s'\nTry 'kalvora --help' for more information.\n",
+                   argv[i]);
       return 2;
     }
     if (!ok) {
@@ -136,7 +138,8 @@ int runDevice(int argc, char** argv) {
   std::string error;
   std::unique_ptr<Display> screen = createSdlDisplay(sdl, &error);
   if (!screen) {
-    std::fprintf(stderr, "kalvora: %s\n", error.empty() ? "no desktop display to show the window on" : error.c_str());
+    std::fprintf(stderr, "kalvora: %s\n",
+                 error.empty() ? "no desktop display to show the window on" : error.c_str());
     return 1;
   }
   setDisplay(screen.get());

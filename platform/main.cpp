@@ -1,3 +1,5 @@
 #include "platform/device.h"
 
-int main(int argc, char** argv) { return device::runDevice(argc, argv); }
+int main(int argc, char** argv) {
+  return device::runDevice(argc, argv);
+}

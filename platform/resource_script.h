@@ -29,8 +29,8 @@ struct DialogTemplate {
 };
 
 struct MenuEntry {
-  LPCWSTR text;  // nullptr for a separator
-  UINT id;       // command; 0 for popups and separators
+  LPCWSTR text;                      // nullptr for a separator
+  UINT id;                           // command; 0 for popups and separators
   const MenuEntry* popup = nullptr;  // items of a popup
   int popupCount = 0;
 };

@@ -55,7 +55,6 @@ LRESULT benchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strncmp(argv[i], "--seconds=", 10)) seconds = std::max(1, std::atoi(argv[i] + 10));
@@ -85,9 +84,9 @@ int main(int argc, char** argv) {
   HFONT font = CreateFontIndirectW(&lf);
   for (int i = 0; i < kStatics; ++i) {
     // The running-time static of a landscape page: 157 x 35 dialog units at 143,3.
-    statics[i] = CreateWindowExW(0, u"STATIC", u"0:00:00.00", WS_CHILD | SS_CENTER | (i == 0 ? WS_VISIBLE : 0), 214,
-                                 60, 235, 57, main, reinterpret_cast<HMENU>(static_cast<intptr_t>(3000 + i)), nullptr,
-                                 nullptr);
+    statics[i] = CreateWindowExW(0, u"STATIC", u"0:00:00.00",
+                                 WS_CHILD | SS_CENTER | (i == 0 ? WS_VISIBLE : 0), 214, 60, 235, 57, main,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(3000 + i)), nullptr, nullptr);
     SendMessageW(statics[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (!idle) SetTimer(main, i + 1, 10, nullptr);
   }
@@ -110,9 +109,10 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &u);
   std::sort(paintMicros.begin(), paintMicros.end());
   double median = paintMicros.empty() ? 0 : paintMicros[paintMicros.size() / 2];
-  std::printf("mode=%s seconds=%.1f cpu_percent=%.2f rss_mb=%.1f frames=%zu median_frame_us=%.1f wakeups=%ld\n",
-              idle ? "idle" : "running", wall, 100.0 * cpu / wall, u.ru_maxrss / 1024.0, paintMicros.size(), median,
-              wakeUps - 1);
+  std::printf(
+      "mode=%s seconds=%.1f cpu_percent=%.2f rss_mb=%.1f frames=%zu median_frame_us=%.1f wakeups=%ld\n",
+      idle ? "idle" : "running", wall, 100.0 * cpu / wall, u.ru_maxrss / 1024.0, paintMicros.size(), median,
+      wakeUps - 1);
   DestroyWindow(main);
   device::setDisplay(nullptr);
   return 0;

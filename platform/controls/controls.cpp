@@ -22,7 +22,9 @@ namespace {
 bool done = false;
 }
 
-void forgetStandardControls() { done = false; }
+void forgetStandardControls() {
+  done = false;
+}
 
 void registerControlClass(LPCWSTR name, WNDPROC proc) {
   WNDCLASSW wc{};
@@ -34,12 +36,15 @@ void registerControlClass(LPCWSTR name, WNDPROC proc) {
 void registerStandardControls() {
   if (done) return;
   done = true;
-  for (void (*reg)() : {registerButtonClass, registerStaticClass, registerEditClass, registerListBoxClass,
-                        registerComboBoxClass, registerUpDownClass, registerListViewClass, registerCommandBarClass,
-                        registerMenuPopupClass, registerToolTipClass, registerPropertySheetClass})
+  for (void (*reg)() :
+       {registerButtonClass, registerStaticClass, registerEditClass, registerListBoxClass,
+        registerComboBoxClass, registerUpDownClass, registerListViewClass, registerCommandBarClass,
+        registerMenuPopupClass, registerToolTipClass, registerPropertySheetClass})
     if (reg) reg();
 }
 
 }  // namespace device
 
-void InitCommonControls() { device::registerStandardControls(); }
+void InitCommonControls() {
+  device::registerStandardControls();
+}

@@ -6,7 +6,9 @@
 
 namespace device::style {
 
-RECT inset(const RECT& r, int n) { return RECT{r.left + n, r.top + n, r.right - n, r.bottom - n}; }
+RECT inset(const RECT& r, int n) {
+  return RECT{r.left + n, r.top + n, r.right - n, r.bottom - n};
+}
 
 namespace {
 void edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
@@ -27,7 +29,9 @@ void sunkenEdge(HDC dc, const RECT& r) {
   edge(dc, inset(r, 1), kDarkShadow, kFace);
 }
 
-void thinSunkenEdge(HDC dc, const RECT& r) { edge(dc, r, kShadow, kLight); }
+void thinSunkenEdge(HDC dc, const RECT& r) {
+  edge(dc, r, kShadow, kLight);
+}
 
 void etchedFrame(HDC dc, const RECT& r) {
   edge(dc, r, kShadow, kLight);
@@ -71,14 +75,20 @@ void arrow(HDC dc, const RECT& r, Arrow direction, COLORREF color) {
   int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   for (int i = 0; i < size; ++i) {
     switch (direction) {
-      case Arrow::Up: fillRect(dc, RECT{cx - i, cy - size / 2 + i, cx + i + 1, cy - size / 2 + i + 1}, color); break;
+      case Arrow::Up:
+        fillRect(dc, RECT{cx - i, cy - size / 2 + i, cx + i + 1, cy - size / 2 + i + 1}, color);
+        break;
       case Arrow::Down:
-        fillRect(dc, RECT{cx - (size - 1 - i), cy - size / 2 + i, cx + (size - 1 - i) + 1, cy - size / 2 + i + 1},
+        fillRect(dc,
+                 RECT{cx - (size - 1 - i), cy - size / 2 + i, cx + (size - 1 - i) + 1, cy - size / 2 + i + 1},
                  color);
         break;
-      case Arrow::Left: fillRect(dc, RECT{cx - size / 2 + i, cy - i, cx - size / 2 + i + 1, cy + i + 1}, color); break;
+      case Arrow::Left:
+        fillRect(dc, RECT{cx - size / 2 + i, cy - i, cx - size / 2 + i + 1, cy + i + 1}, color);
+        break;
       case Arrow::Right:
-        fillRect(dc, RECT{cx - size / 2 + i, cy - (size - 1 - i), cx - size / 2 + i + 1, cy + (size - 1 - i) + 1},
+        fillRect(dc,
+                 RECT{cx - size / 2 + i, cy - (size - 1 - i), cx - size / 2 + i + 1, cy + (size - 1 - i) + 1},
                  color);
         break;
     }

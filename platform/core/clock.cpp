@@ -27,14 +27,20 @@ void useVirtualClock(bool on) {
   counterWorks = true;
 }
 
-bool usingVirtualClock() { return virtualTime; }
+bool usingVirtualClock() {
+  return virtualTime;
+}
 
 void setVirtualClock(int64_t micros) {
   if (micros > virtualNow) virtualNow = micros;
 }
 
-void setVirtualCounterFrequency(int64_t countsPerSecond) { virtualFrequency = countsPerSecond; }
-void setPerformanceCounterWorks(bool works) { counterWorks = works; }
+void setVirtualCounterFrequency(int64_t countsPerSecond) {
+  virtualFrequency = countsPerSecond;
+}
+void setPerformanceCounterWorks(bool works) {
+  counterWorks = works;
+}
 
 }  // namespace device
 
@@ -56,4 +62,6 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
   return TRUE;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(clockMicros() / 1000); }
+DWORD GetTickCount() {
+  return static_cast<DWORD>(clockMicros() / 1000);
+}

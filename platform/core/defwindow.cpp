@@ -29,7 +29,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = windowFromHandle(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) sendMessage(w, WM_CLOSE, 0, 0);
       return 0;
@@ -48,12 +50,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       buffer[n] = 0;
       return n;
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) invalidate(w);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
     case WM_SETICON: {
       HICON old = wParam == ICON_SMALL ? w->smallIcon : w->bigIcon;
       (wParam == ICON_SMALL ? w->smallIcon : w->bigIcon) = reinterpret_cast<HICON>(lParam);
@@ -71,11 +75,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEWHEEL:
-    case WM_HELP: forwardToParent(w, msg, wParam, lParam); return 0;
+    case WM_HELP:
+      forwardToParent(w, msg, wParam, lParam);
+      return 0;
     case WM_SYSKEYDOWN:
     case WM_KEYDOWN:
       if (msg == WM_SYSKEYDOWN || wParam == VK_F10) offerToMenuBar(w, msg, wParam);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }

@@ -125,10 +125,10 @@ HWND createDialogFromTemplate(const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc
   for (int i = 0; i < tmpl->cdit && d->items; ++i) {
     const DialogItem& item = d->items[i];
     LPCWSTR text = item.imageId ? MAKEINTRESOURCEW(item.imageId) : (item.text ? item.text : u"");
-    HWND control = CreateWindowExW(item.exStyle, item.className, text, item.style | WS_CHILD | WS_VISIBLE,
-                                   item.x * base.x / 4, item.y * base.y / 8, item.cx * base.x / 4,
-                                   item.cy * base.y / 8, hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)),
-                                   nullptr, nullptr);
+    HWND control =
+        CreateWindowExW(item.exStyle, item.className, text, item.style | WS_CHILD | WS_VISIBLE,
+                        item.x * base.x / 4, item.y * base.y / 8, item.cx * base.x / 4, item.cy * base.y / 8,
+                        hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), nullptr, nullptr);
     if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(info->font), 0);
     if (!windowFromHandle(hwnd)) return nullptr;
   }
@@ -176,12 +176,14 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_INITDIALOG:
     case WM_COMMAND:
-    case WM_NOTIFY: return 0;
+    case WM_NOTIFY:
+      return 0;
     case WM_NCDESTROY:
       delete w->dialog;
       w->dialog = nullptr;
       return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 

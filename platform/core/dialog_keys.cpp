@@ -71,7 +71,8 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return TRUE;
-      default: break;
+      default:
+        break;
     }
   }
   TranslateMessage(msg);

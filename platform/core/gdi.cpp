@@ -19,8 +19,8 @@ struct FontObject {
 struct BrushObject {
   COLORREF color;
 };
-BrushObject stockBrushes[] = {{RGB(255, 255, 255)}, {RGB(192, 192, 192)}, {RGB(128, 128, 128)},
-                              {RGB(64, 64, 64)},    {RGB(0, 0, 0)}};
+BrushObject stockBrushes[] = {
+    {RGB(255, 255, 255)}, {RGB(192, 192, 192)}, {RGB(128, 128, 128)}, {RGB(64, 64, 64)}, {RGB(0, 0, 0)}};
 
 // Fonts live until the process ends (the application keeps its fonts for the whole run); the set
 // is never destroyed, so they stay reachable to the end.
@@ -72,7 +72,9 @@ void setDisplay(Display* d) {
   ++generation;
 }
 
-int displayGeneration() { return generation; }
+int displayGeneration() {
+  return generation;
+}
 
 DisplayFont* resolveFont(HFONT font) {
   FontObject* f = fontObject(font);
@@ -131,13 +133,20 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
 
 HGDIOBJ GetStockObject(int object) {
   switch (object) {
-    case WHITE_BRUSH: return &stockBrushes[0];
-    case LTGRAY_BRUSH: return &stockBrushes[1];
-    case GRAY_BRUSH: return &stockBrushes[2];
-    case 3: return &stockBrushes[3];
-    case BLACK_BRUSH: return &stockBrushes[4];
-    case SYSTEM_FONT: return defaultGuiFont();
-    default: return nullptr;
+    case WHITE_BRUSH:
+      return &stockBrushes[0];
+    case LTGRAY_BRUSH:
+      return &stockBrushes[1];
+    case GRAY_BRUSH:
+      return &stockBrushes[2];
+    case 3:
+      return &stockBrushes[3];
+    case BLACK_BRUSH:
+      return &stockBrushes[4];
+    case SYSTEM_FONT:
+      return defaultGuiFont();
+    default:
+      return nullptr;
   }
 }
 
@@ -161,10 +170,14 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 int GetDeviceCaps(HDC, int index) {
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case HORZRES: return display().size().cx;
-    case VERTRES: return display().size().cy;
-    default: return 0;
+    case LOGPIXELSY:
+      return 96;
+    case HORZRES:
+      return display().size().cx;
+    case VERTRES:
+      return display().size().cy;
+    default:
+      return 0;
   }
 }
 

@@ -159,7 +159,9 @@ void handleInput(const InputEvent& e) {
     case InputKind::Action:
       if (e.action) e.action();
       break;
-    case InputKind::Exhausted: PostQuitMessage(0); break;
+    case InputKind::Exhausted:
+      PostQuitMessage(0);
+      break;
   }
 }
 
@@ -187,9 +189,15 @@ HWND mainWindow() {
   return nullptr;
 }
 
-bool shiftDown() { return shiftState; }
-bool ctrlDown() { return ctrlState; }
-bool altDown() { return altState; }
+bool shiftDown() {
+  return shiftState;
+}
+bool ctrlDown() {
+  return ctrlState;
+}
+bool altDown() {
+  return altState;
+}
 
 bool acceptsInput(Window* w) {
   if (!w || !isEnabledTree(w)) return false;
@@ -203,14 +211,22 @@ bool acceptsInput(Window* w) {
   return false;
 }
 
-void pushModal(Window* dialog) { modalStack.push_back(dialog); }
+void pushModal(Window* dialog) {
+  modalStack.push_back(dialog);
+}
 void popModal(Window* dialog) {
   modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), dialog), modalStack.end());
 }
-Window* topModal() { return modalStack.empty() ? nullptr : modalStack.back(); }
+Window* topModal() {
+  return modalStack.empty() ? nullptr : modalStack.back();
+}
 
-int keepAwakeCount() { return idleResets; }
-void setScreenshotKeyHandler(void (*handler)()) { screenshotKeyHandler = handler; }
+int keepAwakeCount() {
+  return idleResets;
+}
+void setScreenshotKeyHandler(void (*handler)()) {
+  screenshotKeyHandler = handler;
+}
 void resetInputState() {
   focusWindow = captureWindow = hoverWindow = nullptr;
   modalStack.clear();
@@ -234,7 +250,9 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
-HWND GetFocus() { return windowFromHandle(focusWindow) ? focusWindow : nullptr; }
+HWND GetFocus() {
+  return windowFromHandle(focusWindow) ? focusWindow : nullptr;
+}
 
 HWND GetActiveWindow() {
   if (Window* m = topModal()) return m->handle;
@@ -256,11 +274,13 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
-HWND GetCapture() { return windowFromHandle(captureWindow) ? captureWindow : nullptr; }
+HWND GetCapture() {
+  return windowFromHandle(captureWindow) ? captureWindow : nullptr;
+}
 
 short GetKeyState(int vk) {
-  bool down = (vk == VK_SHIFT && shiftState) || (vk == VK_CONTROL && ctrlState) || (vk == VK_MENU && altState) ||
-              (vk == 0x01 && leftButtonDown);
+  bool down = (vk == VK_SHIFT && shiftState) || (vk == VK_CONTROL && ctrlState) ||
+              (vk == VK_MENU && altState) || (vk == 0x01 && leftButtonDown);
   return down ? static_cast<short>(0x8000) : 0;
 }
 

@@ -27,7 +27,9 @@ RECT unite(const RECT& a, const RECT& b) {
               std::max(a.bottom, b.bottom)};
 }
 
-void screenFill(const RECT& r, COLORREF c) { display().fillRect(r, c); }
+void screenFill(const RECT& r, COLORREF c) {
+  display().fillRect(r, c);
+}
 
 HFONT captionFont() {
   static HFONT font = [] {
@@ -138,7 +140,9 @@ void invalidateClient(Window* w, const RECT& area) {
   invalidateScreen(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y});
 }
 
-bool hasInvalidAreas() { return !invalidAreas.empty(); }
+bool hasInvalidAreas() {
+  return !invalidAreas.empty();
+}
 
 void paintInvalidWindows() {
   if (invalidAreas.empty() || painting) return;
@@ -154,7 +158,9 @@ void paintInvalidWindows() {
   painting = false;
 }
 
-DeviceContext* contextOf(HDC dc) { return reinterpret_cast<DeviceContext*>(dc); }
+DeviceContext* contextOf(HDC dc) {
+  return reinterpret_cast<DeviceContext*>(dc);
+}
 
 void fillRect(HDC dc, const RECT& r, COLORREF color) {
   DeviceContext* c = contextOf(dc);
@@ -201,8 +207,12 @@ void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UIN
   drawTextAt(dc, font, text, x, y, color);
 }
 
-int textWidth(HFONT font, std::u16string_view text) { return display().textWidth(resolveFont(font), text); }
-FontMetrics fontMetrics(HFONT font) { return display().fontMetrics(resolveFont(font)); }
+int textWidth(HFONT font, std::u16string_view text) {
+  return display().textWidth(resolveFont(font), text);
+}
+FontMetrics fontMetrics(HFONT font) {
+  return display().fontMetrics(resolveFont(font));
+}
 
 ClipGuard::ClipGuard(HDC dc, const RECT& clientClip) : context(contextOf(dc)) {
   saved = context ? context->clip : RECT{};
@@ -237,7 +247,9 @@ void drawBitmapPart(HDC dc, HBITMAP bitmap, int index, int imageWidth, int x, in
                       y + c->origin.y);
 }
 
-void drawIcon(HDC dc, HICON icon, int x, int y) { drawBitmap(dc, reinterpret_cast<HBITMAP>(icon), x, y); }
+void drawIcon(HDC dc, HICON icon, int x, int y) {
+  drawBitmap(dc, reinterpret_cast<HBITMAP>(icon), x, y);
+}
 
 SIZE bitmapSize(HBITMAP bitmap) {
   DisplayImage* image = resolveImage(bitmap);

@@ -78,7 +78,9 @@ void resetQueues() {
   quitCode = 0;
 }
 
-bool quitRequested() { return quitPending; }
+bool quitRequested() {
+  return quitPending;
+}
 
 }  // namespace device
 

@@ -57,10 +57,13 @@ HANDLE loadImage(WORD id, ImageKind kind) {
 }  // namespace
 
 void registerResources(const ResourceTable* table) {
-  if (table && std::find(tables().begin(), tables().end(), table) == tables().end()) tables().push_back(table);
+  if (table && std::find(tables().begin(), tables().end(), table) == tables().end())
+    tables().push_back(table);
 }
 
-void clearResourceTables() { tables().clear(); }
+void clearResourceTables() {
+  tables().clear();
+}
 
 const DialogTemplate* findDialog(WORD id) {
   for (const ResourceTable* t : tables())
@@ -83,7 +86,9 @@ const ImageResource* findImage(WORD id, ImageKind kind) {
   return nullptr;
 }
 
-HBITMAP loadBitmapById(WORD id) { return reinterpret_cast<HBITMAP>(loadImage(id, ImageKind::Bitmap)); }
+HBITMAP loadBitmapById(WORD id) {
+  return reinterpret_cast<HBITMAP>(loadImage(id, ImageKind::Bitmap));
+}
 
 DisplayImage* resolveImage(HANDLE handle) {
   auto* o = reinterpret_cast<ImageObject*>(handle);
@@ -125,7 +130,9 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
   return nullptr;
 }
 
-LPVOID LockResource(HGLOBAL data) { return data; }
+LPVOID LockResource(HGLOBAL data) {
+  return data;
+}
 
 int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
   if (!buffer || bufferMax <= 0) return 0;

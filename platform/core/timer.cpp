@@ -49,11 +49,16 @@ bool takeDueTimer(MSG& msg) {
 
 void killWindowTimers(HWND hwnd) {
   auto& all = timers();
-  all.erase(std::remove_if(all.begin(), all.end(), [&](const Timer& t) { return t.hwnd == hwnd; }), all.end());
+  all.erase(std::remove_if(all.begin(), all.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+            all.end());
 }
 
-void killAllTimers() { timers().clear(); }
-int runningTimerCount() { return static_cast<int>(timers().size()); }
+void killAllTimers() {
+  timers().clear();
+}
+int runningTimerCount() {
+  return static_cast<int>(timers().size());
+}
 
 }  // namespace device
 
@@ -77,7 +82,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   auto& all = timers();
-  auto it = std::find_if(all.begin(), all.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  auto it =
+      std::find_if(all.begin(), all.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == all.end()) return FALSE;
   all.erase(it);
   return TRUE;

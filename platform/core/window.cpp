@@ -62,7 +62,9 @@ Window* createWindowObject() {
   return raw;
 }
 
-void eraseWindowObject(Window* window) { liveWindows().erase(reinterpret_cast<uintptr_t>(window->handle)); }
+void eraseWindowObject(Window* window) {
+  liveWindows().erase(reinterpret_cast<uintptr_t>(window->handle));
+}
 
 std::vector<Window*>& topLevelWindows() {
   static std::vector<Window*> all;
@@ -92,8 +94,12 @@ bool intersect(RECT& out, const RECT& a, const RECT& b) {
   return true;
 }
 
-bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool isEmpty(const RECT& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
+bool contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 int frameWidth(const Window* w) {
   if (w->parent) return 0;
@@ -102,7 +108,9 @@ int frameWidth(const Window* w) {
   return 0;
 }
 
-int captionHeight(const Window* w) { return (w->style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0; }
+int captionHeight(const Window* w) {
+  return (w->style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+}
 
 RECT screenRect(const Window* w) {
   RECT r = w->rect;
@@ -157,7 +165,8 @@ Window* deepestAt(Window* w, POINT p) {
       if (!(c->style & WS_VISIBLE)) continue;
       if (!contains(screenRect(c), p)) continue;
       // Group boxes are drawn under their contents and never take the mouse.
-      if (c->windowClass && sameName(c->windowClass->name, u"BUTTON") && (c->style & BS_TYPEMASK) == BS_GROUPBOX)
+      if (c->windowClass && sameName(c->windowClass->name, u"BUTTON") &&
+          (c->style & BS_TYPEMASK) == BS_GROUPBOX)
         continue;
       return (c->style & WS_DISABLED) ? nullptr : deepestAt(c, p);
     }
@@ -245,7 +254,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   }
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
 
-  CREATESTRUCTW cs{param, nullptr, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTW cs{param,      nullptr,   menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                   windowName, className, exStyle};
   HWND handle = w->handle;
   if (sendMessage(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(handle);
@@ -291,7 +301,9 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return windowFromHandle(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+  return windowFromHandle(hwnd) != nullptr;
+}
 
 BOOL IsWindowVisible(HWND hwnd) {
   Window* w = windowFromHandle(hwnd);
@@ -316,7 +328,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   return wasVisible;
 }
 
-BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
+BOOL UpdateWindow(HWND hwnd) {
+  return IsWindow(hwnd);
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   Window* w = windowFromHandle(hwnd);
@@ -423,7 +437,9 @@ int GetWindowTextLengthW(HWND hwnd) {
   return w ? static_cast<int>(sendMessage(w, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
-LONG GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrW(hwnd, index)); }
+LONG GetWindowLongW(HWND hwnd, int index) {
+  return static_cast<LONG>(GetWindowLongPtrW(hwnd, index));
+}
 
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
   return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
@@ -433,11 +449,16 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
   Window* w = windowFromHandle(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-    case GWL_ID: return w->id;
-    case GWL_USERDATA: return w->userData;
-    default: return 0;
+    case GWL_STYLE:
+      return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(w->exStyle);
+    case GWL_ID:
+      return w->id;
+    case GWL_USERDATA:
+      return w->userData;
+    default:
+      return 0;
   }
 }
 
@@ -454,10 +475,17 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
       if (isVisibleTree(w)) invalidate(w);
       break;
     }
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
-    case GWL_ID: w->id = static_cast<int>(value); break;
-    case GWL_USERDATA: w->userData = value; break;
-    default: return 0;
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<DWORD>(value);
+      break;
+    case GWL_ID:
+      w->id = static_cast<int>(value);
+      break;
+    case GWL_USERDATA:
+      w->userData = value;
+      break;
+    default:
+      return 0;
   }
   return old;
 }
@@ -477,11 +505,16 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
   auto& list = w->parent ? w->parent->children : topLevelWindows();
   auto it = std::find(list.begin(), list.end(), w);
   switch (cmd) {
-    case GW_HWNDFIRST: return list.front()->handle;
-    case GW_HWNDLAST: return list.back()->handle;
-    case GW_HWNDNEXT: return (it + 1) != list.end() ? (*(it + 1))->handle : nullptr;
-    case GW_HWNDPREV: return it != list.begin() ? (*(it - 1))->handle : nullptr;
-    default: return nullptr;
+    case GW_HWNDFIRST:
+      return list.front()->handle;
+    case GW_HWNDLAST:
+      return list.back()->handle;
+    case GW_HWNDNEXT:
+      return (it + 1) != list.end() ? (*(it + 1))->handle : nullptr;
+    case GW_HWNDPREV:
+      return it != list.begin() ? (*(it - 1))->handle : nullptr;
+    default:
+      return nullptr;
   }
 }
 

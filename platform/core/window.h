@@ -25,8 +25,8 @@ struct Window {
   HWND handle = nullptr;
   const WindowClass* windowClass = nullptr;
   WNDPROC proc = nullptr;
-  Window* parent = nullptr;  // set for WS_CHILD windows
-  Window* owner = nullptr;   // set for top-level windows created with a parent
+  Window* parent = nullptr;       // set for WS_CHILD windows
+  Window* owner = nullptr;        // set for top-level windows created with a parent
   std::vector<Window*> children;  // bottom of the z-order first
   DWORD style = 0;
   DWORD exStyle = 0;
@@ -57,8 +57,12 @@ std::vector<Window*>& topLevelWindows();
 const WindowClass* findWindowClass(std::u16string_view name);
 void clearWindowClasses();
 
-inline int width(const RECT& r) { return r.right - r.left; }
-inline int height(const RECT& r) { return r.bottom - r.top; }
+inline int width(const RECT& r) {
+  return r.right - r.left;
+}
+inline int height(const RECT& r) {
+  return r.bottom - r.top;
+}
 bool intersect(RECT& out, const RECT& a, const RECT& b);
 bool isEmpty(const RECT& r);
 bool contains(const RECT& r, POINT p);

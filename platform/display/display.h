@@ -17,8 +17,8 @@ struct DisplayFont;   // owned by the display that opened it
 struct DisplayImage;  // owned by the display that loaded it
 
 struct FontRequest {
-  std::u16string face;  // a device family name: "Tahoma", "MS Sans Serif", "Courier New"
-  int pixelHeight = 13; // the character cell height in device pixels
+  std::u16string face;   // a device family name: "Tahoma", "MS Sans Serif", "Courier New"
+  int pixelHeight = 13;  // the character cell height in device pixels
   int weight = FW_NORMAL;
   bool italic = false;
 };
@@ -79,7 +79,10 @@ class Display {
   virtual void present(const RECT* rects, int count) = 0;
 
   // Services a real desktop gives; the headless display has none of them.
-  virtual bool playSound(const std::string& path) { (void)path; return false; }
+  virtual bool playSound(const std::string& path) {
+    (void)path;
+    return false;
+  }
   virtual void keepAwake() {}
   virtual void setWindowIcon(DisplayImage* image) { (void)image; }
   virtual bool isHeadless() const { return true; }

@@ -35,7 +35,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = getenv("KALVORA_TEST_DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X server for the end-to-end test (scripts/test.sh starts one)";
+    if (!display || !*display)
+      GTEST_SKIP() << "no X server for the end-to-end test (scripts/test.sh starts one)";
     display_ = display;
     char pattern[] = "/tmp/kalvora-e2e-XXXXXX";
     folder_ = mkdtemp(pattern);
@@ -49,7 +50,9 @@ class ProgramTest : public ::testing::Test {
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
 
-  std::string x(const std::string& args) { return run("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null"); }
+  std::string x(const std::string& args) {
+    return run("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+  }
 
   void start() {
     std::vector<std::string> env = {"DISPLAY=" + display_, "KALVORA_DOCUMENTS_DIR=" + folder_ + "/documents",
@@ -108,7 +111,8 @@ class ProgramTest : public ::testing::Test {
     device::setRegistryPath(folder_ + "/device/registry.db");
     HKEY key = nullptr;
     WCHAR buffer[256] = {0};
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) ==
+        ERROR_SUCCESS) {
       DWORD size = sizeof buffer - sizeof(WCHAR);
       RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
       RegCloseKey(key);
@@ -120,7 +124,8 @@ class ProgramTest : public ::testing::Test {
     device::setRegistryPath(folder_ + "/device/registry.db");
     HKEY key = nullptr;
     DWORD value = 0xFFFFFFFF;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) ==
+        ERROR_SUCCESS) {
       DWORD size = sizeof value;
       RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
       RegCloseKey(key);

@@ -18,7 +18,8 @@ int timerTicks = 0;
 
 LRESULT recorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_TIMER) ++timerTicks;
-  if (msg >= WM_USER || msg == WM_TIMER || msg == WM_CHAR || msg == WM_KEYDOWN) received.push_back({msg, wParam});
+  if (msg >= WM_USER || msg == WM_TIMER || msg == WM_CHAR || msg == WM_KEYDOWN)
+    received.push_back({msg, wParam});
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -139,7 +140,11 @@ BOOL endOnCommandProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 const device::DialogTemplate kEmptyDialog = {
-    {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER, 0, 0, 0, 0, 100, 50}, u"Modal", 8, u"MS Sans Serif", nullptr};
+    {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER, 0, 0, 0, 0, 100, 50},
+    u"Modal",
+    8,
+    u"MS Sans Serif",
+    nullptr};
 
 TEST_F(LoopTest, ModalDialogServesOtherTimersAndReturnsTheEndDialogResult) {
   SetTimer(window, 5, 10, nullptr);

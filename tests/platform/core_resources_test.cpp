@@ -68,8 +68,8 @@ TEST_F(ResourceTest, GetDlgItemTextCutsAtItsLimitWithTerminator) {
     const char16_t* text;
     UINT value;
     BOOL ok;
-  } numbers[] = {{u"12", 12, TRUE}, {u"", 0, FALSE}, {u"abc", 0, FALSE}, {u"0", 0, TRUE}, {u" 7 ", 7, TRUE},
-                 {u"4x", 0, FALSE}};
+  } numbers[] = {{u"12", 12, TRUE}, {u"", 0, FALSE},   {u"abc", 0, FALSE},
+                 {u"0", 0, TRUE},   {u" 7 ", 7, TRUE}, {u"4x", 0, FALSE}};
   for (const Case& c : numbers) {
     SetDlgItemTextW(parent, 9, c.text);
     BOOL ok = -1;

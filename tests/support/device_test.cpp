@@ -17,7 +17,8 @@ void DeviceTest::SetUp() {
   device::useVirtualClock(true);
   char pattern[] = "/tmp/kalvora-test-XXXXXX";
   folder_ = mkdtemp(pattern) ? pattern : "/tmp";
-  for (const char* sub : {"documents", "windows", "device"}) std::filesystem::create_directories(folder_ + "/" + sub);
+  for (const char* sub : {"documents", "windows", "device"})
+    std::filesystem::create_directories(folder_ + "/" + sub);
   setenv("KALVORA_DOCUMENTS_DIR", (folder_ + "/documents").c_str(), 1);
   setenv("KALVORA_WINDOWS_DIR", (folder_ + "/windows").c_str(), 1);
   setenv("KALVORA_DEVICE_DIR", (folder_ + "/device").c_str(), 1);
@@ -58,7 +59,9 @@ int DeviceTest::runLoop() {
 }
 
 namespace {
-device::HeadlessDisplay& headless() { return static_cast<device::HeadlessDisplay&>(device::display()); }
+device::HeadlessDisplay& headless() {
+  return static_cast<device::HeadlessDisplay&>(device::display());
+}
 }  // namespace
 
 POINT centerOf(HWND hwnd) {
@@ -79,7 +82,9 @@ void clickAt(POINT p) {
   headless().inject(e);
 }
 
-void click(HWND hwnd) { clickAt(centerOf(hwnd)); }
+void click(HWND hwnd) {
+  clickAt(centerOf(hwnd));
+}
 
 void pressKey(UINT vk, bool shift, bool ctrl, bool alt, char16_t character) {
   device::InputEvent e;
@@ -99,12 +104,15 @@ void typeText(const std::u16string& text) {
   for (char16_t c : text) {
     UINT vk = 0;
     bool shift = false;
-    if (c >= 'a' && c <= 'z') vk = c - 32;
+    if (c >= 'a' && c <= 'z')
+      vk = c - 32;
     else if (c >= 'A' && c <= 'Z') {
       vk = c;
       shift = true;
-    } else if (c >= '0' && c <= '9') vk = c;
-    else if (c == ' ') vk = VK_SPACE;
+    } else if (c >= '0' && c <= '9')
+      vk = c;
+    else if (c == ' ')
+      vk = VK_SPACE;
     pressKey(vk, shift, false, false, c);
   }
 }

@@ -22,9 +22,13 @@ HeadlessDisplay::~HeadlessDisplay() {
   for (DisplayImage* i : images_) delete i;
 }
 
-void HeadlessDisplay::at(int64_t micros, std::function<void()> action) { script_.emplace(micros, std::move(action)); }
+void HeadlessDisplay::at(int64_t micros, std::function<void()> action) {
+  script_.emplace(micros, std::move(action));
+}
 
-void HeadlessDisplay::inject(const InputEvent& event) { pending_.push_back(event); }
+void HeadlessDisplay::inject(const InputEvent& event) {
+  pending_.push_back(event);
+}
 
 bool HeadlessDisplay::waitInput(InputEvent& event, int64_t deadline) {
   if (!pending_.empty()) {
@@ -87,7 +91,9 @@ DisplayImage* HeadlessDisplay::loadImage(const unsigned char* data, size_t size)
   return images_.back();
 }
 
-SIZE HeadlessDisplay::imageSize(DisplayImage* image) { return image ? image->size : SIZE{0, 0}; }
+SIZE HeadlessDisplay::imageSize(DisplayImage* image) {
+  return image ? image->size : SIZE{0, 0};
+}
 
 void HeadlessDisplay::present(const RECT* rects, int count) {
   ++presents_;

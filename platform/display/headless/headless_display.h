@@ -2,8 +2,8 @@
 // every control can be driven by tests as a user would drive them.
 #pragma once
 
-#include <map>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "platform/display/display.h"
