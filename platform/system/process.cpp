@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/api.h"
@@ -72,6 +73,18 @@ void remember(pid_t pid) {
   }
 }
 
+// A copy of the help file that the desktop's opener takes for an HTML page; the file itself when
+// the copy cannot be made.
+std::string viewableCopy(const std::string& helpFile) {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::path(device::deviceFolder()) / "help";
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::path copy = folder / std::filesystem::path(helpFile).filename();
+  copy.replace_extension(".html");
+  std::filesystem::copy_file(helpFile, copy, std::filesystem::copy_options::overwrite_existing, error);
+  return error ? helpFile : copy.string();
+}
+
 bool isHelpViewer(std::u16string name) {
   name = device::foldCase(name);
   if (name.rfind(u"\\windows\\", 0) == 0) name = name.substr(9);
@@ -123,8 +136,11 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  // The device's help files are HTML pages; the desktop opens a page by its extension, so it gets
+  // a copy named .html in the device folder.
+  std::string page = viewableCopy(helpFile);
   char opener[] = "xdg-open";
-  char* argv[] = {opener, helpFile.data(), nullptr};
+  char* argv[] = {opener, page.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
     SetLastError(ERROR_FILE_NOT_FOUND);

@@ -87,7 +87,10 @@ TEST_F(HelpViewer, OpensTheInstalledHelpFileAndLeavesNoZombie) {
   PROCESS_INFORMATION info{};
   ASSERT_TRUE(start(u"PegHelp.exe", u"kalvora.htc", &info));
   ASSERT_TRUE(waitFor(root + "/opened"));
-  EXPECT_EQ(readAll(root + "/opened"), root + "/windows/kalvora.htc");
+  // The opener gets the help page as an .html copy, with the installed file's content.
+  std::string opened = readAll(root + "/opened");
+  EXPECT_EQ(opened, root + "/device/help/kalvora.html");
+  EXPECT_EQ(readAll(opened), readAll(root + "/windows/kalvora.htc"));
   ASSERT_NE(info.dwProcessId, 0u);
   std::string proc = "/proc/" + std::to_string(info.dwProcessId);
   for (int i = 0; i < 500 && std::filesystem::exists(proc); ++i)
