@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +59,15 @@ class ProgramTest : public ::testing::Test {
     std::vector<std::string> env = {"DISPLAY=" + display_, "KALVORA_DOCUMENTS_DIR=" + folder_ + "/documents",
                                     "KALVORA_DEVICE_DIR=" + folder_ + "/device", "SDL_AUDIODRIVER=dummy",
                                     "HOME=" + folder_};
-    if (const char* path = getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    // A stand-in for the desktop's opener records what the help button asks it to open.
+    std::filesystem::create_directories(folder_ + "/bin");
+    std::string opener = folder_ + "/bin/xdg-open";
+    FILE* f = fopen(opener.c_str(), "w");
+    fprintf(f, "#!/bin/sh\nprintf '%%s' \"$1\" > '%s/opened'\n", folder_.c_str());
+    fclose(f);
+    chmod(opener.c_str(), 0755);
+    const char* path = getenv("PATH");
+    env.push_back("PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -85,6 +94,11 @@ class ProgramTest : public ::testing::Test {
   // Device pixels to screen coordinates (zoom 1); the pointer also gives the window the keyboard.
   void pointAt(int deviceX, int deviceY) {
     x("mousemove " + std::to_string(left_ + deviceX) + " " + std::to_string(top_ + deviceY));
+  }
+  void clickAt(int deviceX, int deviceY) {
+    pointAt(deviceX, deviceY);
+    x("click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
   void keys(const std::string& names) {
     x("key --delay 60 " + names);
@@ -151,6 +165,27 @@ TEST_F(ProgramTest, TypedCountAndDriverArriveAndTheMenuCloseSavesThem) {
   EXPECT_EQ(waitForExit(10), 0);
   EXPECT_EQ(registryNumber(u"TotalTimers"), 2u);
   EXPECT_EQ(registryText(u"driver1"), u"Ann");
+}
+
+// The command bar's adornments at its right end: help at 562..585, OK at 586..614, close at 615..638.
+TEST_F(ProgramTest, HelpButtonOpensTheHelpPageAndTheCloseButtonEndsTheProgram) {
+  start();
+  pointAt(320, 240);
+  keys("4 Return");
+  clickAt(573, 13);
+  std::string opened;
+  for (int i = 0; i < 30 && opened.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    FILE* f = fopen((folder_ + "/opened").c_str(), "r");
+    if (!f) continue;
+    char buffer[512] = {0};
+    if (fgets(buffer, sizeof buffer, f)) opened = buffer;
+    fclose(f);
+  }
+  EXPECT_EQ(opened, folder_ + "/device/help/kalvora.html");
+  clickAt(626, 13);
+  EXPECT_EQ(waitForExit(10), 0);
+  EXPECT_EQ(registryNumber(u"TotalTimers"), 4u);
 }
 
 TEST_F(ProgramTest, TerminateSignalClosesTheProgramThroughItsExitSteps) {
