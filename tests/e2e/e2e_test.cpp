@@ -66,6 +66,8 @@ class ProgramTest : public ::testing::Test {
     fprintf(f, "#!/bin/sh\nprintf '%%s' \"$1\" > '%s/opened'\n", folder_.c_str());
     fclose(f);
     chmod(opener.c_str(), 0755);
+    for (const char* name : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
     const char* path = getenv("PATH");
     env.push_back("PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
     std::vector<char*> envp;
