@@ -1,6 +1,7 @@
 // Default handling of the messages an application leaves alone.
 #include <algorithm>
 
+#include "platform/core/input.h"
 #include "platform/core/paint.h"
 #include "platform/core/window.h"
 
@@ -24,6 +25,18 @@ bool offerToMenuBar(Window* w, UINT msg, WPARAM wParam) {
 }
 
 }  // namespace
+
+namespace device {
+// The desktop window shows the main window's icon: its big one, else its class icon, else its
+// small one.
+void showDesktopIcon(Window* w) {
+  if (w->handle != mainWindow()) return;
+  HICON icon = w->bigIcon                                 ? w->bigIcon
+               : (w->windowClass && w->windowClass->icon) ? w->windowClass->icon
+                                                          : w->smallIcon;
+  if (DisplayImage* image = resolveImage(icon)) display().setWindowIcon(image);
+}
+}  // namespace device
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = windowFromHandle(hwnd);
@@ -61,6 +74,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETICON: {
       HICON old = wParam == ICON_SMALL ? w->smallIcon : w->bigIcon;
       (wParam == ICON_SMALL ? w->smallIcon : w->bigIcon) = reinterpret_cast<HICON>(lParam);
+      showDesktopIcon(w);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_PAINT: {

@@ -262,6 +262,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (!windowFromHandle(handle)) return nullptr;
+  showDesktopIcon(w);
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
   return handle;
 }

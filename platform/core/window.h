@@ -94,6 +94,9 @@ LRESULT sendMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends WM_COMMAND (id, code) from a control to its parent.
 void notifyParent(Window* control, WORD code);
 
+// Gives the desktop window the main window's icon.
+void showDesktopIcon(Window* w);
+
 // Painting: marks a window (or a rectangle of its client area) for repainting.
 void invalidate(Window* w);
 void invalidateClient(Window* w, const RECT& clientArea);

@@ -91,6 +91,15 @@ class Display {
     (void)path;
     return false;
   }
+  // The desktop's clipboard, shared with other programs; false where there is none.
+  virtual bool setClipboardText(std::u16string_view text) {
+    (void)text;
+    return false;
+  }
+  virtual bool clipboardText(std::u16string& text) {
+    (void)text;
+    return false;
+  }
 };
 
 Display& display();

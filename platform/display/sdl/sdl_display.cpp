@@ -10,6 +10,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
+#include "platform/system/text.h"
 
 namespace device {
 
@@ -215,6 +216,24 @@ void SdlDisplay::releaseScreenSaverIfDue(int64_t now) {
 
 bool SdlDisplay::saveScreenshot(const std::string& path) {
   return IMG_SavePNG(screen, path.c_str()) == 0;
+}
+
+}  // namespace device
+
+namespace device {
+
+bool SdlDisplay::setClipboardText(std::u16string_view text) {
+  if (!sdlWindow) return false;
+  return SDL_SetClipboardText(toUtf8(text).c_str()) == 0;
+}
+
+bool SdlDisplay::clipboardText(std::u16string& text) {
+  if (!sdlWindow || !SDL_HasClipboardText()) return false;
+  char* utf8 = SDL_GetClipboardText();
+  if (!utf8) return false;
+  text = toUtf16(utf8);
+  SDL_free(utf8);
+  return true;
 }
 
 }  // namespace device

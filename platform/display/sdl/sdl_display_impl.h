@@ -46,6 +46,8 @@ class SdlDisplay final : public Display {
   void setWindowIcon(DisplayImage* image) override;
   bool isHeadless() const override { return false; }
   bool saveScreenshot(const std::string& path) override;
+  bool setClipboardText(std::u16string_view text) override;
+  bool clipboardText(std::u16string& text) override;
 
   int zoom() const { return zoomFactor; }
   SDL_Window* window() const { return sdlWindow; }  // null offscreen
