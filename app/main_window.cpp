@@ -112,7 +112,8 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       handTimerToStopwatch(wParam);
       break;
     case WM_INITMENUPOPUP:
-      updateMenuStates(CommandBar_GetMenu(shell.commandBar, 0));
+      // wParam is the popup about to open; its items are addressed by command.
+      updateMenuStates(reinterpret_cast<HMENU>(wParam));
       return 0;
     case WM_APP_STARTUP:
       PostMessageW(hwnd, WM_APP_ASK_TIMERS, 0, 0);

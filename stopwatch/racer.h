@@ -102,7 +102,7 @@ struct TimeParts {
   int32_t hundredths;
 };
 
-// Gives every record its timer identifiers and clears its page and lap list; fills timerOwner.
+// Gives every record its timer identifiers and clears its page and lap list.
 void initRacers();
 // Computes countsPerCentisecond from the performance-counter frequency.
 void prepareClock();

@@ -45,13 +45,15 @@ TEST_F(Menu, HotKeysAndSoundAreOffAtStartAndFollowTheirCommands) {
     EXPECT_EQ(stateOf(113) & MF_CHECKED, 0u);
 
     command(113);
-    openPopup(0);  // any popup updates all three items
+    openPopup(0);  // File: the popup's own items are set, the Edit items wait for their popup
+    EXPECT_EQ(stateOf(113) & MF_CHECKED, 0u);
+    openPopup(1);
     EXPECT_EQ(appSettings.soundOn, 1);
     EXPECT_EQ(stateOf(113) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
 
     command(112);
     command(113);
-    openPopup(2);
+    openPopup(1);
     EXPECT_EQ(shell.hotKeysOn, 0);
     EXPECT_EQ(appSettings.soundOn, 0);
     EXPECT_EQ(stateOf(112) & MF_CHECKED, 0u);
