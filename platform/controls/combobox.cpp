@@ -346,6 +346,12 @@ LRESULT copyText(const std::u16string& text, WPARAM max, LPARAM buffer) {
   return len;
 }
 
+// While the list is open, Enter picks and Escape closes it instead of reaching the dialog; Tab
+// still moves on (the list closes as the focus leaves).
+LRESULT openListKeys(ComboBoxState* s, WPARAM key) {
+  return s->list && (key == VK_RETURN || key == VK_ESCAPE) ? DLGC_WANTALLKEYS : 0;
+}
+
 // ---- painting ----
 
 void paintBox(Window* w) {
@@ -499,7 +505,7 @@ LRESULT comboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (s && s->edit == hwnd) {
     switch (msg) {
       case WM_GETDLGCODE:
-        return base(hwnd, msg, wParam, lParam) | DLGC_WANTARROWS | (s->list ? DLGC_WANTALLKEYS : 0);
+        return base(hwnd, msg, wParam, lParam) | DLGC_WANTARROWS | openListKeys(s, wParam);
       case WM_KEYDOWN:
         if (handleKey(combo, static_cast<UINT>(wParam), true)) return 0;
         break;
@@ -625,7 +631,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       layout(w);
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->list ? DLGC_WANTALLKEYS : 0);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | openListKeys(s, wParam);
     case WM_SETFOCUS:
       if (s->edit) {
         SetFocus(s->edit);

@@ -139,5 +139,25 @@ TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
   EXPECT_EQ(typedOn, u"1");
 }
 
+// An open menu owns the keyboard: its letters choose its items even where they are hot keys too
+// (C is Reset All, and "&Close" in the File menu).
+TEST_F(HotKeys, AnOpenMenuTakesItsLettersBeforeTheHotKeys) {
+  bool endedByMenu = false;
+  at(10, [&] { testing_device::pressKey(VK_RETURN); });
+  at(20, [&] { SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0); });
+  at(30, [&] { testing_device::pressKey('F', false, false, true); });
+  at(40, [&] { testing_device::pressKey('C', false, false, false, u'c'); });
+  at(2000, [&] {
+    // Still running: the letter went to the hot keys.
+    PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
+  });
+  DestroyWindow(page);
+  DestroyWindow(shell.mainWindow);
+  resetApplication();
+  runProgram();
+  endedByMenu = display().pendingScriptSteps() == 1;
+  EXPECT_TRUE(endedByMenu);
+}
+
 }  // namespace
 }  // namespace shell_testing

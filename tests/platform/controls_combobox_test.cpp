@@ -261,13 +261,25 @@ TEST_F(ComboBoxTest, KeysOnTheClosedBoxChangeTheSelectionAndNotify) {
   EXPECT_EQ(countOf(IDOK, BN_CLICKED), 0);
 }
 
+// Tab leaves a combo box whose list is open: the focus moves on and the list closes.
+TEST_F(ComboBoxTest, TabFromAnOpenListMovesToTheNextTabStop) {
+  SetFocus(names);
+  press(VK_F4);
+  ASSERT_TRUE(dropped(names));
+  press(VK_TAB, false, u'\t');
+  EXPECT_FALSE(dropped(names));
+  EXPECT_EQ(GetFocus(), units);
+}
+
 TEST_F(ComboBoxTest, TheOpenListTakesTheArrowsEnterAndEscapeBeforeTheDialog) {
   SendMessageW(units, CB_SETCURSEL, 1, 0);
   SetFocus(units);
   EXPECT_EQ(SendMessageW(units, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
   press(VK_DOWN, true);  // Alt+Down opens
   ASSERT_TRUE(dropped(units));
-  EXPECT_NE(SendMessageW(units, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
+  EXPECT_NE(SendMessageW(units, WM_GETDLGCODE, VK_ESCAPE, 0) & DLGC_WANTALLKEYS, 0);
+  EXPECT_NE(SendMessageW(units, WM_GETDLGCODE, VK_RETURN, 0) & DLGC_WANTALLKEYS, 0);
+  EXPECT_EQ(SendMessageW(units, WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTALLKEYS, 0);  // Tab moves on
   press(VK_DOWN);
   press(VK_DOWN);
   EXPECT_EQ(selection(units), 1);  // moving the highlight changes nothing yet
