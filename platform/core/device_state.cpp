@@ -11,9 +11,9 @@ namespace device {
 void resetInputState();
 
 void resetDeviceState() {
-  std::vector<Window*> tops = topLevelWindows();
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-    if (windowFromHandle((*it)->handle)) DestroyWindow((*it)->handle);
+  std::vector<HWND> tops;
+  for (Window* t : topLevelWindows()) tops.push_back(t->handle);
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) DestroyWindow(*it);
   clearWindowClasses();
   killAllTimers();
   resetQueues();

@@ -205,7 +205,9 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE, LPCDLGTEMPLATEW tmpl, HWND owner, DLG
   DialogInfo* info = w->dialog;
   if (!(w->style & WS_VISIBLE)) {
     ShowWindow(dlg, SW_SHOW);
-    if (info && info->firstTabStop && !GetFocus()) SetFocus(info->firstTabStop);
+    HWND focus = GetFocus();
+    if (info && info->firstTabStop && (!focus || !acceptsInput(windowFromHandle(focus))))
+      SetFocus(info->firstTabStop);
   }
   INT_PTR result = -1;
   MSG msg;

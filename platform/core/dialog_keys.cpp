@@ -62,6 +62,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
         HWND button = nullptr;
         if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) button = msg->hwnd;
         if (!button) button = defaultButtonOf(dialog);
+        if (button && !IsWindowEnabled(button)) return TRUE;  // a disabled default button stays unpressed
         int id = button ? GetDlgCtrlID(button) : IDOK;
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
         return TRUE;

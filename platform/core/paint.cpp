@@ -102,9 +102,11 @@ void paintTree(Window* w, const RECT& area) {
   HWND handle = w->handle;
   sendMessage(w, WM_PAINT, 0, 0);
   if (!windowFromHandle(handle)) return;
-  std::vector<Window*> kids = w->children;
-  for (Window* child : kids)
-    if (windowFromHandle(child->handle) && (child->style & WS_VISIBLE)) paintTree(child, clientVisible);
+  std::vector<HWND> kids;
+  for (Window* child : w->children) kids.push_back(child->handle);
+  for (HWND h : kids)
+    if (Window* child = windowFromHandle(h); child && (child->style & WS_VISIBLE))
+      paintTree(child, clientVisible);
 }
 
 }  // namespace
@@ -150,9 +152,10 @@ void paintInvalidWindows() {
   std::vector<RECT> areas;
   areas.swap(invalidAreas);
   for (const RECT& area : areas) {
-    std::vector<Window*> tops = topLevelWindows();
-    for (Window* t : tops)
-      if (windowFromHandle(t->handle) && (t->style & WS_VISIBLE)) paintTree(t, area);
+    std::vector<HWND> tops;
+    for (Window* t : topLevelWindows()) tops.push_back(t->handle);
+    for (HWND h : tops)
+      if (Window* t = windowFromHandle(h); t && (t->style & WS_VISIBLE)) paintTree(t, area);
   }
   display().present(areas.data(), static_cast<int>(areas.size()));
   painting = false;

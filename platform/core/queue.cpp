@@ -33,18 +33,18 @@ void pollDisplay() {
 }
 
 bool takeFrom(std::deque<MSG>& queue, MSG& msg, HWND filter, bool remove) {
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
+  for (auto it = queue.begin(); it != queue.end();) {
     if (it->hwnd && !windowFromHandle(it->hwnd)) {
       // The receiver has gone: drop the message.
       it = queue.erase(it);
-      if (it == queue.end()) break;
-      --it;
       continue;
     }
-    if (!matchesFilter(*it, filter)) continue;
-    msg = *it;
-    if (remove) queue.erase(it);
-    return true;
+    if (matchesFilter(*it, filter)) {
+      msg = *it;
+      if (remove) queue.erase(it);
+      return true;
+    }
+    ++it;
   }
   return false;
 }

@@ -223,6 +223,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   Window* parentWindow = parent ? windowFromHandle(parent) : nullptr;
   if (parent && !parentWindow) return nullptr;
   if ((style & WS_CHILD) && !parentWindow) return nullptr;
+  // A window on its way out takes no new children or owned windows: they would outlive it.
+  if (parentWindow && (parentWindow->destroying || topLevelOf(parentWindow)->destroying)) return nullptr;
 
   Window* w = createWindowObject();
   w->windowClass = cls;
@@ -271,16 +273,18 @@ namespace {
 void destroyTree(Window* w) {
   HWND handle = w->handle;
   w->destroying = true;
-  // Owned top-level windows go first, then the window itself, then its children.
-  std::vector<Window*> owned;
+  // Owned top-level windows go first, then the window itself, then its children. Handles, not
+  // pointers, are kept: a window's WM_DESTROY may destroy another one of the list.
+  std::vector<HWND> owned;
   for (Window* t : topLevelWindows())
-    if (t->owner == w && !t->destroying) owned.push_back(t);
-  for (Window* t : owned)
-    if (windowFromHandle(t->handle)) destroyTree(t);
+    if (t->owner == w && !t->destroying) owned.push_back(t->handle);
+  for (HWND h : owned)
+    if (Window* t = windowFromHandle(h)) destroyTree(t);
   sendMessage(w, WM_DESTROY, 0, 0);
-  std::vector<Window*> kids = w->children;
-  for (Window* c : kids)
-    if (windowFromHandle(c->handle)) destroyTree(c);
+  std::vector<HWND> kids;
+  for (Window* c : w->children) kids.push_back(c->handle);
+  for (HWND h : kids)
+    if (Window* c = windowFromHandle(h); c && !c->destroying) destroyTree(c);
   sendMessage(w, WM_NCDESTROY, 0, 0);
   forgetWindowInput(w);
   killWindowTimers(handle);

@@ -178,3 +178,77 @@ TEST_F(LoopTest, ModalDialogCloseBoxSendsCancelWhichTheProcedureMayIgnore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window whose WM_DESTROY destroys its sibling: destroying the parent must take both, once each.
+HWND siblingToDestroy = nullptr;
+int destroyed = 0;
+LRESULT destroysSiblingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DESTROY) {
+    ++destroyed;
+    if (siblingToDestroy && siblingToDestroy != hwnd) DestroyWindow(siblingToDestroy);
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(LoopTest, AWindowDestroyedByItsSiblingsDestroyHandlerGoesOnlyOnce) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = destroysSiblingProc;
+  wc.lpszClassName = u"sibling";
+  RegisterClassW(&wc);
+  destroyed = 0;
+  for (DWORD style : {static_cast<DWORD>(WS_CHILD), static_cast<DWORD>(WS_POPUP)}) {
+    HWND parent = CreateWindowExW(0, u"recorder", u"", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowExW(0, u"sibling", u"", style, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowExW(0, u"sibling", u"", style, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+    siblingToDestroy = b;
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_FALSE(IsWindow(b));
+  }
+  siblingToDestroy = nullptr;
+  EXPECT_EQ(destroyed, 4);
+}
+
+TEST_F(LoopTest, AStaleMessageAtTheFrontOfTheQueueIsDroppedAndTheNextDelivered) {
+  HWND gone = CreateWindowExW(0, u"recorder", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  PostMessageW(gone, WM_USER + 1, 0, 0);
+  DestroyWindow(gone);
+  PostMessageW(window, WM_USER + 2, 0, 0);
+  MSG msg;
+  ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
+}
+
+int okCommands = 0;
+BOOL disabledOkProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) ++okCommands;
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 5);
+  return msg == WM_COMMAND;
+}
+
+const device::DialogItem kOkItems[] = {
+    {u"EDIT", u"", 10, 4, 4, 40, 12, WS_BORDER | WS_TABSTOP},
+    {u"BUTTON", u"OK", IDOK, 50, 4, 30, 12, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+const device::DialogTemplate kOkDialog = {
+    {WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT, 0, 2, 0, 0, 90, 24},
+    u"OK",
+    8,
+    u"MS Sans Serif",
+    kOkItems};
+
+TEST_F(LoopTest, EnterDoesNotPressADisabledDefaultButton) {
+  okCommands = 0;
+  screen().at(ms(10), [] { testing_device::pressKey(VK_RETURN, false, false, false, u'\r'); });
+  screen().at(ms(20), [] { testing_device::pressKey(VK_ESCAPE, false, false, false, 0x1B); });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kOkDialog.header, window, disabledOkProc, 0), 5);
+  EXPECT_EQ(okCommands, 0);
+}
+
+}  // namespace
