@@ -20,8 +20,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-# The run-time tests check number formatting under a German locale (decimal comma).
+# The run-time tests check number formatting under a German locale (decimal comma); without it
+# they skip that check, so a failure here is not fatal.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  "${sudo_cmd[@]}" locale-gen
+  { "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen &&
+    "${sudo_cmd[@]}" locale-gen; } || echo "Could not generate the de_DE.UTF-8 locale; its test will be skipped."
 fi
