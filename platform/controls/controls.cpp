@@ -4,20 +4,6 @@
 
 namespace device {
 
-// These references are what pulls each control's file out of the platform library: a class used
-// only by name from a dialog template would otherwise be missing.
-void registerButtonClass();
-void registerStaticClass();
-void registerEditClass();
-void registerListBoxClass();
-void registerComboBoxClass();
-void registerUpDownClass();
-void registerListViewClass();
-void registerCommandBarClass();
-void registerMenuPopupClass();
-void registerToolTipClass();
-void registerPropertySheetClass();
-
 namespace {
 bool done = false;
 }
@@ -33,6 +19,8 @@ void registerControlClass(LPCWSTR name, WNDPROC proc) {
   RegisterClassW(&wc);
 }
 
+// Calling each control's registration is also what pulls its file out of the platform library: a
+// class used only by name from a dialog template would otherwise be missing.
 void registerStandardControls() {
   if (done) return;
   done = true;

@@ -69,15 +69,7 @@ std::vector<std::u16string> wrap(std::u16string_view text, HFONT font, int maxWi
 }
 
 HFONT glyphFont() {
-  static HFONT font = [] {
-    LOGFONTW lf{};
-    lf.lfHeight = -17;
-    lf.lfWeight = FW_BOLD;
-    const char16_t face[] = u"Tahoma";
-    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
-    return CreateFontIndirectW(&lf);
-  }();
-  return font;
+  return deviceFont(u"Tahoma", -17, FW_BOLD);
 }
 
 void disc(HDC dc, const RECT& r, COLORREF color) {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/api.h"
+#include "platform/core/paint.h"
 
 namespace device::style {
 
-constexpr COLORREF kFace = RGB(192, 192, 192);
-constexpr COLORREF kLight = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kDarkShadow = RGB(0, 0, 0);
+constexpr COLORREF kFace = palette::kFace;
+constexpr COLORREF kLight = palette::kLight;
+constexpr COLORREF kShadow = palette::kShadow;
+constexpr COLORREF kDarkShadow = palette::kDark;
 constexpr COLORREF kWindow = RGB(255, 255, 255);
 constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kGrayText = RGB(128, 128, 128);

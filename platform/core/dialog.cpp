@@ -14,7 +14,6 @@
 namespace device {
 namespace {
 
-constexpr COLORREF kDialogFace = RGB(192, 192, 192);
 const char16_t kDialogClass[] = u"#32770";
 
 LRESULT dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -41,22 +40,7 @@ void registerDialogClass() {
 // and again makes no new fonts.
 HFONT dialogFont(const DialogTemplate* d) {
   if (!(d->header.style & DS_SETFONT) || !d->faceName) return defaultGuiFont();
-  struct Made {
-    std::u16string face;
-    WORD points;
-    HFONT font;
-  };
-  static auto* made = new std::vector<Made>;
-  for (const Made& m : *made)
-    if (m.points == d->pointSize && m.face == d->faceName) return m.font;
-  LOGFONTW lf{};
-  lf.lfHeight = -((d->pointSize * 96 + 36) / 72);
-  lf.lfWeight = FW_NORMAL;
-  std::u16string_view face(d->faceName);
-  std::copy(face.begin(), face.begin() + std::min<size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
-  HFONT font = CreateFontIndirectW(&lf);
-  made->push_back(Made{std::u16string(face), d->pointSize, font});
-  return font;
+  return deviceFont(d->faceName, -((d->pointSize * 96 + 36) / 72), FW_NORMAL);
 }
 
 }  // namespace
@@ -170,7 +154,7 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      fillRect(dc, clientRect(w), kDialogFace);
+      fillRect(dc, clientRect(w), palette::kFace);
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -91,15 +91,21 @@ DisplayFont* resolveFont(HFONT font) {
   return f->resolved;
 }
 
+HFONT deviceFont(const char16_t* face, LONG height, LONG weight) {
+  for (FontObject* f : fonts())
+    if (f->logical.lfHeight == height && f->logical.lfWeight == weight && !f->logical.lfItalic &&
+        std::u16string_view(f->logical.lfFaceName) == face)
+      return reinterpret_cast<HFONT>(f);
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  std::u16string_view name(face);
+  std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), LF_FACESIZE - 1), lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
+}
+
 HFONT defaultGuiFont() {
-  static HFONT font = [] {
-    LOGFONTW lf{};
-    lf.lfHeight = -11;
-    lf.lfWeight = FW_NORMAL;
-    const char16_t face[] = u"MS Sans Serif";
-    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
-    return CreateFontIndirectW(&lf);
-  }();
+  static HFONT font = deviceFont(u"MS Sans Serif", -11, FW_NORMAL);
   return font;
 }
 

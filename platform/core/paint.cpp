@@ -14,13 +14,10 @@ std::vector<RECT> invalidAreas;
 RECT activeClip{};
 bool painting = false;
 
-// Colours of the non-client area.
-constexpr COLORREF kCaptionColor = RGB(0, 0, 128);
-constexpr COLORREF kCaptionText = RGB(255, 255, 255);
-constexpr COLORREF kFace = RGB(192, 192, 192);
-constexpr COLORREF kLight = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kDark = RGB(0, 0, 0);
+using palette::kDark;
+using palette::kFace;
+using palette::kLight;
+using palette::kShadow;
 
 RECT unite(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -32,15 +29,7 @@ void screenFill(const RECT& r, COLORREF c) {
 }
 
 HFONT captionFont() {
-  static HFONT font = [] {
-    LOGFONTW lf{};
-    lf.lfHeight = -11;
-    lf.lfWeight = FW_BOLD;
-    const char16_t face[] = u"MS Sans Serif";
-    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
-    return CreateFontIndirectW(&lf);
-  }();
-  return font;
+  return deviceFont(u"MS Sans Serif", -11, FW_BOLD);
 }
 
 void paintNonClient(Window* w, const RECT& clip) {
@@ -62,14 +51,15 @@ void paintNonClient(Window* w, const RECT& clip) {
   int ch = captionHeight(w);
   if (ch == 0) return;
   RECT cap{r.left + f, r.top + f, r.right - f, r.top + f + ch};
-  screenFill(cap, kCaptionColor);
+  screenFill(cap, palette::kCaption);
   HFONT font = captionFont();
   FontMetrics m = fontMetrics(font);
   RECT textClip{};
   RECT textArea{cap.left + 4, cap.top, cap.right - ch - 2, cap.bottom};
   if (intersect(textClip, textArea, clip)) {
     display().setClip(textClip);
-    display().drawText(resolveFont(font), w->text, cap.left + 4, cap.top + (ch - m.height) / 2, kCaptionText);
+    display().drawText(resolveFont(font), w->text, cap.left + 4, cap.top + (ch - m.height) / 2,
+                       palette::kCaptionText);
     display().setClip(clip);
   }
   if (w->style & WS_SYSMENU) {

@@ -52,6 +52,18 @@ DisplayImage* resolveImage(HANDLE bitmapOrIcon);
 }  // namespace device
 
 namespace device {
+// The device's colours: the non-client area, dialogs and the controls' style painter share them.
+namespace palette {
+constexpr COLORREF kFace = RGB(192, 192, 192);
+constexpr COLORREF kLight = RGB(255, 255, 255);
+constexpr COLORREF kShadow = RGB(128, 128, 128);
+constexpr COLORREF kDark = RGB(0, 0, 0);
+constexpr COLORREF kCaption = RGB(0, 0, 128);
+constexpr COLORREF kCaptionText = RGB(255, 255, 255);
+}  // namespace palette
+
+// A font of the platform's own windows, made once per face, height and weight and kept.
+HFONT deviceFont(const char16_t* face, LONG height, LONG weight);
 // The colour of a stock brush; false for anything that is no brush.
 bool brushColor(HBRUSH brush, COLORREF* color);
 // Bumped whenever the display changes, so cached fonts and images are resolved again.
