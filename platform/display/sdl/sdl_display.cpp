@@ -1,7 +1,8 @@
-// The device screen on the desktop. Everything is drawn into a device-resolution surface; present
-// copies only the rectangles drawn, scaled by a whole factor, into the window's own surface and
-// hands exactly those to the desktop. No renderer: without a GPU it would be emulated in software
-// and redraw the whole window every frame.
+// The device screen on the desktop. Layouts are in device pixels, but everything is drawn at the
+// window's own pixels: rectangles and clips scaled by the whole zoom factor, text rasterised at the
+// zoomed size (sdl_fonts.cpp), pictures scaled once (sdl_images.cpp). present copies only the
+// rectangles drawn into the window's surface and hands exactly those to the desktop. No renderer:
+// without a GPU it would be emulated in software and redraw the whole window every frame.
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -34,12 +35,6 @@ int chooseZoom(int width, int height) {
   int byWidth = usable.w / width;
   int byHeight = (usable.h - kWindowFrameAllowance) / height;
   return std::clamp(std::min(byWidth, byHeight), 1, kMaxAutoZoom);
-}
-
-template <int Z>
-void widenRow(const Uint32* from, Uint32* to, int count) {
-  for (int x = 0; x < count; ++x)
-    for (int k = 0; k < Z; ++k) *to++ = from[x];
 }
 
 // The part of r inside a width x height area, as an SDL rectangle; empty when none.
@@ -101,16 +96,23 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
   }
-  display->screen = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, format);
+  int zoom = display->zoomFactor;
+  display->screen =
+      SDL_CreateRGBSurfaceWithFormat(0, options.width * zoom, options.height * zoom, 32, format);
   if (!display->screen) return fail(std::string("cannot make the screen surface: ") + SDL_GetError());
+  SDL_SetSurfaceBlendMode(display->screen, SDL_BLENDMODE_NONE);  // presenting is a plain copy
   SDL_FillRect(display->screen, nullptr, SDL_MapRGB(display->screen->format, 0, 0, 0));
+  display->fonts.setZoom(zoom);
   display->signals = std::make_unique<SdlCloseSignals>();
   return display;
 }
 
 SdlDisplay::~SdlDisplay() {
   signals.reset();
-  for (auto& image : images) SDL_FreeSurface(image->surface);
+  for (auto& image : images) {
+    SDL_FreeSurface(image->surface);
+    SDL_FreeSurface(image->zoomed);
+  }
   images.clear();
   if (screen) SDL_FreeSurface(screen);
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
@@ -119,63 +121,31 @@ SdlDisplay::~SdlDisplay() {
   if (eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+SDL_Rect SdlDisplay::toWindow(const RECT& deviceRect) const {
+  SDL_Rect r = clampedRect(deviceRect, width, height);
+  return {r.x * zoomFactor, r.y * zoomFactor, r.w * zoomFactor, r.h * zoomFactor};
+}
+
 void SdlDisplay::setClip(const RECT& clip) {
-  SDL_Rect r = clampedRect(clip, width, height);
+  SDL_Rect r = toWindow(clip);
   SDL_SetClipRect(screen, &r);
 }
 
+// A device pixel of a line or bevel becomes a zoom x zoom block, exactly.
 void SdlDisplay::fillRect(const RECT& rect, COLORREF color) {
-  SDL_Rect r = clampedRect(rect, width, height);
+  SDL_Rect r = toWindow(rect);
   if (r.w <= 0 || r.h <= 0) return;
   SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, GetRValue(color), GetGValue(color), GetBValue(color)));
 }
 
 COLORREF SdlDisplay::pixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  if (x < 0 || y < 0 || x >= screen->w || y >= screen->h) return 0;
   const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
   Uint32 pixel;
   std::memcpy(&pixel, row + x * 4, 4);
   Uint8 r, g, b;
   SDL_GetRGB(pixel, screen->format, &r, &g, &b);
   return RGB(r, g, b);
-}
-
-// Nearest-neighbour scaling by the whole zoom factor: each device pixel becomes a zoom x zoom
-// block. Rows are built once and then copied.
-void SdlDisplay::copyScaled(const SDL_Rect& source, SDL_Surface* target) {
-  int z = zoomFactor;
-  // Only whole device pixels that fit the window (it may have been resized by the desktop).
-  SDL_Rect r = source;
-  r.w = std::min(r.w, target->w / z - r.x);
-  r.h = std::min(r.h, target->h / z - r.y);
-  if (r.w <= 0 || r.h <= 0) return;
-  if (target->format->format != screen->format->format) {
-    SDL_Rect to{r.x * z, r.y * z, r.w * z, r.h * z};
-    SDL_BlitScaled(screen, &r, target, &to);
-    return;
-  }
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    const auto* from =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) + y * screen->pitch) + r.x;
-    auto* firstRow = static_cast<Uint8*>(target->pixels) + (y * z) * target->pitch + r.x * z * 4;
-    auto* to = reinterpret_cast<Uint32*>(firstRow);
-    switch (z) {  // the common factors with the factor known to the compiler
-      case 1:
-        std::memcpy(to, from, size_t(r.w) * 4);
-        break;
-      case 2:
-        widenRow<2>(from, to, r.w);
-        break;
-      case 3:
-        widenRow<3>(from, to, r.w);
-        break;
-      default:
-        for (int x = 0; x < r.w; ++x) to = std::fill_n(to, z, from[x]);
-    }
-    for (int k = 1; k < z; ++k) std::memcpy(firstRow + k * target->pitch, firstRow, size_t(r.w) * z * 4);
-  }
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
 void SdlDisplay::present(const RECT* rects, int count) {
@@ -185,10 +155,11 @@ void SdlDisplay::present(const RECT* rects, int count) {
   std::vector<SDL_Rect> shown;
   shown.reserve(count);
   for (int i = 0; i < count; ++i) {
-    SDL_Rect r = clampedRect(rects[i], width, height);
+    SDL_Rect r = toWindow(rects[i]);
     if (r.w <= 0 || r.h <= 0) continue;
-    copyScaled(r, target);
-    shown.push_back({r.x * zoomFactor, r.y * zoomFactor, r.w * zoomFactor, r.h * zoomFactor});
+    SDL_Rect to = r;  // the blit clips it to a window the desktop made smaller
+    SDL_BlitSurface(screen, &r, target, &to);
+    if (to.w > 0 && to.h > 0) shown.push_back(to);
   }
   if (!shown.empty()) SDL_UpdateWindowSurfaceRects(sdlWindow, shown.data(), int(shown.size()));
 }
@@ -199,7 +170,7 @@ void SdlDisplay::presentAll() {
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  copyScaled({0, 0, width, height}, target);
+  SDL_BlitSurface(screen, nullptr, target, nullptr);
   SDL_UpdateWindowSurface(sdlWindow);
 }
 

@@ -1,5 +1,7 @@
 // Text on the SDL display: device font families served by installed TrueType fonts, found through
 // fontconfig, and glyphs rendered once and kept, so redrawing a changing time costs a few blits.
+// Text is measured at the device size, so layouts are the same at every zoom, and drawn from a
+// second face at the zoomed size, so it is as sharp as the window's pixels allow.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -30,12 +32,20 @@ struct SdlGlyph {
   int dy = 0;
 };
 
-struct SdlFont {
+// One face's glyph measures, in its own pixels.
+struct SdlFace {
   TTF_Font* ttf = nullptr;
+  int ascent = 0;
+  std::unordered_map<char32_t, SdlGlyphMetrics> glyphMetrics;
+};
+
+struct SdlFont {
+  SdlFace device;    // measures everything the layouts see, in device pixels
+  SdlFace zoomed;    // at zoom times the point size, draws; no face of its own at zoom 1
   std::string file;  // the font file fontconfig chose
   int pointSize = 0;
   FontMetrics metrics;
-  std::unordered_map<char32_t, SdlGlyphMetrics> glyphMetrics;
+  SdlFace& drawing() { return zoomed.ttf ? zoomed : device; }
 };
 
 // Opens fonts for requests and draws with them; owns every font and glyph surface it made.
@@ -45,15 +55,19 @@ struct SdlFontCache {
   SdlFontCache(const SdlFontCache&) = delete;
   SdlFontCache& operator=(const SdlFontCache&) = delete;
 
+  // The window's pixels per device pixel; set before the first font is opened.
+  void setZoom(int factor) { zoom = factor; }
   // Null only when no usable font is installed at all.
   SdlFont* open(const FontRequest& request);
   int width(SdlFont* font, std::u16string_view text);
+  // Draws at device position x, top onto a target in window pixels.
   void draw(SdlFont* font, std::u16string_view text, int x, int top, COLORREF color, SDL_Surface* target);
 
  private:
-  const SdlGlyphMetrics& metricsOf(SdlFont* font, char32_t ch);
+  const SdlGlyphMetrics& metricsOf(SdlFace& face, char32_t ch);
   const SdlGlyph& glyphOf(SdlFont* font, char32_t ch, COLORREF color);
 
+  int zoom = 1;
   bool ttfStarted = false;
   std::vector<std::unique_ptr<SdlFont>> fonts;
   std::map<std::tuple<std::u16string, int, int, bool>, SdlFont*> byRequest;
