@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   double wall = (SDL_GetTicks() - start) / 1000.0, cpu = cpuSeconds() - cpuStart;
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  std::printf("mode=reference seconds=%.1f cpu_percent=%.2f rss_mb=%.1f frames=%ld\n", wall, 100.0 * cpu / wall,
-              u.ru_maxrss / 1024.0, frames);
+  std::printf("mode=reference seconds=%.1f cpu_percent=%.2f rss_mb=%.1f frames=%ld\n", wall,
+              100.0 * cpu / wall, u.ru_maxrss / 1024.0, frames);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;
