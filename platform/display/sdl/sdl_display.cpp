@@ -91,8 +91,11 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     if (!display->sdlWindow) return fail(std::string("cannot create the window: ") + SDL_GetError());
     SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
     if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
-    // Drawing in the window's own format makes presenting a plain copy.
-    if (windowSurface->format->BytesPerPixel == 4) format = windowSurface->format->format;
+    // Drawing in the window's own format makes presenting a plain copy; text is drawn straight
+    // into pixels of byte-sized channels.
+    const SDL_PixelFormat* window = windowSurface->format;
+    if (window->BytesPerPixel == 4 && !window->Rloss && !window->Gloss && !window->Bloss)
+      format = window->format;
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
   }
@@ -131,11 +134,16 @@ void SdlDisplay::setClip(const RECT& clip) {
   SDL_SetClipRect(screen, &r);
 }
 
-// A device pixel of a line or bevel becomes a zoom x zoom block, exactly.
+// A device pixel of a line or bevel becomes a zoom x zoom block, exactly. Filled with plain
+// stores: SDL_FillRect streams past the cache, and the text drawn over a background next reads
+// those very pixels back, as presenting does.
 void SdlDisplay::fillRect(const RECT& rect, COLORREF color) {
-  SDL_Rect r = toWindow(rect);
-  if (r.w <= 0 || r.h <= 0) return;
-  SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, GetRValue(color), GetGValue(color), GetBValue(color)));
+  SDL_Rect r, wanted = toWindow(rect);
+  if (!SDL_IntersectRect(&wanted, &screen->clip_rect, &r)) return;
+  Uint32 pixel = SDL_MapRGB(screen->format, GetRValue(color), GetGValue(color), GetBValue(color));
+  for (int y = r.y; y < r.y + r.h; ++y)
+    std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + r.x, r.w,
+                pixel);
 }
 
 COLORREF SdlDisplay::pixelAt(int x, int y) const {

@@ -1,5 +1,5 @@
-// The real screen: one desktop window showing the device screen scaled by a whole factor, or, for
-// screenshots in tests, an offscreen surface with no window at all.
+// The real screen: one desktop window showing the device screen at a whole zoom factor, drawn at
+// the window's own pixels, or, for screenshots in tests, an offscreen surface with no window at all.
 #pragma once
 
 #include <memory>
@@ -21,7 +21,8 @@ struct SdlDisplayOptions {
 // the window on or SDL cannot start.
 std::unique_ptr<Display> createSdlDisplay(const SdlDisplayOptions& options, std::string* error = nullptr);
 
-// Writes the device screen as a PNG. False for displays that draw nothing.
+// Writes what the window shows (zoom times the device screen) as a PNG. False for displays that
+// draw nothing.
 bool saveDisplayScreenshot(Display& display, const std::string& pngPath);
 
 }  // namespace device

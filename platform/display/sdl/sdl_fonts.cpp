@@ -1,8 +1,8 @@
 // Fonts of the SDL display. A request's pixel height is the character cell (ascent + descent); the
 // point size is chosen so the TrueType font's height comes closest to it. Text is measured with the
-// device face's advances and kerning and drawn glyph by glyph from cached surfaces of the zoomed
-// face, each glyph at zoom times its device pen position, so a measured width is what is drawn at
-// every zoom.
+// device face's advances and kerning and drawn glyph by glyph from cached glyph runs of the zoomed
+// face, each glyph centred in zoom times the cell its device advance gives it, so a measured width
+// is what is drawn at every zoom.
 #include "platform/display/sdl/sdl_fonts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -17,7 +17,7 @@ namespace device {
 
 namespace {
 
-constexpr size_t kMaxGlyphSurfaces = 4096;  // a bound in case of ever-changing colours
+constexpr size_t kMaxGlyphs = 4096;  // a face's bound, for text of ever new characters
 
 bool sameAsciiNoCase(std::u16string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -102,52 +102,6 @@ int fitPointSize(TTF_Font* ttf, int cellHeight) {
   return best;
 }
 
-// Keeps only the rows and columns of a rendered glyph that hold ink: a glyph box is the font's
-// full height, most of it empty, and every blended pixel costs when the time redraws.
-SdlGlyph cutToInk(SDL_Surface* rendered) {
-  SdlGlyph glyph;
-  int left = rendered->w, right = -1, top = rendered->h, bottom = -1;
-  if (rendered->format->format == SDL_PIXELFORMAT_ARGB8888) {
-    for (int y = 0; y < rendered->h; ++y) {
-      const auto* row =
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rendered->pixels) + y * rendered->pitch);
-      for (int x = 0; x < rendered->w; ++x)
-        if (row[x] >> 24) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    }
-  } else {
-    left = top = 0;  // an unexpected format: keep it whole
-    right = rendered->w - 1;
-    bottom = rendered->h - 1;
-  }
-  if (right < 0) {
-    SDL_FreeSurface(rendered);
-    return glyph;
-  }
-  if (left == 0 && top == 0 && right == rendered->w - 1 && bottom == rendered->h - 1) {
-    glyph.surface = rendered;
-    return glyph;
-  }
-  SDL_Surface* cut =
-      SDL_CreateRGBSurfaceWithFormat(0, right - left + 1, bottom - top + 1, 32, rendered->format->format);
-  if (!cut) {
-    glyph.surface = rendered;
-    return glyph;
-  }
-  SDL_Rect from{left, top, cut->w, cut->h};
-  SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(rendered, &from, cut, nullptr);
-  SDL_FreeSurface(rendered);
-  glyph.surface = cut;
-  glyph.dx = left;
-  glyph.dy = top;
-  return glyph;
-}
-
 }  // namespace
 
 std::vector<std::string> fontFamiliesFor(std::u16string_view deviceFace) {
@@ -179,7 +133,6 @@ SdlFontCache::SdlFontCache() {
 }
 
 SdlFontCache::~SdlFontCache() {
-  for (auto& entry : glyphs) SDL_FreeSurface(entry.second.surface);
   for (auto& font : fonts) {
     TTF_CloseFont(font->device.ttf);
     if (font->zoomed.ttf) TTF_CloseFont(font->zoomed.ttf);
@@ -249,19 +202,12 @@ const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFace& face, char32_t ch) {
   return face.glyphMetrics.emplace(ch, metrics).first->second;
 }
 
-const SdlGlyph& SdlFontCache::glyphOf(SdlFont* font, char32_t ch, COLORREF color) {
-  auto key = std::make_tuple(static_cast<const SdlFont*>(font), ch, color & 0xFFFFFF);
-  if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
-  if (glyphs.size() >= kMaxGlyphSurfaces) {
-    for (auto& entry : glyphs) SDL_FreeSurface(entry.second.surface);
-    glyphs.clear();
-  }
-  SDL_Color sdlColor{GetRValue(color), GetGValue(color), GetBValue(color), 255};
-  SdlGlyph glyph;
-  glyph.surface = TTF_RenderGlyph32_Blended(font->drawing().ttf, ch, sdlColor);
-  if (glyph.surface) glyph = cutToInk(glyph.surface);
-  if (glyph.surface) SDL_SetSurfaceBlendMode(glyph.surface, SDL_BLENDMODE_BLEND);
-  return glyphs.emplace(key, glyph).first->second;  // a glyph that cannot be drawn is remembered as such
+const SdlGlyph& SdlFontCache::glyphOf(SdlFace& face, char32_t ch) {
+  if (auto it = face.glyphs.find(ch); it != face.glyphs.end()) return it->second;
+  if (face.glyphs.size() >= kMaxGlyphs) face.glyphs.clear();
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.ttf, ch, SDL_Color{255, 255, 255, 255});
+  // A glyph that cannot be drawn is remembered as one without ink.
+  return face.glyphs.emplace(ch, glyphFromRendered(rendered)).first->second;
 }
 
 int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
@@ -280,6 +226,7 @@ void SdlFontCache::draw(SdlFont* font, std::u16string_view text, int x, int top,
                         SDL_Surface* target) {
   if (!font || !target) return;
   SdlFace& face = font->drawing();
+  Uint32 ink = SDL_MapRGB(target->format, GetRValue(color), GetGValue(color), GetBValue(color));
   // The zoomed face's baseline lies on the zoomed device baseline.
   int boxTop = (top + font->device.ascent) * zoom - face.ascent;
   int pen = x;  // device pixels, as measured
@@ -288,16 +235,11 @@ void SdlFontCache::draw(SdlFont* font, std::u16string_view text, int x, int top,
     if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->device.ttf, previous, ch);
     const SdlGlyphMetrics& measured = metricsOf(font->device, ch);
     const SdlGlyphMetrics& drawn = metricsOf(face, ch);
-    const SdlGlyph& glyph = glyphOf(font, ch, color);
-    if (glyph.surface) {
-      // Centred in the cell its device advance gives it: the zoomed face's hinted advance differs
-      // from zoom times the device one by a pixel or two.
-      int origin = pen * zoom + (measured.advance * zoom - drawn.advance) / 2;
-      // SDL_ttf's box starts at the pen, or at the ink when that reaches left of the pen.
-      SDL_Rect where{origin + std::min(0, drawn.minx) + glyph.dx, boxTop + glyph.dy, glyph.surface->w,
-                     glyph.surface->h};
-      SDL_BlitSurface(glyph.surface, nullptr, target, &where);
-    }
+    // Centred in the cell its device advance gives it: the zoomed face's hinted advance differs
+    // from zoom times the device one by a pixel or two.
+    int origin = pen * zoom + (measured.advance * zoom - drawn.advance) / 2;
+    // SDL_ttf's box starts at the pen, or at the ink when that reaches left of the pen.
+    drawGlyph(glyphOf(face, ch), origin + std::min(0, drawn.minx), boxTop, ink, target);
     pen += measured.advance;
     previous = ch;
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/sdl/sdl_glyphs.h"
 
 namespace device {
 
@@ -25,18 +26,12 @@ struct SdlGlyphMetrics {
   int advance = 0;  // pen movement
 };
 
-// A rendered glyph cut to its ink; dx, dy place it relative to where SDL_ttf put the full box.
-struct SdlGlyph {
-  SDL_Surface* surface = nullptr;  // null for glyphs without ink (spaces)
-  int dx = 0;
-  int dy = 0;
-};
-
-// One face's glyph measures, in its own pixels.
+// One face's glyph measures, in its own pixels, and the glyphs it has drawn.
 struct SdlFace {
   TTF_Font* ttf = nullptr;
   int ascent = 0;
   std::unordered_map<char32_t, SdlGlyphMetrics> glyphMetrics;
+  std::unordered_map<char32_t, SdlGlyph> glyphs;
 };
 
 struct SdlFont {
@@ -65,13 +60,12 @@ struct SdlFontCache {
 
  private:
   const SdlGlyphMetrics& metricsOf(SdlFace& face, char32_t ch);
-  const SdlGlyph& glyphOf(SdlFont* font, char32_t ch, COLORREF color);
+  const SdlGlyph& glyphOf(SdlFace& face, char32_t ch);
 
   int zoom = 1;
   bool ttfStarted = false;
   std::vector<std::unique_ptr<SdlFont>> fonts;
   std::map<std::tuple<std::u16string, int, int, bool>, SdlFont*> byRequest;
-  std::map<std::tuple<const SdlFont*, char32_t, COLORREF>, SdlGlyph> glyphs;
 };
 
 // The font families that serve a device family, best first.
