@@ -37,6 +37,10 @@ int chooseZoom(int width, int height) {
   return std::clamp(std::min(byWidth, byHeight), 1, kMaxAutoZoom);
 }
 
+Uint8* rowOf(SDL_Surface* surface, int y) {
+  return static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+}
+
 // The part of r inside a width x height area, as an SDL rectangle; empty when none.
 SDL_Rect clampedRect(const RECT& r, int width, int height) {
   int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
@@ -134,16 +138,17 @@ void SdlDisplay::setClip(const RECT& clip) {
   SDL_SetClipRect(screen, &r);
 }
 
-// A device pixel of a line or bevel becomes a zoom x zoom block, exactly. Filled with plain
-// stores: SDL_FillRect streams past the cache, and the text drawn over a background next reads
-// those very pixels back, as presenting does.
+// A device pixel of a line or bevel becomes a zoom x zoom block, exactly. One row is filled and
+// copied to the others with the C library's copy, the fastest store there is; SDL_FillRect's
+// stores bypass the cache, and the text drawn over a background next reads those pixels back,
+// as presenting does.
 void SdlDisplay::fillRect(const RECT& rect, COLORREF color) {
   SDL_Rect r, wanted = toWindow(rect);
   if (!SDL_IntersectRect(&wanted, &screen->clip_rect, &r)) return;
   Uint32 pixel = SDL_MapRGB(screen->format, GetRValue(color), GetGValue(color), GetBValue(color));
-  for (int y = r.y; y < r.y + r.h; ++y)
-    std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + r.x, r.w,
-                pixel);
+  Uint8* firstRow = rowOf(screen, r.y) + r.x * 4;
+  std::fill_n(reinterpret_cast<Uint32*>(firstRow), r.w, pixel);
+  for (int y = 1; y < r.h; ++y) std::memcpy(firstRow + y * screen->pitch, firstRow, size_t(r.w) * 4);
 }
 
 COLORREF SdlDisplay::pixelAt(int x, int y) const {
@@ -156,6 +161,21 @@ COLORREF SdlDisplay::pixelAt(int x, int y) const {
   return RGB(r, g, b);
 }
 
+// Copies a rectangle of the screen to the same place in the window's surface: row by row with
+// the C library's copy in the common case of one format (SDL's own copy bypasses the cache and
+// is slower here), through SDL where the formats differ.
+void SdlDisplay::copyToWindow(const SDL_Rect& r, SDL_Surface* target) {
+  if (target->format->format != screen->format->format) {
+    SDL_Rect to = r;
+    SDL_BlitSurface(screen, &r, target, &to);
+    return;
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    std::memcpy(rowOf(target, y) + r.x * 4, rowOf(screen, y) + r.x * 4, size_t(r.w) * 4);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
 void SdlDisplay::present(const RECT* rects, int count) {
   if (!sdlWindow || !rects || count <= 0) return;
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
@@ -165,9 +185,10 @@ void SdlDisplay::present(const RECT* rects, int count) {
   for (int i = 0; i < count; ++i) {
     SDL_Rect r = toWindow(rects[i]);
     if (r.w <= 0 || r.h <= 0) continue;
-    SDL_Rect to = r;  // the blit clips it to a window the desktop made smaller
-    SDL_BlitSurface(screen, &r, target, &to);
-    if (to.w > 0 && to.h > 0) shown.push_back(to);
+    SDL_Rect to;  // only what a window the desktop made smaller still holds
+    if (!SDL_IntersectRect(&r, &target->clip_rect, &to)) continue;
+    copyToWindow(to, target);
+    shown.push_back(to);
   }
   if (!shown.empty()) SDL_UpdateWindowSurfaceRects(sdlWindow, shown.data(), int(shown.size()));
 }
@@ -178,7 +199,8 @@ void SdlDisplay::presentAll() {
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_BlitSurface(screen, nullptr, target, nullptr);
+  SDL_Rect all;
+  if (SDL_IntersectRect(&screen->clip_rect, &target->clip_rect, &all)) copyToWindow(all, target);
   SDL_UpdateWindowSurface(sdlWindow);
 }
 

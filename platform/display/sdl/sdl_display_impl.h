@@ -64,6 +64,7 @@ class SdlDisplay final : public Display {
   void presentAll();
   // The part of a device rectangle on the screen, in window pixels; empty when none.
   SDL_Rect toWindow(const RECT& deviceRect) const;
+  void copyToWindow(const SDL_Rect& r, SDL_Surface* target);
   void releaseScreenSaverIfDue(int64_t now);
 
   int width = 0;

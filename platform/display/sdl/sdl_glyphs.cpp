@@ -7,15 +7,15 @@ namespace device {
 
 namespace {
 
-// The mix of two pixels whose channels are bytes, coverage parts of 255 of ink.
-Uint32 mix(Uint32 under, Uint32 ink, unsigned coverage) {
-  Uint32 out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    unsigned below = (under >> shift) & 0xFF, above = (ink >> shift) & 0xFF;
-    unsigned sum = above * coverage + below * (255 - coverage) + 128;
-    out |= ((sum + (sum >> 8)) >> 8) << shift;  // sum / 255, rounded
-  }
-  return out;
+// The mix of two pixels whose channels are bytes, coverage parts of 255 of ink: two channels at
+// a time in 16-bit lanes, each rounded as sum / 255 is.
+Uint32 mix(Uint32 under, Uint32 ink, Uint32 coverage) {
+  auto lanes = [coverage](Uint32 above, Uint32 below) {
+    Uint32 sum = above * coverage + below * (255 - coverage) + 0x00800080;
+    return ((sum + ((sum >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  };
+  constexpr Uint32 kEven = 0x00FF00FF;
+  return lanes(ink & kEven, under & kEven) | lanes((ink >> 8) & kEven, (under >> 8) & kEven) << 8;
 }
 
 }  // namespace
