@@ -91,19 +91,27 @@ TEST_P(SdlScreenshot, RoundTripsEveryPixelOfTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, SdlScreenshot, ::testing::Values(1, 2), sdltest::zoomName);
 
-TEST(SdlDisplay, PresentScalesOnlyTheGivenRectanglesIntoTheWindow) {
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The window's own surface is drawn into; presenting hands the desktop exactly the zoomed
+// rectangles given.
+TEST(SdlDisplay, PresentShowsOnlyTheGivenRectanglesZoomed) {
   auto display = makeDisplay(true, 3, 100, 80);
   ASSERT_NE(display, nullptr);
   ASSERT_NE(display->window(), nullptr);
   SDL_Surface* windowSurface = SDL_GetWindowSurface(display->window());
   ASSERT_EQ(windowSurface->w, 300);
   ASSERT_EQ(windowSurface->h, 240);
-  SDL_FillRect(windowSurface, nullptr, 0);
 
   display->fillRect({10, 10, 12, 11}, RGB(250, 100, 50));
-  display->fillRect({50, 50, 60, 60}, RGB(0, 200, 0));  // drawn but not presented
-  RECT shown{10, 10, 12, 11};
-  display->present(&shown, 1);
+  display->fillRect({50, 50, 60, 60}, RGB(0, 200, 0));                    // drawn but not presented
+  RECT shown[] = {{10, 10, 12, 11}, {-5, -5, 0, 0}, {95, 75, 200, 200}};  // the last two cut
+  display->present(shown, 3);
+  ASSERT_EQ(display->lastPresented().size(), 2u);
+  EXPECT_TRUE(sameRect(display->lastPresented()[0], {30, 30, 6, 3}));
+  EXPECT_TRUE(sameRect(display->lastPresented()[1], {285, 225, 15, 15}));
 
   // Device pixel (10,10) is the window block 30..32 x 30..32; (11,10) is 33..35.
   EXPECT_EQ(windowPixel(display->window(), 30, 30), RGB(250, 100, 50));
@@ -111,7 +119,6 @@ TEST(SdlDisplay, PresentScalesOnlyTheGivenRectanglesIntoTheWindow) {
   EXPECT_EQ(windowPixel(display->window(), 36, 32), RGB(0, 0, 0));
   EXPECT_EQ(windowPixel(display->window(), 35, 33), RGB(0, 0, 0));
   EXPECT_EQ(windowPixel(display->window(), 29, 30), RGB(0, 0, 0));
-  EXPECT_EQ(windowPixel(display->window(), 160, 160), RGB(0, 0, 0));
 
   // An expose shows everything again.
   SDL_Event expose{};
@@ -119,9 +126,48 @@ TEST(SdlDisplay, PresentScalesOnlyTheGivenRectanglesIntoTheWindow) {
   expose.window.event = SDL_WINDOWEVENT_EXPOSED;
   InputEvent event;
   EXPECT_FALSE(display->translate(expose, event));
+  ASSERT_EQ(display->lastPresented().size(), 1u);
+  EXPECT_TRUE(sameRect(display->lastPresented()[0], {0, 0, 300, 240}));
   EXPECT_EQ(windowPixel(display->window(), 160, 160), RGB(0, 200, 0));
   EXPECT_EQ(windowPixel(display->window(), 179, 179), RGB(0, 200, 0));
   EXPECT_EQ(windowPixel(display->window(), 180, 179), display->pixelAt(180, 179));
+}
+
+// When the desktop resizes the window, SDL gives it a new surface: drawing follows it, never
+// touching the old one, and the device is asked to paint everything again.
+TEST(SdlDisplay, AResizedWindowIsDrawnAnewThroughARepaintOfEverything) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  int repaints = 0;
+  SdlDisplayOptions options;
+  options.width = 100;
+  options.height = 80;
+  options.zoom = 2;
+  options.repaintAll = [&repaints] { ++repaints; };
+  std::unique_ptr<Display> opened = createSdlDisplay(options);
+  ASSERT_NE(opened, nullptr);
+  auto* display = static_cast<SdlDisplay*>(opened.get());
+  display->fillRect({0, 0, 100, 80}, RGB(255, 255, 255));
+
+  SDL_SetWindowSize(display->window(), 150, 90);
+  InputEvent event;
+  bool asked = false;
+  for (int i = 0; i < 20 && !asked; ++i)
+    asked = display->waitInput(event, 0) && event.kind == InputKind::Action && event.action;
+  ASSERT_TRUE(asked);
+  event.action();
+  EXPECT_EQ(repaints, 1);
+  ASSERT_EQ(display->surface(), SDL_GetWindowSurface(display->window()));
+  EXPECT_EQ(display->surface()->w, 150);
+  EXPECT_EQ(display->pixelAt(10, 10), RGB(0, 0, 0));  // nothing of the old picture
+
+  // Drawing goes on, cut to what the window holds.
+  display->setClip({0, 0, 100, 80});
+  display->fillRect({0, 0, 100, 80}, RGB(1, 2, 3));
+  RECT all{0, 0, 100, 80};
+  display->present(&all, 1);
+  EXPECT_EQ(display->pixelAt(149, 89), RGB(1, 2, 3));
+  ASSERT_EQ(display->lastPresented().size(), 1u);
+  EXPECT_TRUE(sameRect(display->lastPresented()[0], {0, 0, 150, 90}));
 }
 
 // Layouts are in device pixels; the window shows them at its own pixels. Checked in the window

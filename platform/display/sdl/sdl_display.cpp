@@ -37,6 +37,11 @@ int chooseZoom(int width, int height) {
   return std::clamp(std::min(byWidth, byHeight), 1, kMaxAutoZoom);
 }
 
+// Text is drawn straight into pixels of 32 bits with byte-sized channels.
+bool suitsDrawing(const SDL_PixelFormat* format) {
+  return format->BytesPerPixel == 4 && !format->Rloss && !format->Gloss && !format->Bloss;
+}
+
 Uint8* rowOf(SDL_Surface* surface, int y) {
   return static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
 }
@@ -81,7 +86,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   display->eventsStarted = true;
 
-  Uint32 format = SDL_PIXELFORMAT_RGB888;
+  display->repaintAll = options.repaintAll;
   if (options.offscreen) {
     display->zoomFactor = std::max(1, options.zoom);
   } else {
@@ -95,19 +100,16 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     if (!display->sdlWindow) return fail(std::string("cannot create the window: ") + SDL_GetError());
     SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
     if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
-    // Drawing in the window's own format makes presenting a plain copy; text is drawn straight
-    // into pixels of byte-sized channels.
-    const SDL_PixelFormat* window = windowSurface->format;
-    if (window->BytesPerPixel == 4 && !window->Rloss && !window->Gloss && !window->Bloss)
-      format = window->format;
+    if (suitsDrawing(windowSurface->format)) {
+      display->screen = windowSurface;
+      display->drawsInWindow = true;
+    }
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
   }
   int zoom = display->zoomFactor;
-  display->screen =
-      SDL_CreateRGBSurfaceWithFormat(0, options.width * zoom, options.height * zoom, 32, format);
-  if (!display->screen) return fail(std::string("cannot make the screen surface: ") + SDL_GetError());
-  SDL_SetSurfaceBlendMode(display->screen, SDL_BLENDMODE_NONE);  // presenting is a plain copy
+  if (!display->screen && !display->makeOwnScreen())
+    return fail(std::string("cannot make the screen surface: ") + SDL_GetError());
   SDL_FillRect(display->screen, nullptr, SDL_MapRGB(display->screen->format, 0, 0, 0));
   display->fonts.setZoom(zoom);
   display->signals = std::make_unique<SdlCloseSignals>();
@@ -121,7 +123,7 @@ SdlDisplay::~SdlDisplay() {
     SDL_FreeSurface(image->zoomed);
   }
   images.clear();
-  if (screen) SDL_FreeSurface(screen);
+  if (screen && !drawsInWindow) SDL_FreeSurface(screen);
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   if (awakeUntil >= 0 && videoStarted) SDL_EnableScreenSaver();
   if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -134,6 +136,7 @@ SDL_Rect SdlDisplay::toWindow(const RECT& deviceRect) const {
 }
 
 void SdlDisplay::setClip(const RECT& clip) {
+  if (!screen) return;
   SDL_Rect r = toWindow(clip);
   SDL_SetClipRect(screen, &r);
 }
@@ -143,6 +146,7 @@ void SdlDisplay::setClip(const RECT& clip) {
 // stores bypass the cache, and the text drawn over a background next reads those pixels back,
 // as presenting does.
 void SdlDisplay::fillRect(const RECT& rect, COLORREF color) {
+  if (!screen) return;
   SDL_Rect r, wanted = toWindow(rect);
   if (!SDL_IntersectRect(&wanted, &screen->clip_rect, &r)) return;
   Uint32 pixel = SDL_MapRGB(screen->format, GetRValue(color), GetGValue(color), GetBValue(color));
@@ -152,7 +156,7 @@ void SdlDisplay::fillRect(const RECT& rect, COLORREF color) {
 }
 
 COLORREF SdlDisplay::pixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= screen->w || y >= screen->h) return 0;
+  if (!screen || x < 0 || y < 0 || x >= screen->w || y >= screen->h) return 0;
   const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
   Uint32 pixel;
   std::memcpy(&pixel, row + x * 4, 4);
@@ -177,31 +181,66 @@ void SdlDisplay::copyToWindow(const SDL_Rect& r, SDL_Surface* target) {
 }
 
 void SdlDisplay::present(const RECT* rects, int count) {
-  if (!sdlWindow || !rects || count <= 0) return;
+  if (!sdlWindow || !screen || !rects || count <= 0) return;
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
-  std::vector<SDL_Rect> shown;
-  shown.reserve(count);
+  shown.clear();
   for (int i = 0; i < count; ++i) {
-    SDL_Rect r = toWindow(rects[i]);
-    if (r.w <= 0 || r.h <= 0) continue;
-    SDL_Rect to;  // only what a window the desktop made smaller still holds
+    SDL_Rect r = toWindow(rects[i]), to;  // only what a window the desktop made smaller still holds
     if (!SDL_IntersectRect(&r, &target->clip_rect, &to)) continue;
-    copyToWindow(to, target);
+    if (!drawsInWindow) copyToWindow(to, target);
     shown.push_back(to);
   }
   if (!shown.empty()) SDL_UpdateWindowSurfaceRects(sdlWindow, shown.data(), int(shown.size()));
 }
 
-// After an expose or a resize the window's surface holds nothing of ours: show it all again.
+// After an expose the desktop shows the window's surface again.
 void SdlDisplay::presentAll() {
-  if (!sdlWindow) return;
+  if (!sdlWindow || !screen) return;
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_Rect all;
-  if (SDL_IntersectRect(&screen->clip_rect, &target->clip_rect, &all)) copyToWindow(all, target);
+  if (!drawsInWindow) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_Rect all;
+    if (SDL_IntersectRect(&screen->clip_rect, &target->clip_rect, &all)) copyToWindow(all, target);
+  }
+  shown.assign(1, SDL_Rect{0, 0, target->w, target->h});
   SDL_UpdateWindowSurface(sdlWindow);
+}
+
+bool SdlDisplay::makeOwnScreen() {
+  screen =
+      SDL_CreateRGBSurfaceWithFormat(0, width * zoomFactor, height * zoomFactor, 32, SDL_PIXELFORMAT_RGB888);
+  drawsInWindow = false;
+  return screen != nullptr;
+}
+
+// SDL makes the window's surface anew when the desktop resizes the window, and learns of that
+// while it waits for events: after every wait, drawing follows it to the new surface (or, should
+// that not suit, to one of our own) and never touches the old one.
+void SdlDisplay::followWindowSurface() {
+  if (!drawsInWindow) return;
+  SDL_Surface* current = SDL_GetWindowSurface(sdlWindow);
+  if (current && suitsDrawing(current->format)) {
+    screen = current;
+  } else if (!makeOwnScreen()) {
+    screen = nullptr;
+  }
+}
+
+// The desktop resized the window: drawn into directly, its new surface holds nothing of ours.
+// Shown black, and the device is asked to paint everything again.
+bool SdlDisplay::pictureLost(InputEvent& event) {
+  if (!drawsInWindow || !screen) {
+    presentAll();
+    return false;
+  }
+  SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+  presentAll();
+  if (!repaintAll) return false;
+  event.kind = InputKind::Action;
+  event.action = repaintAll;
+  return true;
 }
 
 void SdlDisplay::keepAwake() {
@@ -216,7 +255,7 @@ void SdlDisplay::releaseScreenSaverIfDue(int64_t now) {
 }
 
 bool SdlDisplay::saveScreenshot(const std::string& path) {
-  return IMG_SavePNG(screen, path.c_str()) == 0;
+  return screen && IMG_SavePNG(screen, path.c_str()) == 0;
 }
 
 }  // namespace device

@@ -2,6 +2,7 @@
 // the window's own pixels, or, for screenshots in tests, an offscreen surface with no window at all.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ struct SdlDisplayOptions {
   int zoom = 0;  // whole factor; 0 picks the largest that fits the desktop's usable area
   std::string title = "kalvora";
   bool offscreen = false;  // draw into a surface only: no window, no desktop needed
+  // Run inside the message loop when the window's picture was lost (the desktop resized the
+  // window): every window of the device is to be painted again. Unset, the lost parts stay black
+  // until they are next painted.
+  std::function<void()> repaintAll;
 };
 
 // Opens the display. Returns null and fills error (when given) when there is no desktop to show

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ class SdlDisplay final : public Display {
   SDL_Surface* surface() const { return screen; }   // what the window shows, window pixels
   COLORREF pixelAt(int x, int y) const;             // of surface(), in window pixels
   bool screenSaverHeld() const { return awakeUntil >= 0; }
+  // The window rectangles handed to the desktop by the last present.
+  const std::vector<SDL_Rect>& lastPresented() const { return shown; }
   // Translates one SDL event; false for events the device does not see.
   bool translate(const SDL_Event& sdlEvent, InputEvent& event);
 
@@ -65,6 +68,9 @@ class SdlDisplay final : public Display {
   // The part of a device rectangle on the screen, in window pixels; empty when none.
   SDL_Rect toWindow(const RECT& deviceRect) const;
   void copyToWindow(const SDL_Rect& r, SDL_Surface* target);
+  bool makeOwnScreen();
+  void followWindowSurface();
+  bool pictureLost(InputEvent& event);
   void releaseScreenSaverIfDue(int64_t now);
 
   int width = 0;
@@ -73,7 +79,10 @@ class SdlDisplay final : public Display {
   bool videoStarted = false;
   bool eventsStarted = false;
   SDL_Window* sdlWindow = nullptr;
-  SDL_Surface* screen = nullptr;   // the device screen drawn at the window's pixels (zoom x device)
+  SDL_Surface* screen = nullptr;  // the device screen drawn at the window's pixels (zoom x device)
+  bool drawsInWindow = false;     // screen is the window's own surface: presenting copies nothing
+  std::function<void()> repaintAll;
+  std::vector<SDL_Rect> shown;
   int64_t awakeUntil = -1;         // clock time at which the screen saver is allowed again; -1 allowed now
   std::deque<InputEvent> pending;  // further characters of one text event
   // Destroyed before SDL stops (members go in reverse order).

@@ -70,7 +70,7 @@ SIZE SdlDisplay::imageSize(DisplayImage* image) {
 }
 
 void SdlDisplay::drawImage(DisplayImage* image, const RECT& source, int x, int y) {
-  if (!image) return;
+  if (!image || !screen) return;
   SDL_Surface* surface = imageOf(image)->surface;
   int left = std::max<int>(source.left, 0), top = std::max<int>(source.top, 0);
   int right = std::min<int>(source.right, surface->w), bottom = std::min<int>(source.bottom, surface->h);

@@ -261,10 +261,11 @@ bool SdlDisplay::translate(const SDL_Event& e, InputEvent& event) {
           event.kind = InputKind::CloseRequest;
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
           presentAll();
           return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return pictureLost(event);
         default:
           return false;
       }
@@ -372,6 +373,7 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
       int64_t millis = std::min<int64_t>((waitMicros + 999) / 1000, INT_MAX);
       got = SDL_WaitEventTimeout(&sdlEvent, int(millis));
     }
+    followWindowSurface();
     if (got) {
       if (translate(sdlEvent, event)) return true;
       continue;
