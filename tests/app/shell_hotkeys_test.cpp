@@ -155,7 +155,7 @@ TEST_F(HotKeys, AnOpenMenuTakesItsLettersBeforeTheHotKeys) {
   DestroyWindow(shell.mainWindow);
   resetApplication();
   runProgram();
-  endedByMenu = display().pendingScriptSteps() == 1;
+  endedByMenu = screen().pendingScriptSteps() == 1;
   EXPECT_TRUE(endedByMenu);
 }
 

@@ -126,14 +126,13 @@ TEST_F(Menu, AboutShowsTheVersionOverTheSheet) {
 }
 
 TEST_F(Menu, TheClickSoundPlaysOnlyWithSoundOn) {
-  display();
   appSettings.soundOn = 0;
   playClickSound();
-  EXPECT_TRUE(display().played.empty());
+  EXPECT_TRUE(screen().played.empty());
   appSettings.soundOn = 1;
   playClickSound();
-  ASSERT_EQ(display().played.size(), 1u);
-  EXPECT_EQ(display().played[0], folder() + "/windows/voicbeep.wav");
+  ASSERT_EQ(screen().played.size(), 1u);
+  EXPECT_EQ(screen().played[0], folder() + "/windows/voicbeep.wav");
 }
 
 TEST_F(Menu, SheetTitle) {

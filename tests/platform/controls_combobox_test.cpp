@@ -49,25 +49,13 @@ class ComboBoxTest : public controls_test::ControlsTest {
     for (const char16_t* unit : {u"meters", u"yards", u"kilometers", u"miles"})
       SendMessageW(units, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
     notices().clear();
+    // Input goes through the dialog manager, as in a dialog's own loop.
+    testing_device::setPreTranslate([this](MSG* msg) { return IsDialogMessageW(dialog, msg) != 0; });
   }
 
-  // Input goes through the dialog manager, as in a dialog's own loop.
-  void pumpDialog() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!IsDialogMessageW(dialog, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-  }
   void press(UINT vk, bool alt = false, char16_t character = 0) {
     testing_device::pressKey(vk, false, false, alt, character);
-    pumpDialog();
+    pump();
   }
 
   static int selection(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
@@ -196,11 +184,11 @@ TEST_F(ComboBoxTest, TheEditPartHoldsTheTextThatDialogCallsReadAndWrite) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(GetDlgCtrlID(edit), 1001);
   click(edit);
-  pumpDialog();
+  pump();
   EXPECT_EQ(GetFocus(), edit);
   SendMessageW(names, EM_SETSEL, 0, -1);
   testing_device::typeText(u"Spa");
-  pumpDialog();
+  pump();
   GetDlgItemTextW(dialog, kNameCombo, text, 256);
   EXPECT_EQ(std::u16string(text), u"Spa");
   EXPECT_EQ(countOf(kNameCombo, CBN_EDITCHANGE), 3);
@@ -211,7 +199,7 @@ TEST_F(ComboBoxTest, TheClosedBoxIsOneRowHighAndItsListTakesTheRestOfTheTemplate
   int fontHeight = device::fontMetrics(device::fontOf(units)).height;
   EXPECT_EQ(device::height(closed), fontHeight + 8);
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   RECT list = controls_test::screenRectOf(GetCapture());
   EXPECT_EQ(list.top, closed.bottom);  // right below the box
@@ -225,12 +213,12 @@ TEST_F(ComboBoxTest, TheClosedBoxIsOneRowHighAndItsListTakesTheRestOfTheTemplate
 TEST_F(ComboBoxTest, ClickingAnItemOfTheOpenListSelectsItAndNotifiesSelChangeThenCloseUp) {
   SendMessageW(units, CB_SETCURSEL, 0, 0);
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   EXPECT_EQ(GetFocus(), units);
   EXPECT_EQ(countOf(kUnitCombo, CBN_DROPDOWN), 1);
   testing_device::clickAt(rowPoint(units, 2));
-  pumpDialog();
+  pump();
   EXPECT_FALSE(dropped(units));
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(selection(units), 2);
@@ -305,11 +293,11 @@ TEST_F(ComboBoxTest, TheOpenListTakesTheArrowsEnterAndEscapeBeforeTheDialog) {
 TEST_F(ComboBoxTest, AClickOutsideTheOpenListClosesItWithoutAChange) {
   SendMessageW(units, CB_SETCURSEL, 3, 0);
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   HWND list = GetCapture();
   testing_device::clickAt(POINT{600, 450});
-  pumpDialog();
+  pump();
   EXPECT_FALSE(dropped(units));
   EXPECT_FALSE(IsWindow(list));  // the pop-up is destroyed when it closes
   EXPECT_EQ(selection(units), 3);
@@ -317,10 +305,10 @@ TEST_F(ComboBoxTest, AClickOutsideTheOpenListClosesItWithoutAChange) {
   EXPECT_EQ(countOf(kUnitCombo, CBN_CLOSEUP), 1);
   // A second click on the box while open closes it too.
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   click(units);
-  pumpDialog();
+  pump();
   EXPECT_FALSE(dropped(units));
 }
 
@@ -341,9 +329,9 @@ TEST_F(ComboBoxTest, ALongListScrollsWithTheWheelAndTheScrollBar) {
   EXPECT_GT(rows, 3);
   EXPECT_LT(rows, 20);
   controls_test::wheel(POINT{r.left + 10, r.top + 10}, -1);  // one notch down: three rows
-  pumpDialog();
+  pump();
   testing_device::clickAt(rowPoint(names, 0));
-  pumpDialog();
+  pump();
   EXPECT_EQ(selection(names), 3);
   WCHAR text[64];
   GetDlgItemTextW(dialog, kNameCombo, text, 64);
@@ -355,10 +343,10 @@ TEST_F(ComboBoxTest, ALongListScrollsWithTheWheelAndTheScrollBar) {
   list = GetCapture();
   r = controls_test::screenRectOf(list);
   testing_device::clickAt(POINT{r.right - 6, r.bottom - 6});
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(names));  // a click on the bar keeps the list open
   testing_device::clickAt(rowPoint(names, 0));
-  pumpDialog();
+  pump();
   EXPECT_EQ(selection(names), 1);  // the selection was in view, so the list opened at the top
 }
 
@@ -367,7 +355,7 @@ TEST_F(ComboBoxTest, TheListOpensAboveTheBoxWhenBelowWouldLeaveTheScreen) {
                              parent, reinterpret_cast<HMENU>(60), nullptr, nullptr);
   for (int i = 0; i < 6; ++i) add(low, u"item");
   click(low);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(low));
   RECT box = controls_test::screenRectOf(low), list = controls_test::screenRectOf(GetCapture());
   EXPECT_EQ(list.bottom, box.top);
@@ -393,7 +381,7 @@ TEST_F(ComboBoxTest, DownInTheEditPartPutsTheNextItemIntoIt) {
 
 TEST_F(ComboBoxTest, DestroyingTheDialogWithTheListOpenLeavesNothingBehind) {
   click(units);
-  pumpDialog();
+  pump();
   HWND list = GetCapture();
   ASSERT_NE(list, nullptr);
   DestroyWindow(dialog);
