@@ -163,11 +163,33 @@ TEST_F(TimerCount, TheOkButtonClosesIt) {
   EXPECT_EQ(appSettings.timerCount, 2);
 }
 
-// The dialog's procedure on its own: every command but OK is left to the dialog manager.
-TEST_F(TimerCount, OnlyOkIsHandled) {
-  for (int command : {IDCANCEL, 0, 3, 1211, 7000})
-    EXPECT_EQ(timerCountDialogProc(nullptr, WM_COMMAND, MAKEWPARAM(command, 0), 0), FALSE) << command;
-  EXPECT_EQ(timerCountDialogProc(nullptr, WM_CLOSE, 0, 0), FALSE);
+// Every command but OK is left to the dialog manager, which does nothing with them: Escape, a
+// close of the dialog and the dialog's other commands leave it open.
+TEST_F(TimerCount, OnlyOkClosesIt) {
+  storeNumber(u"TotalTimers", 2);
+  HWND dialog = nullptr;
+  at(10, [&] {
+    dialog = timerCountDialog();
+    ASSERT_NE(dialog, nullptr);
+    pressKey(VK_ESCAPE);
+  });
+  at(20, [&] {
+    EXPECT_EQ(timerCountDialog(), dialog);
+    for (int command : {IDCANCEL, 0, 3, 1211, 7000})
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    SendMessageW(dialog, WM_CLOSE, 0, 0);
+  });
+  at(30, [&] {
+    EXPECT_EQ(timerCountDialog(), dialog);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    pressKey(VK_RETURN);
+  });
+  at(40, [&] {
+    EXPECT_EQ(timerCountDialog(), nullptr);
+    PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(runProgram(), 1);
+  EXPECT_EQ(appSettings.timerCount, 2);
 }
 
 }  // namespace
