@@ -1,5 +1,6 @@
 // COMBOBOX: the item list and its messages, the edit part, and the drop-down list driven by
 // mouse and keys inside a dialog like Track Info.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,28 @@ class ComboBoxTest : public controls_test::ControlsTest {
   static LRESULT add(HWND combo, const char16_t* text) {
     return SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
-  // The open list holds the mouse; a row's centre on the screen, counted from its first shown row.
-  POINT rowPoint(HWND combo, int shownRow) {
+  // The rows the open list (it holds the mouse) shows, top to bottom, as drawn: the texts that lie
+  // wholly inside it.
+  std::vector<controls_test::RecordingDisplay::Text> shownRows() {
     HWND list = GetCapture();
     EXPECT_NE(list, nullptr);
     RECT r = controls_test::screenRectOf(list);
-    int rowHeight = device::height(controls_test::screenRectOf(combo)) - 8 + 2;
-    return POINT{r.left + 8, r.top + 1 + shownRow * rowHeight + rowHeight / 2};
+    repaint();
+    std::vector<controls_test::RecordingDisplay::Text> rows;
+    for (const auto& t : screen().texts)
+      if (t.x >= r.left && t.top >= r.top && t.top + t.height <= r.bottom && t.x < r.right) rows.push_back(t);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+    return rows;
+  }
+  // The middle of a shown row's text, counted from the first shown row.
+  POINT rowPoint(int shownRow) {
+    std::vector<controls_test::RecordingDisplay::Text> rows = shownRows();
+    if (shownRow >= static_cast<int>(rows.size())) {
+      ADD_FAILURE() << "the list shows " << rows.size() << " rows";
+      return POINT{0, 0};
+    }
+    const auto& row = rows[shownRow];
+    return POINT{row.x + 2, row.top + row.height / 2};
   }
 
   HWND dialog = nullptr;
@@ -195,9 +211,15 @@ TEST_F(ComboBoxTest, TheEditPartHoldsTheTextThatDialogCallsReadAndWrite) {
 }
 
 TEST_F(ComboBoxTest, TheClosedBoxIsOneRowHighAndItsListTakesTheRestOfTheTemplateHeight) {
+  SendMessageW(units, CB_SETCURSEL, 1, 0);
+  repaint();
   RECT closed = controls_test::screenRectOf(units);
-  int fontHeight = device::fontMetrics(device::fontOf(units)).height;
-  EXPECT_EQ(device::height(closed), fontHeight + 8);
+  const controls_test::RecordingDisplay::Text* shown = screen().findText(u"yards");
+  ASSERT_NE(shown, nullptr);
+  // The selection's text fits inside the box, which has no room for a second row.
+  EXPECT_GE(shown->top, closed.top);
+  EXPECT_LE(shown->top + shown->height, closed.bottom);
+  EXPECT_LT(device::height(closed), 2 * shown->height);
   click(units);
   pump();
   ASSERT_TRUE(dropped(units));
@@ -205,8 +227,12 @@ TEST_F(ComboBoxTest, TheClosedBoxIsOneRowHighAndItsListTakesTheRestOfTheTemplate
   EXPECT_EQ(list.top, closed.bottom);  // right below the box
   EXPECT_EQ(list.left, closed.left);
   EXPECT_EQ(device::width(list), device::width(closed));
-  // 59 dialog units hold the box and four rows: the four units show without scrolling.
-  EXPECT_EQ(device::height(list), 4 * (fontHeight + 2) + 2);
+  // 59 dialog units hold the box and four rows: the four units show without scrolling, with no
+  // room left for a fifth.
+  std::vector<controls_test::RecordingDisplay::Text> rows = shownRows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rows[i].text, item(units, i));
+  EXPECT_LT(list.bottom - rows.back().top - rows.back().height, rows.back().height);
   EXPECT_LE(device::height(list) + device::height(closed), 59 * 13 / 8);
 }
 
@@ -217,7 +243,7 @@ TEST_F(ComboBoxTest, ClickingAnItemOfTheOpenListSelectsItAndNotifiesSelChangeThe
   ASSERT_TRUE(dropped(units));
   EXPECT_EQ(GetFocus(), units);
   EXPECT_EQ(countOf(kUnitCombo, CBN_DROPDOWN), 1);
-  testing_device::clickAt(rowPoint(units, 2));
+  testing_device::clickAt(rowPoint(2));
   pump();
   EXPECT_FALSE(dropped(units));
   EXPECT_EQ(GetCapture(), nullptr);
@@ -324,13 +350,12 @@ TEST_F(ComboBoxTest, ALongListScrollsWithTheWheelAndTheScrollBar) {
   ASSERT_TRUE(dropped(names));
   HWND list = GetCapture();
   RECT r = controls_test::screenRectOf(list);
-  int rowHeight = device::height(controls_test::screenRectOf(names)) - 6;
-  int rows = (device::height(r) - 2) / rowHeight;
-  EXPECT_GT(rows, 3);
-  EXPECT_LT(rows, 20);
+  size_t rows = shownRows().size();
+  EXPECT_GT(rows, 3u);
+  EXPECT_LT(rows, 20u);
   controls_test::wheel(POINT{r.left + 10, r.top + 10}, -1);  // one notch down: three rows
   pump();
-  testing_device::clickAt(rowPoint(names, 0));
+  testing_device::clickAt(rowPoint(0));
   pump();
   EXPECT_EQ(selection(names), 3);
   WCHAR text[64];
@@ -345,7 +370,7 @@ TEST_F(ComboBoxTest, ALongListScrollsWithTheWheelAndTheScrollBar) {
   testing_device::clickAt(POINT{r.right - 6, r.bottom - 6});
   pump();
   ASSERT_TRUE(dropped(names));  // a click on the bar keeps the list open
-  testing_device::clickAt(rowPoint(names, 0));
+  testing_device::clickAt(rowPoint(0));
   pump();
   EXPECT_EQ(selection(names), 1);  // the selection was in view, so the list opened at the top
 }

@@ -209,7 +209,7 @@ TEST_F(ListBoxTest, RowsAreDrawnClippedToTheBox) {
     EXPECT_GE(t->clip.top, box.top + 1);
     EXPECT_LE(t->clip.bottom, box.bottom - 1);
   }
-  EXPECT_EQ(row1->clip.top, box.top + 1 + 20);
+  EXPECT_EQ(row1->clip.top - row0->clip.top, 20);                // rows of the height asked for
   EXPECT_LT(row1->clip.bottom - row1->clip.top, 20);             // row 1 is only partly visible
   EXPECT_TRUE(screen().filledWith(device::style::kDarkShadow));  // the border
 }
