@@ -136,14 +136,15 @@ TEST_F(Menu, TheClickSoundPlaysOnlyWithSoundOn) {
 }
 
 TEST_F(Menu, SheetTitle) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = u"shell test sheet";
-  RegisterClassW(&wc);
-  shell.sheetWindow = CreateWindowExW(0, u"shell test sheet", u"Kalvora", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                      nullptr, nullptr, nullptr);
-  setSheetTitle(u"Oval");
-  EXPECT_EQ(windowText(shell.sheetWindow), u"Oval");
+  std::u16string title;
+  at(10, [&] { pressKey(VK_RETURN); });
+  at(20, [&] {
+    setSheetTitle(u"Oval");
+    title = windowText(shell.sheetWindow);
+    PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
+  });
+  runProgram();
+  EXPECT_EQ(title, u"Oval");
 }
 
 TEST_F(Menu, TheStoredTrackNameBecomesTheSheetTitle) {
