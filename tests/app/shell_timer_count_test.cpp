@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, TimerCountEntry,
                                            EntryCase{u"abc", 1}, EntryCase{u"0", 1}, EntryCase{u"-2", 1},
                                            EntryCase{u"2x", 1}));
 
-TEST_F(TimerCount, EscapeCancelAndTheCloseBoxLeaveItOpen) {
+// Every command but OK is left to the dialog manager, which does nothing with them.
+TEST_F(TimerCount, EscapeCancelTheCloseBoxAndOtherCommandsLeaveItOpen) {
   storeNumber(u"TotalTimers", 2);
   HWND dialog = nullptr;
   at(10, [&] {
@@ -132,7 +133,8 @@ TEST_F(TimerCount, EscapeCancelAndTheCloseBoxLeaveItOpen) {
     EXPECT_TRUE(IsWindowVisible(dialog));
     SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);  // the caption's close box
     SendMessageW(dialog, WM_CLOSE, 0, 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    for (int command : {IDCANCEL, 0, 3, 1211, 7000})
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
   });
   at(30, [&] {
     ASSERT_TRUE(IsWindow(dialog));
@@ -160,35 +162,6 @@ TEST_F(TimerCount, TheOkButtonClosesIt) {
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });
   runProgram();
-  EXPECT_EQ(appSettings.timerCount, 2);
-}
-
-// Every command but OK is left to the dialog manager, which does nothing with them: Escape, a
-// close of the dialog and the dialog's other commands leave it open.
-TEST_F(TimerCount, OnlyOkClosesIt) {
-  storeNumber(u"TotalTimers", 2);
-  HWND dialog = nullptr;
-  at(10, [&] {
-    dialog = timerCountDialog();
-    ASSERT_NE(dialog, nullptr);
-    pressKey(VK_ESCAPE);
-  });
-  at(20, [&] {
-    EXPECT_EQ(timerCountDialog(), dialog);
-    for (int command : {IDCANCEL, 0, 3, 1211, 7000})
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    SendMessageW(dialog, WM_CLOSE, 0, 0);
-  });
-  at(30, [&] {
-    EXPECT_EQ(timerCountDialog(), dialog);
-    EXPECT_TRUE(IsWindowVisible(dialog));
-    pressKey(VK_RETURN);
-  });
-  at(40, [&] {
-    EXPECT_EQ(timerCountDialog(), nullptr);
-    PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
-  });
-  EXPECT_EQ(runProgram(), 1);
   EXPECT_EQ(appSettings.timerCount, 2);
 }
 

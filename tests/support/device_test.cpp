@@ -68,14 +68,22 @@ void wheel(POINT screenPoint, int notches) {
   inject(e);
 }
 
-void key(device::InputKind kind, UINT vk, char16_t character, bool shift, bool ctrl) {
+namespace {
+device::InputEvent keyEvent(device::InputKind kind, UINT vk, char16_t character, bool shift, bool ctrl,
+                            bool alt) {
   device::InputEvent e;
   e.kind = kind;
   e.vk = vk;
   e.character = character;
   e.shift = shift;
   e.ctrl = ctrl;
-  inject(e);
+  e.alt = alt;
+  return e;
+}
+}  // namespace
+
+void key(device::InputKind kind, UINT vk, char16_t character, bool shift, bool ctrl) {
+  inject(keyEvent(kind, vk, character, shift, ctrl, false));
 }
 
 POINT centerOf(HWND hwnd) {
@@ -95,17 +103,8 @@ void click(HWND hwnd) {
 }
 
 void pressKey(UINT vk, bool shift, bool ctrl, bool alt, char16_t character) {
-  device::InputEvent e;
-  e.kind = device::InputKind::KeyDown;
-  e.vk = vk;
-  e.shift = shift;
-  e.ctrl = ctrl;
-  e.alt = alt;
-  e.character = character;
-  inject(e);
-  e.kind = device::InputKind::KeyUp;
-  e.character = 0;
-  inject(e);
+  inject(keyEvent(device::InputKind::KeyDown, vk, character, shift, ctrl, alt));
+  inject(keyEvent(device::InputKind::KeyUp, vk, 0, shift, ctrl, alt));  // a key-up types nothing
 }
 
 void typeText(const std::u16string& text) {
