@@ -4,7 +4,9 @@
 #include "stopwatch/state_machine.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -288,6 +290,75 @@ RACE_TEST(TimersThatAreNoRacersChangeNothing) {
     EXPECT_EQ(shown(0), u"0:00:01.00");
   });
   race(1, 4);
+  expectAllChecksRan();
+}
+
+RACE_TEST(AUnitPickedOnOnePageRecomputesThatRacerOnly) {
+  at(0.5, [] {
+    appSettings.track.lapLength = 400;
+    appSettings.track.distanceUnit = 0;  // meters
+  });
+  at(1, [] { command(kCmdStartAll); });
+  at(91, [] { command(kCmdStopAll); });  // one lap of 1:30.00 each
+  at(92, [] {
+    SendMessageW(shell.sheetWindow, PSM_SETCURSEL, 1, 0);
+    SetFocus(GetDlgItem(racers[1].page, kSpeedUnitCombo));
+    testing_device::pressKey(VK_DOWN);
+  });
+  check(93, [] {
+    auto speedRow = [](int racer) {
+      WCHAR row[32] = {};
+      SendDlgItemMessageW(racers[racer].page, kLastLapList, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
+      return std::u16string(row);
+    };
+    EXPECT_EQ(appSettings.speedUnit, 1);
+    EXPECT_EQ(speedRow(1), u"0.375");   // min/100 m
+    EXPECT_EQ(speedRow(0), u"0.3429");  // still min/100 yrd
+    EXPECT_EQ(text(1, 2003), u"0.375");
+    EXPECT_EQ(racers[1].firstLap->speed, racers[0].firstLap->speed);  // the lap list keeps what it stored
+  });
+  race(2, 94);
+  expectAllChecksRan();
+}
+
+// Eight racers lapping every 30 s for a long virtual race: every lap and every display exact.
+RACE_TEST(LongRaceOfEightRacersStaysExact) {
+  const char* hoursText = std::getenv("KALVORA_SOAK_HOURS");
+#if defined(__SANITIZE_ADDRESS__)
+  const int defaultHours = 2;  // the sanitizers make the whole day take minutes
+#else
+  const int defaultHours = 24;
+#endif
+  const int hours = hoursText ? std::atoi(hoursText) : defaultHours;
+  const int lapsEach = hours * 120;
+  at(1, [] { command(kCmdStartAll); });
+  // Racer i laps at 1 + i/10 + 30k seconds; each lap schedules the next, so the script stays small.
+  std::function<void(int, int)> lapOf = [&](int racer, int k) {
+    at(1 + racer / 10.0 + 30.0 * k, [&, racer, k] {
+      SendMessageW(racers[racer].page, WM_COMMAND, kLapResetButton, 0);
+      if (k < lapsEach) lapOf(racer, k + 1);
+    });
+  };
+  for (int i = 0; i < kMaxRacers; ++i) lapOf(i, 1);
+  const double end = 1 + 30.0 * lapsEach + 6;
+  screen().setTimeLimit(static_cast<int64_t>((end + 2) * 1e6));
+  size_t heapAtStart = 0;
+  check(2.005, [&] { heapAtStart = mallinfo2().uordblks; });
+  check(end + 0.005, [&] {
+    // The heap grows by the lap nodes and by nothing else (a node takes one 32-byte chunk).
+    const size_t nodes = static_cast<size_t>(kMaxRacers) * lapsEach;
+    EXPECT_LE(mallinfo2().uordblks - heapAtStart, nodes * 32 + 64 * 1024);
+    for (int i = 0; i < kMaxRacers; ++i) {
+      std::vector<Centiseconds> times = laps(i);
+      ASSERT_EQ(times.size(), static_cast<size_t>(lapsEach)) << i;
+      EXPECT_EQ(times.front(), 3000u + 10u * i) << i;
+      for (size_t k = 1; k < times.size(); ++k) ASSERT_EQ(times[k], 3000u) << i << " lap " << k;
+      WCHAR expected[kTimeTextUnits];
+      formatRunningTime(expected, static_cast<Centiseconds>((end - 1) * 100 + 0.5));  // at the last tick
+      EXPECT_EQ(shown(i), std::u16string(expected)) << i;
+    }
+  });
+  race(8, end + 1);
   expectAllChecksRan();
 }
 
