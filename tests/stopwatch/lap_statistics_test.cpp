@@ -11,6 +11,8 @@
 #include "store/settings.h"
 #include "tests/support/device_test.h"
 
+extern bool refuseNothrowAllocations;  // the test program's allocator (racer_test.cpp)
+
 namespace {
 
 // A page with the controls the lap statistics write: the unit combo, both lap lists and the best
@@ -195,6 +197,23 @@ TEST_F(LapStatistics, BestLapTiesZeroLapsAndTruncatedAverage) {
   lapAt(5000);  // ...and the next lap replaces it whatever its time
   EXPECT_EQ(racer.bestLap, 4000u);
   freeLapList(racer);
+}
+
+TEST_F(LapStatistics, ALapWithoutMemoryForItsNodeIsShownAndLeftOutOfTheList) {
+  useTrack(400, 0);
+  selectUnit(3);
+  lapAt(9000);
+  refuseNothrowAllocations = true;
+  lapAt(18000);
+  refuseNothrowAllocations = false;
+  EXPECT_EQ(row(kLastLapList, 0), u"01:30.00");  // the second lap is shown...
+  EXPECT_EQ(row(kPrevLapList, 1), u"16");
+  EXPECT_EQ(racer.lapCount, 2);
+  EXPECT_EQ(racer.firstLap, racer.lastLapNode);  // ...and the list keeps the laps it could hold
+  lapAt(27000);
+  ASSERT_NE(racer.firstLap->next, nullptr);
+  EXPECT_EQ(racer.firstLap->next->lapTime, 9000u);
+  EXPECT_EQ(racer.lastLapNode->prev, racer.firstLap);
 }
 
 TEST_F(LapStatistics, LapsOfAnHourShowMinutesWithinTheHour) {
