@@ -336,18 +336,20 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
   std::function<void(int, int)> lapOf = [&](int racer, int k) {
     at(1 + racer / 10.0 + 30.0 * k, [&, racer, k] {
       SendMessageW(racers[racer].page, WM_COMMAND, kLapResetButton, 0);
+      if (racer == 0) screen().clear();  // what the screen drew is not the race's memory
       if (k < lapsEach) lapOf(racer, k + 1);
     });
   };
   for (int i = 0; i < kMaxRacers; ++i) lapOf(i, 1);
   const double end = 1 + 30.0 * lapsEach + 6;
   screen().setTimeLimit(static_cast<int64_t>((end + 2) * 1e6));
+  // The heap is measured from the second lap on, once the screen's record has reached its size.
   size_t heapAtStart = 0;
-  check(2.005, [&] { heapAtStart = mallinfo2().uordblks; });
+  check(61.5, [&] { heapAtStart = mallinfo2().uordblks; });
   check(end + 0.005, [&] {
-    // The heap grows by the lap nodes and by nothing else (a node takes one 32-byte chunk).
-    const size_t nodes = static_cast<size_t>(kMaxRacers) * lapsEach;
-    EXPECT_LE(mallinfo2().uordblks - heapAtStart, nodes * 32 + 64 * 1024);
+    // It grows by the lap nodes and by nothing else: a 32-byte node takes a 48-byte chunk.
+    const size_t nodes = static_cast<size_t>(kMaxRacers) * (lapsEach - 2);
+    EXPECT_LE(mallinfo2().uordblks - heapAtStart, nodes * 48 + 16 * 1024);
     for (int i = 0; i < kMaxRacers; ++i) {
       std::vector<Centiseconds> times = laps(i);
       ASSERT_EQ(times.size(), static_cast<size_t>(lapsEach)) << i;
