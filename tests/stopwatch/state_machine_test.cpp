@@ -331,11 +331,15 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
 #endif
   const int hours = hoursText ? std::atoi(hoursText) : defaultHours;
   const int lapsEach = hours * 120;
+  int wrongDisplays = 0;  // laps whose held display was not the lap's running time
   at(1, [] { command(kCmdStartAll); });
   // Racer i laps at 1 + i/10 + 30k seconds; each lap schedules the next, so the script stays small.
   std::function<void(int, int)> lapOf = [&](int racer, int k) {
     at(1 + racer / 10.0 + 30.0 * k, [&, racer, k] {
       SendMessageW(racers[racer].page, WM_COMMAND, kLapResetButton, 0);
+      WCHAR held[kTimeTextUnits];
+      formatRunningTime(held, static_cast<Centiseconds>(3000 * k + 10 * racer));
+      if (shown(racer) != held) ++wrongDisplays;
       if (racer == 0) screen().clear();  // what the screen drew is not the race's memory
       if (k < lapsEach) lapOf(racer, k + 1);
     });
@@ -350,6 +354,7 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
     // It grows by the lap nodes and by nothing else: a 32-byte node takes a 48-byte chunk.
     const size_t nodes = static_cast<size_t>(kMaxRacers) * (lapsEach - 2);
     EXPECT_LE(mallinfo2().uordblks - heapAtStart, nodes * 48 + 16 * 1024);
+    EXPECT_EQ(wrongDisplays, 0);
     for (int i = 0; i < kMaxRacers; ++i) {
       std::vector<Centiseconds> times = laps(i);
       ASSERT_EQ(times.size(), static_cast<size_t>(lapsEach)) << i;
