@@ -29,13 +29,21 @@ void runMessageLoop() {
 }
 
 // Frees the lap lists of the shown racers and writes the settings; the count is bounded by the
-// records there are, whatever the registry held.
+// records there are, whatever the registry held. When they were not kept the user is told, but a
+// close by a signal never waits for anyone: the device has said it on the error output already.
 void runExitSteps() {
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
   saveSettings(appSettings);
+  if (!DeviceClosedBySignal()) tellSettingsTrouble(nullptr);
 }
 
 }  // namespace
+
+void tellSettingsTrouble(HWND owner) {
+  WCHAR text[1024];
+  while (DeviceTakeRegistryNotice(text, 1024))
+    MessageBoxW(owner, text, u"Settings", MB_OK | MB_ICONEXCLAMATION);
+}
 
 int translateHotKey(HACCEL table, MSG* msg) {
   if (!shell.hotKeysOn) return 0;

@@ -94,7 +94,8 @@ std::string folderOf(const std::string& path) {
 // Why the file cannot be written here; empty when it can.
 std::string notWritableReason(const std::string& path) {
   if (access(folderOf(path).c_str(), W_OK) != 0) return "the folder is write-protected";
-  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return "the file is write-protected";
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+    return "the file is write-protected";
   return "";
 }
 
@@ -337,7 +338,8 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
       continue;
     }
     readOnlyReason = notWritableReason(path);
-    if (readOnlyReason.empty() && access == RegistryAccess::ReadOnly) readOnlyReason = "the file is write-protected";
+    if (readOnlyReason.empty() && access == RegistryAccess::ReadOnly)
+      readOnlyReason = "the file is write-protected";
     bool readOnly = !readOnlyReason.empty();
     if (readOnly && !exists(path)) {
       tellNotRead(reg, path, readOnlyReason);
@@ -365,7 +367,8 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
         tellNotRead(reg, path, reasonOf(reg, rc, path));
         return false;
       }
-      if (!moveAside(reg, path, kind == Kind::Damaged ? "it is damaged" : "it is not a kalvora settings file"))
+      if (!moveAside(reg, path,
+                     kind == Kind::Damaged ? "it is damaged" : "it is not a kalvora settings file"))
         return false;
       continue;
     }
@@ -391,8 +394,9 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
     return false;
   }
   if (!reg.readOnlyReason.empty())
-    tellOnce(reg, "keep:" + path + ":" + reg.readOnlyReason,
-             "kalvora reads its settings from " + path + " but cannot keep them: " + reg.readOnlyReason + ".");
+    tellOnce(
+        reg, "keep:" + path + ":" + reg.readOnlyReason,
+        "kalvora reads its settings from " + path + " but cannot keep them: " + reg.readOnlyReason + ".");
   return true;
 }
 

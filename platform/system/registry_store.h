@@ -45,10 +45,10 @@ struct RegistryStore {
   std::string readOnlyReason;  // why writes are refused; empty while they are allowed
   RegistryStatements sql;
   std::unordered_set<KeyHandle*> handles;
-  int64_t busyDeadline = 0;     // steady-clock microseconds: a lock is waited for until then
-  int64_t quietUntil = 0;       // after a failed open, reads try again without waiting until then
-  bool inUpdate = false;        // between DeviceBeginRegistryUpdate and DeviceEndRegistryUpdate
-  bool updateFailed = false;    // a write inside the update failed: it is not kept
+  int64_t busyDeadline = 0;          // steady-clock microseconds: a lock is waited for until then
+  int64_t quietUntil = 0;            // after a failed open, reads try again without waiting until then
+  bool inUpdate = false;             // between DeviceBeginRegistryUpdate and DeviceEndRegistryUpdate
+  bool updateFailed = false;         // a write inside the update failed: it is not kept
   std::vector<std::string> notices;  // sentences for the user, not yet taken
   std::set<std::string> told;        // every sentence given, so each is given once
   ~RegistryStore();

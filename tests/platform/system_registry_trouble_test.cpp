@@ -57,7 +57,8 @@ void awaitEnd(pid_t child) {
 // Raw SQL on a file, outside the registry.
 bool execOn(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0;
+  bool ok =
+      sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0;
   sqlite3_close(db);
   return ok;
 }
@@ -230,7 +231,8 @@ TEST_F(RegistryTrouble, AFileThatIsNotOurRegistryIsSetAsideUnchanged) {
       {"unknown version", "CREATE TABLE notes(t TEXT); PRAGMA user_version = 7;", "not a kalvora"},
       {"negative version", "CREATE TABLE keys(x); CREATE TABLE vals(y); PRAGMA user_version = -3;",
        "not a kalvora"},
-      {"wrong shape", "CREATE TABLE keys(id INTEGER PRIMARY KEY); CREATE TABLE vals(v); PRAGMA user_version = 1;",
+      {"wrong shape",
+       "CREATE TABLE keys(id INTEGER PRIMARY KEY); CREATE TABLE vals(v); PRAGMA user_version = 1;",
        "not a kalvora"},
   };
   for (const Case& c : cases) {
