@@ -262,7 +262,9 @@ TEST_F(SdlInputEvents, ClipboardTextIsDecodedAsTypedTextIs) {
     std::u16string utf16;
   };
   const Case cases[] = {
-      {"a\xED\xA0\x80" "b", u"a\uFFFD\uFFFD\uFFFDb"},  // an unpaired surrogate, as the keyboard gives it
+      {"a\xED\xA0\x80"
+       "b",
+       u"a\uFFFD\uFFFD\uFFFDb"},  // an unpaired surrogate, as the keyboard gives it
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
       {"caf\xC3\xA9", u"caf\u00E9"},
   };

@@ -13,7 +13,8 @@ class ScreenshotNames : public system_test::FolderTest {};
 
 TEST_F(ScreenshotNames, TakeTheNextFreeNumberAndNeverReplaceAFile) {
   std::string folder = root + "/documents";
-  for (int n : {1, 2, 4}) writeAll(folder + "/kalvora-screenshot-" + std::to_string(n) + ".png", "earlier run");
+  for (int n : {1, 2, 4})
+    writeAll(folder + "/kalvora-screenshot-" + std::to_string(n) + ".png", "earlier run");
   std::string first = device::claimScreenshotPath(folder);
   std::string second = device::claimScreenshotPath(folder);
   std::string third = device::claimScreenshotPath(folder);
