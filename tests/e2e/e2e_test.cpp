@@ -35,6 +35,14 @@ std::string run(const std::string& command) {
   return out;
 }
 
+// A null-terminated list of the strings' characters, as exec takes them.
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,14 +82,10 @@ class ProgramTest : public ::testing::Test {
       if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
     const char* path = getenv("PATH");
     env.push_back("PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = pointersTo(env);
     std::string program = KALVORA_PROGRAM;
     std::vector<std::string> args = {program, "--zoom=1", "--screen=640x480"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointersTo(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -174,9 +178,7 @@ class ProgramTest : public ::testing::Test {
     std::filesystem::remove(ready);
     std::vector<std::string> args = {
         "python3", "-c", script, folder_ + "/device/registry.db", sql, ready, std::to_string(holdSeconds)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointersTo(args);
     ASSERT_EQ(posix_spawnp(&holder_, "python3", nullptr, nullptr, argv.data(), environ), 0);
     for (int i = 0; i < 100 && !std::filesystem::exists(ready); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
