@@ -34,6 +34,8 @@ void createCommandBar(HINSTANCE instance);
 LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void chooseLayout(int clientWidth, int clientHeight);
 void runTimerCountDialog(HWND owner);
+// Shows what the device says about the settings' file (not read, or not kept), if anything.
+void tellSettingsTrouble(HWND owner);
 BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 int translateHotKey(HACCEL table, MSG* msg);
 // The step of the program's message loop before translation and dispatch: true when the hot keys

@@ -26,10 +26,12 @@ void runMessageLoop() {
 }
 
 // Frees the lap lists of the shown racers and writes the settings; the count is bounded by the
-// records there are, whatever the registry held.
+// records there are, whatever the registry held. When they were not kept the user is told, but a
+// close by a signal never waits for anyone: the device has said it on the error output already.
 void runExitSteps() {
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
   saveSettings(appSettings);
+  if (!DeviceClosedBySignal()) tellSettingsTrouble(nullptr);
 }
 
 }  // namespace
@@ -39,6 +41,12 @@ void runExitSteps() {
 bool preTranslateMessage(MSG* msg) {
   if (translateHotKey(shell.accelerators, msg)) return true;
   return SendMessageW(shell.sheetWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+}
+
+void tellSettingsTrouble(HWND owner) {
+  WCHAR text[1024];
+  while (DeviceTakeRegistryNotice(text, 1024))
+    MessageBoxW(owner, text, u"Settings", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int translateHotKey(HACCEL table, MSG* msg) {

@@ -8,6 +8,8 @@
 
 namespace device {
 namespace {
+
+bool closedBySignal = false;  // a signal asked the program to end: nobody waits for the user
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
 HWND hoverWindow = nullptr;
@@ -154,6 +156,7 @@ void handleInput(const InputEvent& e) {
       keyEvent(e);
       break;
     case InputKind::CloseRequest:
+      closedBySignal = closedBySignal || e.fromSignal;
       if (HWND main = mainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
       break;
     case InputKind::Action:
@@ -228,6 +231,7 @@ void setScreenshotKeyHandler(void (*handler)()) {
   screenshotKeyHandler = handler;
 }
 void resetInputState() {
+  closedBySignal = false;
   focusWindow = captureWindow = hoverWindow = nullptr;
   modalStack.clear();
   shiftState = ctrlState = altState = leftButtonDown = false;
@@ -295,4 +299,8 @@ void keybd_event(BYTE vk, BYTE, DWORD flags, uintptr_t) {
   e.ctrl = ctrlState;
   e.alt = altState;
   keyEvent(e);
+}
+
+BOOL DeviceClosedBySignal() {
+  return device::closedBySignal ? TRUE : FALSE;
 }
