@@ -185,8 +185,8 @@ TEST_F(LapStatistics, BestLapTiesZeroLapsAndTruncatedAverage) {
   EXPECT_EQ(racer.avgLap, 200u);
   EXPECT_EQ(racer.bestLap, 100u);
 
-  RacerRecord fresh{};
-  racer = fresh;
+  freeLapList(racer);
+  racer = RacerRecord{};
   lapAt(500);
   SetDlgItemTextW(page, 2000, u"marker");
   lapAt(1000);  // a tie keeps the earlier best and does not rewrite it
