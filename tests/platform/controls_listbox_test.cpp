@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/listbox.h"
+#include "platform/controls/scroll_bar.h"
 #include "platform/controls/style.h"
 #include "tests/platform/controls_test_support.h"
 
