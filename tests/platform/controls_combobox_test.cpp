@@ -402,4 +402,23 @@ TEST_F(ComboBoxTest, DestroyingTheDialogWithTheListOpenLeavesNothingBehind) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The open list keeps the wheel: at its end nothing reaches the dialog or the window behind it, and
+// the list stays open where it is.
+TEST_F(ComboBoxTest, AWheelTheOpenListCannotUseGoesNowhere) {
+  click(units);
+  pumpDialog();
+  ASSERT_TRUE(dropped(units));
+  RECT r = controls_test::screenRectOf(GetCapture());
+  for (int notches : {1, -1, -5}) {
+    controls_test::wheel(POINT{r.left + 10, r.top + 10}, notches);
+    pumpDialog();
+    EXPECT_TRUE(dropped(units)) << notches;
+  }
+  EXPECT_TRUE(controls_test::parentMessages().empty());
+  EXPECT_TRUE(controls_test::sameRect(controls_test::screenRectOf(GetCapture()), r));
+  testing_device::clickAt(rowPoint(units, 0));
+  pumpDialog();
+  EXPECT_EQ(selection(units), 0);  // the four units were never scrolled
+}
+
 }  // namespace
