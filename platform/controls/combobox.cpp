@@ -154,9 +154,7 @@ void toggleList(Window* w) {
 // A keyboard change of the closed box's selection is a user choice: it notifies.
 void chooseByKey(Window* w, int index) {
   ComboBoxState* s = stateOf(w);
-  if (count(s) == 0) return;
-  index = std::max(0, std::min(index, count(s) - 1));
-  if (index == s->selected) return;
+  if (!validIndex(s, index) || index == s->selected) return;
   setSelection(w, index);
   notifyParent(w, CBN_SELCHANGE);
 }
@@ -292,14 +290,12 @@ void paintBox(Window* w) {
   style::arrow(dc, style::inset(b, 3), style::Arrow::Down, enabled ? style::kText : style::kGrayText);
   if (!hasEditPart(w)) {
     RECT face{inner.left + 1, inner.top + 1, b.left - 1, inner.bottom - 1};
-    bool marked = s->focused && !s->list;
-    if (marked) fillRect(dc, face, style::kHighlight);
-    if (s->selected >= 0) {
-      COLORREF color = !enabled ? style::kGrayText : marked ? style::kHighlightText : style::kText;
-      RECT text{face.left + 2, face.top, face.right - 1, face.bottom};
-      drawTextIn(dc, fontOf(w->handle), s->items[s->selected], text, kAlignLeft | kVCenter, color);
-    }
-    if (marked) style::focusRect(dc, face);
+    // The focused box marks its face as a list marks its selected row.
+    TextRowLook look;
+    look.font = fontOf(w->handle);
+    look.selected = look.focused = s->focused && !s->list;
+    look.enabled = enabled;
+    paintTextRow(dc, face, s->selected >= 0 ? std::u16string_view(s->items[s->selected]) : u"", look);
   }
   EndPaint(w->handle, &ps);
 }
