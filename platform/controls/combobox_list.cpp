@@ -50,14 +50,17 @@ void tellCombo(HWND list, const ComboListState* s, UINT msg, int item = 0) {
   SendMessageW(s->combo, msg, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(list));
 }
 
-void create(Window* w, const CREATESTRUCTW* cs) {
-  auto* setup = static_cast<const ComboListSetup*>(cs->lpCreateParams);
+// Only a combo box opens a list: a window of this class made any other way fails to be created.
+bool create(Window* w, const CREATESTRUCTW* cs) {
+  auto* setup = cs ? static_cast<const ComboListSetup*>(cs->lpCreateParams) : nullptr;
+  if (!setup || !windowFromHandle(setup->combo)) return false;
   auto* s = new ComboListState;
   w->state = s;
   s->combo = setup->combo;
   s->rows.window = w->handle;
   placeRows(s->rows, style::inset(clientRect(w), 1), 0, setup->rowHeight);
   setRowCount(s->rows, itemCount(s->combo));
+  return true;
 }
 
 void paint(Window* w, const ComboListState* s) {
@@ -78,8 +81,7 @@ LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = windowFromHandle(hwnd);
   if (!w) return 0;
   if (msg == WM_CREATE) {
-    create(w, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    return 0;
+    return create(w, reinterpret_cast<const CREATESTRUCTW*>(lParam)) ? 0 : -1;
   }
   ComboListState* s = stateOf(hwnd);
   if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -391,6 +391,16 @@ TEST_F(ComboBoxTest, DownInTheEditPartPutsTheNextItemIntoIt) {
   EXPECT_EQ(countOf(kNameCombo, CBN_EDITCHANGE), 0);
 }
 
+// The drop-down's window class is the combo box's own: made by name, it is refused, not half made.
+TEST_F(ComboBoxTest, TheDropDownListCannotBeMadeWithoutItsBox) {
+  EXPECT_EQ(CreateWindowExW(0, u"device.ComboList", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr,
+                            nullptr, nullptr),
+            nullptr);
+  click(units);
+  pumpDialog();
+  EXPECT_TRUE(dropped(units));  // a box still opens its own
+}
+
 TEST_F(ComboBoxTest, DestroyingTheDialogWithTheListOpenLeavesNothingBehind) {
   click(units);
   pumpDialog();
