@@ -410,7 +410,7 @@ TEST_F(ComboBoxTest, TheDropDownListCannotBeMadeWithoutItsBox) {
                             nullptr, nullptr),
             nullptr);
   click(units);
-  pumpDialog();
+  pump();
   EXPECT_TRUE(dropped(units));  // a box still opens its own
 }
 
@@ -429,18 +429,18 @@ TEST_F(ComboBoxTest, DestroyingTheDialogWithTheListOpenLeavesNothingBehind) {
 // the list stays open where it is.
 TEST_F(ComboBoxTest, AWheelTheOpenListCannotUseGoesNowhere) {
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   RECT r = controls_test::screenRectOf(GetCapture());
   for (int notches : {1, -1, -5}) {
     controls_test::wheel(POINT{r.left + 10, r.top + 10}, notches);
-    pumpDialog();
+    pump();
     EXPECT_TRUE(dropped(units)) << notches;
   }
   EXPECT_TRUE(controls_test::parentMessages().empty());
   EXPECT_TRUE(controls_test::sameRect(controls_test::screenRectOf(GetCapture()), r));
-  testing_device::clickAt(rowPoint(units, 0));
-  pumpDialog();
+  testing_device::clickAt(rowPoint(0));
+  pump();
   EXPECT_EQ(selection(units), 0);  // the four units were never scrolled
 }
 

@@ -316,8 +316,8 @@ TEST_F(ListBoxTest, DraggingTheThumbOfALongListMovesTheTopRowWithIt) {
   EXPECT_EQ(countOf(kId, LBN_SELCHANGE), 0);
   // The rows shown are the last five, beside the bar.
   repaint();
-  EXPECT_NE(recorder.findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 49))), nullptr);
-  EXPECT_EQ(recorder.findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 44))), nullptr);
+  EXPECT_NE(screen().findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 49))), nullptr);
+  EXPECT_EQ(screen().findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 44))), nullptr);
 }
 
 }  // namespace
