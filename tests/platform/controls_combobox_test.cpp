@@ -404,6 +404,16 @@ TEST_F(ComboBoxTest, DownInTheEditPartPutsTheNextItemIntoIt) {
   EXPECT_EQ(countOf(kNameCombo, CBN_EDITCHANGE), 0);
 }
 
+// The drop-down's window class is the combo box's own: made by name, it is refused, not half made.
+TEST_F(ComboBoxTest, TheDropDownListCannotBeMadeWithoutItsBox) {
+  EXPECT_EQ(CreateWindowExW(0, u"device.ComboList", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr,
+                            nullptr, nullptr),
+            nullptr);
+  click(units);
+  pump();
+  EXPECT_TRUE(dropped(units));  // a box still opens its own
+}
+
 TEST_F(ComboBoxTest, DestroyingTheDialogWithTheListOpenLeavesNothingBehind) {
   click(units);
   pump();
@@ -413,6 +423,25 @@ TEST_F(ComboBoxTest, DestroyingTheDialogWithTheListOpenLeavesNothingBehind) {
   EXPECT_FALSE(IsWindow(list));
   EXPECT_FALSE(IsWindow(units));
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The open list keeps the wheel: at its end nothing reaches the dialog or the window behind it, and
+// the list stays open where it is.
+TEST_F(ComboBoxTest, AWheelTheOpenListCannotUseGoesNowhere) {
+  click(units);
+  pump();
+  ASSERT_TRUE(dropped(units));
+  RECT r = controls_test::screenRectOf(GetCapture());
+  for (int notches : {1, -1, -5}) {
+    controls_test::wheel(POINT{r.left + 10, r.top + 10}, notches);
+    pump();
+    EXPECT_TRUE(dropped(units)) << notches;
+  }
+  EXPECT_TRUE(controls_test::parentMessages().empty());
+  EXPECT_TRUE(controls_test::sameRect(controls_test::screenRectOf(GetCapture()), r));
+  testing_device::clickAt(rowPoint(0));
+  pump();
+  EXPECT_EQ(selection(units), 0);  // the four units were never scrolled
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/listbox.h"
+#include "platform/controls/scroll_bar.h"
 #include "platform/controls/style.h"
 #include "tests/platform/controls_test_support.h"
 
@@ -268,6 +268,56 @@ TEST_F(ListBoxTest, ScrollBarIsDrawnOnlyWithVScrollAndItsArrowsScroll) {
   const auto* row = screen().findText(u"row 0");
   ASSERT_NE(row, nullptr);
   EXPECT_LE(row->clip.right, controls_test::screenRectOf(scrolled).right - 1 - device::kScrollBarWidth);
+}
+
+// The bar's thumb of a long list follows the pointer while it is held: the top row goes with it,
+// to the last rows and back, and nothing is selected by the drag.
+TEST_F(ListBoxTest, DraggingTheThumbOfALongListMovesTheTopRowWithIt) {
+  HWND list = makeList(WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 60, 102);  // five 20-pixel rows inside the border
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, 20);
+  fill(list, 50);
+  // The bar: 16 pixels wide inside the border, 16-pixel arrows, the thumb at the top of the track.
+  int barX = 60 - 1 - 8;
+  int trackTop = 1 + 16, trackBottom = 102 - 1 - 16;
+  int grip = trackTop + 3;
+  controls_test::mouse(device::InputKind::MouseDown, screenPoint(list, barX, grip));
+  pump();
+  EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+  struct Step {
+    const char* where;
+    POINT client;
+    int lowest, highest;  // of the top row
+  };
+  const Step steps[] = {
+      {"the bottom of the track", {barX, trackBottom}, 45, 45},
+      {"half way", {barX, grip + (trackBottom - trackTop - 8) / 2}, 21, 24},
+      {"past the bottom, off the bar", {barX - 40, 300}, 45, 45},
+      {"above the bar, off it", {barX + 30, -20}, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.where);
+    controls_test::mouse(device::InputKind::MouseMove, screenPoint(list, step.client.x, step.client.y));
+    pump();
+    int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_GE(top, step.lowest);
+    EXPECT_LE(top, step.highest);
+  }
+  controls_test::mouse(device::InputKind::MouseMove, screenPoint(list, barX, trackBottom));
+  controls_test::mouse(device::InputKind::MouseUp, screenPoint(list, barX, trackBottom));
+  pump();
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 45);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Released: the pointer no longer moves the rows.
+  controls_test::mouse(device::InputKind::MouseMove, screenPoint(list, barX, grip));
+  pump();
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 45);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(countOf(kId, LBN_SELCHANGE), 0);
+  // The rows shown are the last five, beside the bar.
+  repaint();
+  EXPECT_NE(screen().findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 49))), nullptr);
+  EXPECT_EQ(screen().findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 44))), nullptr);
 }
 
 }  // namespace

@@ -409,4 +409,30 @@ TEST_F(ListViewTest, TheScrollBarsArrowsAndThumbScroll) {
   EXPECT_EQ(selected(), -1);  // scrolling selects nothing
 }
 
+// A list that cannot scroll further passes the wheel on to its parent, like a list box, so the page
+// around it can scroll; a list whose rows all fit passes every notch on.
+TEST_F(ListViewTest, AWheelTheListCannotUseGoesToItsParent) {
+  list = child(WC_LISTVIEWW, u"", LVS_REPORT | WS_BORDER, 300, 10, 205, 149, 77);  // seven rows, as above
+  addColumns();
+  addLaps(20);
+  HWND few = child(WC_LISTVIEWW, u"", LVS_REPORT | WS_BORDER, 300, 200, 205, 149, 78);
+  POINT inside = cell(2, 1);
+  struct Step {
+    HWND target;
+    int notches;
+    int top;
+    size_t passedOn;  // wheel messages the parent has had so far
+  };
+  const Step steps[] = {{list, -1, 3, 0}, {list, -10, 13, 0}, {list, -1, 13, 1},
+                        {list, 1, 10, 1}, {few, -1, 0, 2},    {few, 1, 0, 3}};
+  for (const Step& step : steps) {
+    POINT at = step.target == list ? inside : controls_test::screenPoint(few, 50, 40);
+    controls_test::wheel(at, step.notches);
+    pump();
+    EXPECT_EQ(SendMessageW(step.target, LVM_GETTOPINDEX, 0, 0), step.top) << step.notches;
+    EXPECT_EQ(controls_test::parentMessages().size(), step.passedOn) << step.notches;
+  }
+  for (const MSG& m : controls_test::parentMessages()) EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEWHEEL));
+}
+
 }  // namespace
