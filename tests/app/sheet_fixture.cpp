@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/core/paint.h"
 #include "platform/display/display.h"
 
