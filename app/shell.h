@@ -36,6 +36,9 @@ void chooseLayout(int clientWidth, int clientHeight);
 void runTimerCountDialog(HWND owner);
 BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 int translateHotKey(HACCEL table, MSG* msg);
+// The step of the program's message loop before translation and dispatch: true when the hot keys
+// or the sheet took the message. Test loops offer their messages to it as well.
+bool preTranslateMessage(MSG* msg);
 void setSheetTitle(LPCWSTR text);
 void playClickSound();
 void showAbout();

@@ -16,13 +16,10 @@ void loadStartSettings() {
   loadSettings(appSettings);
 }
 
-// Hot keys first, then the sheet's keyboard handling (Tab, Enter, ...), then ordinary dispatch.
-// Before the sheet exists the send reaches no window and reports 0.
 void runMessageLoop() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) == 1) {
-    if (translateHotKey(shell.accelerators, &msg)) continue;
-    if (SendMessageW(shell.sheetWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&msg))) continue;
+    if (preTranslateMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -36,6 +33,13 @@ void runExitSteps() {
 }
 
 }  // namespace
+
+// Hot keys first, then the sheet's keyboard handling (Tab, Enter, ...). Before the sheet exists
+// the send reaches no window and reports 0.
+bool preTranslateMessage(MSG* msg) {
+  if (translateHotKey(shell.accelerators, msg)) return true;
+  return SendMessageW(shell.sheetWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+}
 
 int translateHotKey(HACCEL table, MSG* msg) {
   if (!shell.hotKeysOn) return 0;
