@@ -185,6 +185,7 @@ TEST_F(LapStatistics, BestLapTiesZeroLapsAndTruncatedAverage) {
   EXPECT_EQ(racer.avgLap, 200u);
   EXPECT_EQ(racer.bestLap, 100u);
 
+  freeLapList(racer);  // the fresh record starts a lap list of its own
   RacerRecord fresh{};
   racer = fresh;
   lapAt(500);
