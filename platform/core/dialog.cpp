@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
+#include "platform/core/modal.h"
 #include "platform/core/paint.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"

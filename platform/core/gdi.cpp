@@ -29,9 +29,6 @@ std::unordered_set<FontObject*>& fonts() {
   return *all;
 }
 
-Display* currentDisplay = nullptr;
-int generation = 0;
-
 // The device's font families: the two proportional ones the dialogs use and a fixed-pitch one.
 struct Family {
   const char16_t* name;
@@ -58,35 +55,17 @@ int cellHeight(LONG lfHeight) {
 
 }  // namespace
 
-Display& display() {
-  if (!currentDisplay) {
-    // Tests that never set a display still get one that draws nothing.
-    extern Display* createHeadlessFallback();
-    currentDisplay = createHeadlessFallback();
-  }
-  return *currentDisplay;
-}
-
-void setDisplay(Display* d) {
-  currentDisplay = d;
-  ++generation;
-}
-
-int displayGeneration() {
-  return generation;
-}
-
 DisplayFont* resolveFont(HFONT font) {
   FontObject* f = fontObject(font);
   if (!f) f = fontObject(defaultGuiFont());
-  if (f->generation != generation || !f->resolved) {
+  if (f->generation != displayGeneration() || !f->resolved) {
     FontRequest request;
     request.face = f->logical.lfFaceName;
     request.pixelHeight = cellHeight(f->logical.lfHeight);
     request.weight = f->logical.lfWeight ? f->logical.lfWeight : FW_NORMAL;
     request.italic = f->logical.lfItalic != 0;
     f->resolved = display().openFont(request);
-    f->generation = generation;
+    f->generation = displayGeneration();
   }
   return f->resolved;
 }

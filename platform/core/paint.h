@@ -66,6 +66,4 @@ constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 HFONT deviceFont(const char16_t* face, LONG height, LONG weight);
 // The colour of a stock brush; false for anything that is no brush.
 bool brushColor(HBRUSH brush, COLORREF* color);
-// Bumped whenever the display changes, so cached fonts and images are resolved again.
-int displayGeneration();
 }  // namespace device

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/clock.h"
 #include "platform/core/window.h"
+#include "platform/system/clock.h"
 
 namespace device {
 namespace {

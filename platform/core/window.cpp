@@ -5,7 +5,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/controls/controls.h"
 #include "platform/core/input.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -79,7 +78,6 @@ const WindowClass* findWindowClass(std::u16string_view name) {
 
 void clearWindowClasses() {
   classes().clear();
-  forgetStandardControls();
 }
 
 bool intersect(RECT& out, const RECT& a, const RECT& b) {
@@ -154,38 +152,6 @@ Window* topLevelOf(Window* w) {
   return w;
 }
 
-namespace {
-Window* deepestAt(Window* w, POINT p) {
-  RECT client = clientRect(w);
-  POINT o = clientOrigin(w);
-  RECT screenClient{o.x, o.y, o.x + client.right, o.y + client.bottom};
-  if (contains(screenClient, p)) {
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-      Window* c = *it;
-      if (!(c->style & WS_VISIBLE)) continue;
-      if (!contains(screenRect(c), p)) continue;
-      // Group boxes are drawn under their contents and never take the mouse.
-      if (c->windowClass && sameName(c->windowClass->name, u"BUTTON") &&
-          (c->style & BS_TYPEMASK) == BS_GROUPBOX)
-        continue;
-      return (c->style & WS_DISABLED) ? nullptr : deepestAt(c, p);
-    }
-  }
-  return w;
-}
-}  // namespace
-
-Window* windowAtPoint(POINT p) {
-  auto& tops = topLevelWindows();
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Window* t = *it;
-    if (!(t->style & WS_VISIBLE) || !contains(screenRect(t), p)) continue;
-    if (t->style & WS_DISABLED) return nullptr;
-    return deepestAt(t, p);
-  }
-  return nullptr;
-}
-
 LRESULT sendMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w || !w->proc) return 0;
   return w->proc(w->handle, msg, wParam, lParam);
@@ -217,7 +183,6 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE, LPVOID param) {
-  registerStandardControls();
   const WindowClass* cls = className && !IS_INTRESOURCE(className) ? findWindowClass(className) : nullptr;
   if (!cls) return nullptr;
   Window* parentWindow = parent ? windowFromHandle(parent) : nullptr;

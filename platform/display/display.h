@@ -103,7 +103,10 @@ class Display {
   }
 };
 
+// The display in use; setting one also gives the system its desktop services.
 Display& display();
 void setDisplay(Display* display);
+// Bumped whenever the display changes, so cached fonts and images are resolved again.
+int displayGeneration();
 
 }  // namespace device

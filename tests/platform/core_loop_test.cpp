@@ -1,7 +1,7 @@
 // The message loop, timers, posted messages and modal dialogs, driven in virtual time.
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/resource_script.h"
 #include "tests/support/device_test.h"
 

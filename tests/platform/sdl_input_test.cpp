@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "tests/platform/sdl_test_helpers.h"
 
 namespace device {

@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(StoredBytes, SettingsTextBytes,
                                                          std::u16string(255, u'x')},
                                            TextBytesCase{"511 bytes", std::vector<BYTE>(511, 'y'),
                                                          std::u16string(255, u'\x7979')}),
-                         [](const ::testing::TestParamInfo<TextBytesCase>& info) {
-                           std::string name = info.param.what;
+                         [](const ::testing::TestParamInfo<TextBytesCase>& test) {
+                           std::string name = test.param.what;
                            for (char& c : name)
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

@@ -1,5 +1,5 @@
 // The device clock and the time calls built on it.
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 
 #include <time.h>
 
