@@ -7,6 +7,7 @@
 #include "platform/core/hit_test.h"
 #include "platform/core/modal.h"
 #include "platform/system/clock.h"
+#include "platform/system/press_trace.h"
 
 namespace device {
 namespace {
@@ -145,14 +146,18 @@ std::deque<MSG>& inputQueue() {
 
 void handleInput(const InputEvent& e) {
   switch (e.kind) {
+    case InputKind::MouseUp:  // a button acts on its release
+      notePressArrival(clockMicros());
+      [[fallthrough]];
     case InputKind::MouseMove:
     case InputKind::MouseDown:
-    case InputKind::MouseUp:
     case InputKind::Wheel:
       setModifiers(e);
       mouseEvent(e);
       break;
     case InputKind::KeyDown:
+      notePressArrival(clockMicros());
+      [[fallthrough]];
     case InputKind::KeyUp:
       setModifiers(e);
       keyEvent(e);
