@@ -15,6 +15,7 @@ namespace device {
 namespace {
 
 const char16_t kDialogClass[] = u"#32770";
+int dialogStates = 0;
 
 LRESULT dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = windowFromHandle(hwnd);
@@ -44,6 +45,10 @@ HFONT dialogFont(const DialogTemplate* d) {
 }
 
 }  // namespace
+
+int liveDialogStates() {
+  return dialogStates;
+}
 
 POINT dialogBaseUnits(int pointSize) {
   if (pointSize <= 0) pointSize = 8;
@@ -99,6 +104,7 @@ HWND createDialogFromTemplate(const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc
   Window* w = windowFromHandle(hwnd);
   if (!w) return nullptr;
   auto* info = new DialogInfo;
+  ++dialogStates;
   info->proc = proc;
   info->font = dialogFont(d);
   info->baseX = base.x;
@@ -163,6 +169,7 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
       return 0;
     case WM_NCDESTROY:
+      if (w->dialog) --dialogStates;
       delete w->dialog;
       w->dialog = nullptr;
       return 0;
