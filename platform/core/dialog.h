@@ -8,7 +8,6 @@ namespace device {
 
 struct DialogInfo {
   DLGPROC proc = nullptr;
-  LONG_PTR msgResult = 0;
   LONG_PTR user = 0;
   HFONT font = nullptr;
   int baseX = 6;  // dialog base units of the dialog's font, in pixels

@@ -10,7 +10,6 @@ namespace device {
 namespace {
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
-HWND hoverWindow = nullptr;
 std::vector<Window*> modalStack;
 bool shiftState = false, ctrlState = false, altState = false;
 bool leftButtonDown = false;
@@ -81,7 +80,6 @@ void mouseEvent(const InputEvent& e) {
   }
   if (!target) return;
   HWND hwnd = target->handle;
-  if (e.kind == InputKind::MouseMove && hoverWindow != hwnd) hoverWindow = hwnd;
   POINT client = p;
   ScreenToClient(hwnd, &client);
   LPARAM pos = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
@@ -168,7 +166,6 @@ void handleInput(const InputEvent& e) {
 void forgetWindowInput(Window* w) {
   if (focusWindow == w->handle) focusWindow = nullptr;
   if (captureWindow == w->handle) captureWindow = nullptr;
-  if (hoverWindow == w->handle) hoverWindow = nullptr;
   modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), w), modalStack.end());
 }
 
@@ -228,7 +225,7 @@ void setScreenshotKeyHandler(void (*handler)()) {
   screenshotKeyHandler = handler;
 }
 void resetInputState() {
-  focusWindow = captureWindow = hoverWindow = nullptr;
+  focusWindow = captureWindow = nullptr;
   modalStack.clear();
   shiftState = ctrlState = altState = leftButtonDown = false;
   idleResets = 0;
