@@ -85,6 +85,8 @@ class Display {
   }
   virtual void keepAwake() {}
   virtual void setWindowIcon(DisplayImage* image) { (void)image; }
+  // Whether no desktop shows what the system opens for the user (the help page). A display with a
+  // desktop must say so: one that forgets starts no program that nobody would see.
   virtual bool isHeadless() const { return true; }
   // Writes what the screen shows as a PNG file; displays that draw nothing cannot.
   virtual bool saveScreenshot(const std::string& path) {
