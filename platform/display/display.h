@@ -85,8 +85,9 @@ class Display {
   }
   virtual void keepAwake() {}
   virtual void setWindowIcon(DisplayImage* image) { (void)image; }
-  // Whether no desktop shows what the system opens for the user (the help page). A display with a
-  // desktop must say so: one that forgets starts no program that nobody would see.
+  // Whether there is no desktop to show what the system opens (the help page). True unless a
+  // display says otherwise: one that forgets then opens nothing, instead of starting programs
+  // where nobody sees them (a test's display, a machine without a screen).
   virtual bool isHeadless() const { return true; }
   // Writes what the screen shows as a PNG file; displays that draw nothing cannot.
   virtual bool saveScreenshot(const std::string& path) {
