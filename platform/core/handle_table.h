@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -19,20 +18,19 @@ class HandleTable {
   // Makes a new object under the next handle.
   std::pair<Handle, Object*> create() {
     uintptr_t id = next_++;
-    auto& slot = live_[id];
-    slot = std::make_unique<Object>();
-    return {reinterpret_cast<Handle>(id), slot.get()};
+    return {reinterpret_cast<Handle>(id), &live_[id]};
   }
   // The live object of a handle, or nullptr.
-  Object* find(Handle handle) const {
+  Object* find(Handle handle) {
     auto it = live_.find(reinterpret_cast<uintptr_t>(handle));
-    return it == live_.end() ? nullptr : it->second.get();
+    return it == live_.end() ? nullptr : &it->second;
   }
   // Destroys the object; false when the handle had none.
   bool erase(Handle handle) { return live_.erase(reinterpret_cast<uintptr_t>(handle)) > 0; }
 
  private:
-  std::unordered_map<uintptr_t, std::unique_ptr<Object>> live_;
+  // Objects in the map's own nodes: they stay where they are while others come and go.
+  std::unordered_map<uintptr_t, Object> live_;
   uintptr_t next_;
 };
 
