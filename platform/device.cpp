@@ -101,7 +101,6 @@ int parseOptions(int argc, char** argv, Options& o) {
 }
 
 Options options;
-int screenshotNumber = 0;
 
 void takeScreenshot(const std::string& path) {
   if (saveDisplayScreenshot(display(), path))
@@ -118,8 +117,11 @@ void screenshotTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void screenshotKey() {
-  std::string path = documentsFolder() + "/kalvora-screenshot-" + std::to_string(++screenshotNumber) + ".png";
-  takeScreenshot(path);
+  std::string path = claimScreenshotPath(documentsFolder());
+  if (path.empty())
+    std::fprintf(stderr, "kalvora: no free name for a screenshot in %s\n", documentsFolder().c_str());
+  else
+    takeScreenshot(path);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 namespace device {
 namespace {
+
+bool closedBySignal = false;  // a signal asked the program to end: nobody waits for the user
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
 std::vector<Window*> modalStack;
@@ -152,6 +154,7 @@ void handleInput(const InputEvent& e) {
       keyEvent(e);
       break;
     case InputKind::CloseRequest:
+      closedBySignal = closedBySignal || e.fromSignal;
       if (HWND main = mainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
       break;
     case InputKind::Action:
@@ -225,6 +228,7 @@ void setScreenshotKeyHandler(void (*handler)()) {
   screenshotKeyHandler = handler;
 }
 void resetInputState() {
+  closedBySignal = false;
   focusWindow = captureWindow = nullptr;
   modalStack.clear();
   shiftState = ctrlState = altState = leftButtonDown = false;
@@ -292,4 +296,8 @@ void keybd_event(BYTE vk, BYTE, DWORD flags, uintptr_t) {
   e.ctrl = ctrlState;
   e.alt = altState;
   keyEvent(e);
+}
+
+BOOL DeviceClosedBySignal() {
+  return device::closedBySignal ? TRUE : FALSE;
 }

@@ -53,6 +53,7 @@ struct InputEvent {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
+  bool fromSignal = false;  // a CloseRequest made by SIGINT or SIGTERM
   std::function<void()> action;
 };
 

@@ -123,7 +123,7 @@ TEST_F(ButtonTest, DisabledButtonTakesNoClickAndIsGray) {
   EXPECT_EQ(clicks(), 0);
   EXPECT_NE(GetFocus(), button);
   repaint();
-  const auto* text = recorder.findText(u"START");
+  const auto* text = screen().findText(u"START");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->color, device::style::kGrayText);
   EnableWindow(button, TRUE);
@@ -157,15 +157,15 @@ TEST_F(ButtonTest, NewTextIsDrawnCentred) {
   repaint();
   SetWindowTextW(button, u"STOP");
   EXPECT_TRUE(device::hasInvalidAreas());
-  recorder.clear();
+  screen().clear();
   device::paintInvalidWindows();
-  const auto* text = recorder.findText(u"STOP");
+  const auto* text = screen().findText(u"STOP");
   ASSERT_NE(text, nullptr);
   RECT r = controls_test::screenRectOf(button);
   int textW = device::textWidth(device::fontOf(button), u"STOP");
   EXPECT_NEAR(text->x + textW / 2, (r.left + r.right) / 2, 2);
   EXPECT_NEAR(text->top + text->height / 2, (r.top + r.bottom) / 2, 2);
-  EXPECT_EQ(recorder.findText(u"START"), nullptr);
+  EXPECT_EQ(screen().findText(u"START"), nullptr);
 }
 
 TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksAndShowsItsCaptionOnTheTopLine) {
@@ -180,7 +180,7 @@ TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksAndShowsItsCaptionOnTheTopLine
   EXPECT_EQ(GetFocus(), focused);
   EXPECT_FALSE(SendMessageW(group, BM_GETSTATE, 0, 0) & BST_PUSHED);
   repaint();
-  const auto* caption = recorder.findText(u"MainTimer");
+  const auto* caption = screen().findText(u"MainTimer");
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->top, 100);
   EXPECT_GT(caption->x, 200);

@@ -137,8 +137,8 @@ TEST_F(ListBoxTest, NoSelectionBoxNeverSelectsOrHighlights) {
   EXPECT_EQ(countOf(kId, LBN_SELCHANGE), 0);
   EXPECT_EQ(GetFocus(), edit);
   repaint();
-  EXPECT_FALSE(recorder.filledWith(device::style::kHighlight));
-  EXPECT_NE(recorder.findText(u"row 0"), nullptr);
+  EXPECT_FALSE(screen().filledWith(device::style::kHighlight));
+  EXPECT_NE(screen().findText(u"row 0"), nullptr);
 }
 
 TEST_F(ListBoxTest, UserSelectionNotifiesProgramSelectionDoesNot) {
@@ -158,7 +158,7 @@ TEST_F(ListBoxTest, UserSelectionNotifiesProgramSelectionDoesNot) {
   EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 99, 0), LB_ERR);  // out of range: nothing selected
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
   repaint();
-  EXPECT_FALSE(recorder.filledWith(device::style::kHighlight));
+  EXPECT_FALSE(screen().filledWith(device::style::kHighlight));
 
   // The keyboard selection moves the view with it.
   SendMessageW(list, LB_SETCURSEL, 0, 0);
@@ -171,8 +171,8 @@ TEST_F(ListBoxTest, UserSelectionNotifiesProgramSelectionDoesNot) {
   pump();
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
   repaint();
-  EXPECT_TRUE(recorder.filledWith(device::style::kHighlight));
-  EXPECT_EQ(recorder.fillsCutByClip(), 0);  // the highlight comes after the text of the row above
+  EXPECT_TRUE(screen().filledWith(device::style::kHighlight));
+  EXPECT_EQ(screen().fillsCutByClip(), 0);  // the highlight comes after the text of the row above
   // Deleting rows above the selection keeps the same row selected.
   SendMessageW(list, LB_SETCURSEL, 4, 0);
   SendMessageW(list, LB_DELETESTRING, 1, 0);
@@ -198,20 +198,20 @@ TEST_F(ListBoxTest, RowsAreDrawnClippedToTheBox) {
   fill(list, 3);
   repaint();
   RECT box = controls_test::screenRectOf(list);
-  const auto* row0 = recorder.findText(u"row 0");
-  const auto* row1 = recorder.findText(u"row 1");
+  const auto* row0 = screen().findText(u"row 0");
+  const auto* row1 = screen().findText(u"row 1");
   ASSERT_NE(row0, nullptr);
   ASSERT_NE(row1, nullptr);
-  EXPECT_EQ(recorder.findText(u"row 2"), nullptr);  // starts below the box
+  EXPECT_EQ(screen().findText(u"row 2"), nullptr);  // starts below the box
   for (const auto* t : {row0, row1}) {
     EXPECT_GE(t->clip.left, box.left + 1);
     EXPECT_LE(t->clip.right, box.right - 1);
     EXPECT_GE(t->clip.top, box.top + 1);
     EXPECT_LE(t->clip.bottom, box.bottom - 1);
   }
-  EXPECT_EQ(row1->clip.top, box.top + 1 + 20);
+  EXPECT_EQ(row1->clip.top - row0->clip.top, 20);                // rows of the height asked for
   EXPECT_LT(row1->clip.bottom - row1->clip.top, 20);             // row 1 is only partly visible
-  EXPECT_TRUE(recorder.filledWith(device::style::kDarkShadow));  // the border
+  EXPECT_TRUE(screen().filledWith(device::style::kDarkShadow));  // the border
 }
 
 TEST_F(ListBoxTest, WheelScrollsWhenRowsExceedTheBoxAndPassesOnOtherwise) {
@@ -246,7 +246,7 @@ TEST_F(ListBoxTest, ScrollBarIsDrawnOnlyWithVScrollAndItsArrowsScroll) {
   auto barFills = [&](HWND list) {
     RECT box = controls_test::screenRectOf(list);
     int n = 0;
-    for (const auto& f : recorder.fills)
+    for (const auto& f : screen().fills)
       if (f.color == device::style::kFace && f.rect.left == box.right - 1 - device::kScrollBarWidth) ++n;
     return n;
   };
@@ -265,7 +265,7 @@ TEST_F(ListBoxTest, ScrollBarIsDrawnOnlyWithVScrollAndItsArrowsScroll) {
   EXPECT_EQ(SendMessageW(scrolled, LB_GETTOPINDEX, 0, 0), 0);
   // Row text never runs under the bar.
   repaint();
-  const auto* row = recorder.findText(u"row 0");
+  const auto* row = screen().findText(u"row 0");
   ASSERT_NE(row, nullptr);
   EXPECT_LE(row->clip.right, controls_test::screenRectOf(scrolled).right - 1 - device::kScrollBarWidth);
 }

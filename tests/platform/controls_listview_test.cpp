@@ -173,7 +173,7 @@ class ListViewTest : public controls_test::ControlsTest {
   // One painting pass of the whole list, counted from a clean record.
   void paintList() {
     device::paintInvalidWindows();
-    recorder.clear();
+    screen().clear();
     textRequests = 0;
     highestRequested = -1;
     InvalidateRect(list, nullptr, FALSE);
@@ -198,13 +198,13 @@ TEST_F(ListViewTest, ColumnsAreInsertedInOrderAndABadIndexFails) {
   RECT r = screenRectOf(list);
   int left = r.left + 2;
   for (const ColumnInfo& column : kColumns) {
-    const auto* drawn = recorder.findText(column.header);
+    const auto* drawn = screen().findText(column.header);
     ASSERT_NE(drawn, nullptr);
     int width = device::textWidth(device::fontOf(list), column.header);
     EXPECT_EQ(drawn->x + width, left + column.width - 4);
     left += column.width;
   }
-  EXPECT_EQ(recorder.findText(u"Extra"), nullptr);
+  EXPECT_EQ(screen().findText(u"Extra"), nullptr);
 }
 
 TEST_F(ListViewTest, InsertedItemsKeepTheirTextAndDataAndCallbackTextsAreAskedFor) {
@@ -241,15 +241,15 @@ TEST_F(ListViewTest, CallbackTextsAreAskedForOnlyForTheShownRowsAndAtEveryPaint)
   // 149 pixels of list: border, header and 7.4 rows of 17 pixels, the last one partly shown.
   EXPECT_EQ(textRequests, 8 * 3);
   EXPECT_EQ(highestRequested, 7);
-  EXPECT_NE(recorder.findText(u"01:30.00"), nullptr);
-  EXPECT_NE(recorder.findText(u"107"), nullptr);
-  EXPECT_EQ(recorder.findText(u"108"), nullptr);
+  EXPECT_NE(screen().findText(u"01:30.00"), nullptr);
+  EXPECT_NE(screen().findText(u"107"), nullptr);
+  EXPECT_EQ(screen().findText(u"108"), nullptr);
   paintList();
   EXPECT_EQ(textRequests, 8 * 3);  // asked again: never kept from one paint to the next
   SendMessageW(list, LVM_ENSUREVISIBLE, 45, 0);
   paintList();
   EXPECT_EQ(highestRequested, 46);
-  EXPECT_NE(recorder.findText(u"145"), nullptr);
+  EXPECT_NE(screen().findText(u"145"), nullptr);
 }
 
 TEST_F(ListViewTest, AHeaderClickNotifiesItsColumnIndex) {
@@ -321,7 +321,7 @@ TEST_F(ListViewTest, DeletingItemsShiftsTheSelectionAndDeleteAllEmptiesTheList) 
   EXPECT_EQ(selected(), -1);
   paintList();
   EXPECT_EQ(textRequests, 0);
-  EXPECT_NE(recorder.findText(u"Split"), nullptr);  // the headers stay
+  EXPECT_NE(screen().findText(u"Split"), nullptr);  // the headers stay
 }
 
 TEST_F(ListViewTest, KeysMoveTheSelectionAndScrollToKeepItInView) {

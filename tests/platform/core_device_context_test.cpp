@@ -32,7 +32,7 @@ class DeviceContextTest : public controls_test::ControlsTest {
     familiesSeen = 0;
     EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, countFamily, 0), 0);
     EXPECT_EQ(familiesSeen, 0);
-    recorder.clear();
+    screen().clear();
     device::fillRect(dc, RECT{0, 0, 50, 50}, RGB(1, 2, 3));
     device::frameRect(dc, RECT{0, 0, 50, 50}, RGB(1, 2, 3));
     device::drawTextAt(dc, device::defaultGuiFont(), u"stale", 0, 0, RGB(1, 2, 3));
@@ -40,8 +40,8 @@ class DeviceContextTest : public controls_test::ControlsTest {
       device::ClipGuard narrower(dc, RECT{0, 0, 10, 10});
       device::drawTextIn(dc, device::defaultGuiFont(), u"stale", RECT{0, 0, 50, 20}, 0, RGB(1, 2, 3));
     }
-    EXPECT_TRUE(recorder.fills.empty());
-    EXPECT_TRUE(recorder.texts.empty());
+    EXPECT_TRUE(screen().fills.empty());
+    EXPECT_TRUE(screen().texts.empty());
   }
 };
 

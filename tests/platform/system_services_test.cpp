@@ -12,36 +12,25 @@
 
 #include "platform/api.h"
 #include "platform/display/display.h"
-#include "platform/display/headless/headless_display.h"
 #include "tests/platform/system_test_helpers.h"
+#include "tests/support/recording_display.h"
 
 namespace {
 
 using system_test::ScopedEnv;
 
-// A display that answers like the desktop's: it has a screen and records what it was asked to play.
-class DesktopLikeDisplay : public device::HeadlessDisplay {
- public:
-  bool playSound(const std::string& path) override {
-    played.push_back(path);
-    return true;
-  }
-  bool isHeadless() const override { return headless; }
-  std::vector<std::string> played;
-  bool headless = false;
-};
-
 class SystemServices : public system_test::FolderTest {
  protected:
   void SetUp() override {
     FolderTest::SetUp();
+    screen.headless = false;  // answers like the desktop's: it has a screen
     device::setDisplay(&screen);
   }
   void TearDown() override {
     device::setDisplay(nullptr);
     FolderTest::TearDown();
   }
-  DesktopLikeDisplay screen;
+  testing_device::RecordingDisplay screen;
 };
 
 TEST_F(SystemServices, PlaySoundPlaysTheMappedFile) {

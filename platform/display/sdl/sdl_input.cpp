@@ -350,6 +350,7 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
     if (signals && signals->take()) {
       event = InputEvent{};
       event.kind = InputKind::CloseRequest;
+      event.fromSignal = true;
       return true;
     }
     int64_t now = clockMicros();
