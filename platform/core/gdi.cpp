@@ -152,7 +152,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   return nullptr;
 }
 
-int GetDeviceCaps(HDC, int index) {
+int GetDeviceCaps(HDC dc, int index) {
+  if (!contextOf(dc)) return 0;
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:
@@ -180,8 +181,8 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
   return TRUE;
 }
 
-int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
-  if (!proc) return 0;
+int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
+  if (!proc || !contextOf(dc)) return 0;
   int result = 1;
   for (const Family& f : kFamilies) {
     if (family && !IS_INTRESOURCE(family) && std::u16string_view(family) != f.name) continue;

@@ -15,7 +15,6 @@ namespace {
 bool closedBySignal = false;  // a signal asked the program to end: nobody waits for the user
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
-HWND hoverWindow = nullptr;
 bool shiftState = false, ctrlState = false, altState = false;
 bool leftButtonDown = false;
 bool menuHoldsKeyboard = false;
@@ -86,7 +85,6 @@ void mouseEvent(const InputEvent& e) {
   }
   if (!target) return;
   HWND hwnd = target->handle;
-  if (e.kind == InputKind::MouseMove && hoverWindow != hwnd) hoverWindow = hwnd;
   POINT client = p;
   ScreenToClient(hwnd, &client);
   LPARAM pos = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
@@ -178,7 +176,6 @@ void handleInput(const InputEvent& e) {
 void forgetWindowInput(Window* w) {
   if (focusWindow == w->handle) focusWindow = nullptr;
   if (captureWindow == w->handle) captureWindow = nullptr;
-  if (hoverWindow == w->handle) hoverWindow = nullptr;
   forgetModal(w);
 }
 
@@ -224,7 +221,7 @@ void setScreenshotKeyHandler(void (*handler)()) {
 }
 void resetInputState() {
   closedBySignal = false;
-  focusWindow = captureWindow = hoverWindow = nullptr;
+  focusWindow = captureWindow = nullptr;
   clearModal();
   shiftState = ctrlState = altState = leftButtonDown = menuHoldsKeyboard = false;
   idleResets = 0;

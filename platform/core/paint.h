@@ -13,9 +13,10 @@ struct DeviceContext {
   POINT origin{};  // screen position of client 0,0
   RECT clip{};     // screen coordinates
   HFONT font = nullptr;
-  bool painting = false;  // from BeginPaint, not GetDC
 };
 
+// The live context of a handle from BeginPaint or GetDC; nullptr once it is ended or released,
+// and for any other value.
 DeviceContext* contextOf(HDC dc);
 
 void fillRect(HDC dc, const RECT& r, COLORREF color);
@@ -33,7 +34,7 @@ FontMetrics fontMetrics(HFONT font);
 struct ClipGuard {
   ClipGuard(HDC dc, const RECT& clientClip);
   ~ClipGuard();
-  DeviceContext* context;
+  HDC dc;  // looked up again at the end: drawing in between may have released it
   RECT saved;
 };
 

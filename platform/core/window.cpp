@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
+#include "platform/core/handle_table.h"
 #include "platform/core/input.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -18,11 +18,10 @@ std::vector<std::unique_ptr<WindowClass>>& classes() {
 }
 
 // Handles are numbers that are never reused, so a stale handle can never reach a new window.
-std::unordered_map<uintptr_t, std::unique_ptr<Window>>& liveWindows() {
-  static std::unordered_map<uintptr_t, std::unique_ptr<Window>> all;
+HandleTable<Window, HWND>& liveWindows() {
+  static HandleTable<Window, HWND> all(0x10000);
   return all;
 }
-uintptr_t nextHandle = 0x10000;
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -47,22 +46,17 @@ void removeFrom(std::vector<Window*>& list, Window* w) {
 }  // namespace
 
 Window* windowFromHandle(HWND hwnd) {
-  auto& all = liveWindows();
-  auto it = all.find(reinterpret_cast<uintptr_t>(hwnd));
-  return it == all.end() ? nullptr : it->second.get();
+  return liveWindows().find(hwnd);
 }
 
 Window* createWindowObject() {
-  auto window = std::make_unique<Window>();
-  uintptr_t id = nextHandle++;
-  window->handle = reinterpret_cast<HWND>(id);
-  Window* raw = window.get();
-  liveWindows()[id] = std::move(window);
-  return raw;
+  auto [handle, window] = liveWindows().create();
+  window->handle = handle;
+  return window;
 }
 
 void eraseWindowObject(Window* window) {
-  liveWindows().erase(reinterpret_cast<uintptr_t>(window->handle));
+  liveWindows().erase(window->handle);
 }
 
 std::vector<Window*>& topLevelWindows() {

@@ -1,6 +1,7 @@
 // The message loop, timers, posted messages and modal dialogs, driven in virtual time.
 #include <vector>
 
+#include "platform/core/dialog.h"
 #include "platform/system/clock.h"
 #include "platform/resource_script.h"
 #include "tests/support/device_test.h"
@@ -249,6 +250,61 @@ TEST_F(LoopTest, EnterDoesNotPressADisabledDefaultButton) {
   screen().at(ms(20), [] { testing_device::pressKey(VK_ESCAPE, false, false, false, 0x1B); });
   EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kOkDialog.header, window, disabledOkProc, 0), 5);
   EXPECT_EQ(okCommands, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// How a dialog ends, and what its procedure answers to the last message it gets.
+enum class DialogEnd { Destroyed, EndedModal, DestroyedInInit };
+struct DialogEndCase {
+  DialogEnd end;
+  BOOL ncDestroyAnswer;
+};
+DialogEndCase currentEnd{};
+
+BOOL answersNcDestroyProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (currentEnd.end == DialogEnd::DestroyedInInit) DestroyWindow(dialog);
+      if (currentEnd.end == DialogEnd::EndedModal) PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      return TRUE;
+    case WM_COMMAND:
+      EndDialog(dialog, 3);
+      return TRUE;
+    case WM_NCDESTROY:
+      return currentEnd.ncDestroyAnswer;
+    default:
+      return FALSE;
+  }
+}
+
+TEST_F(LoopTest, ADialogsStateGoesWithItsWindowWhateverItsProcedureAnswers) {
+  const DialogEndCase cases[] = {
+      {DialogEnd::Destroyed, FALSE}, {DialogEnd::Destroyed, TRUE},        {DialogEnd::EndedModal, FALSE},
+      {DialogEnd::EndedModal, TRUE}, {DialogEnd::DestroyedInInit, FALSE}, {DialogEnd::DestroyedInInit, TRUE},
+  };
+  for (const DialogEndCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "end " << static_cast<int>(c.end) << ", WM_NCDESTROY answered "
+                                    << c.ncDestroyAnswer);
+    currentEnd = c;
+    const int before = device::liveDialogStates();
+    if (c.end == DialogEnd::EndedModal) {
+      EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kEmptyDialog.header, window, answersNcDestroyProc, 0), 3);
+    } else {
+      HWND dialog =
+          CreateDialogIndirectParamW(nullptr, &kEmptyDialog.header, window, answersNcDestroyProc, 0);
+      if (c.end == DialogEnd::Destroyed) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(device::liveDialogStates(), before + 1);
+        EXPECT_TRUE(DestroyWindow(dialog));
+      } else {
+        EXPECT_EQ(dialog, nullptr);
+      }
+    }
+    EXPECT_EQ(device::liveDialogStates(), before);
+  }
 }
 
 }  // namespace
