@@ -116,6 +116,7 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       updateMenuStates(reinterpret_cast<HMENU>(wParam));
       return 0;
     case WM_APP_STARTUP:
+      tellSettingsTrouble(hwnd);  // before the timer-count question
       PostMessageW(hwnd, WM_APP_ASK_TIMERS, 0, 0);
       return 0;
     case WM_APP_ASK_TIMERS:

@@ -9,16 +9,11 @@
 extern const WCHAR* const kPageCaptions[kMaxRacers];
 
 // Controls of a racer page that the sheet and the page address.
-constexpr int kStartStopButton = 1004;
-constexpr int kLapResetButton = 1002;
 constexpr int kDriverEdit = 101;
 constexpr int kVehicleEdit = 102;
 constexpr int kCommentsEdit = 103;
-constexpr int kSpeedUnitCombo = 4001;
 constexpr int kLapLengthControl = 1033;
 constexpr int kDistanceUnitControl = 1077;
-constexpr int kLastLapList = 5003;
-constexpr int kPrevLapList = 5002;
 
 // String-table texts of the speed units: 101 "min/100 yrd" to 106 "min/kil".
 constexpr WORD kFirstSpeedUnitString = 101;

@@ -34,8 +34,13 @@ void createCommandBar(HINSTANCE instance);
 LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void chooseLayout(int clientWidth, int clientHeight);
 void runTimerCountDialog(HWND owner);
+// Shows what the device says about the settings' file (not read, or not kept), if anything.
+void tellSettingsTrouble(HWND owner);
 BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 int translateHotKey(HACCEL table, MSG* msg);
+// The step of the program's message loop before translation and dispatch: true when the hot keys
+// or the sheet took the message. Test loops offer their messages to it as well.
+bool preTranslateMessage(MSG* msg);
 void setSheetTitle(LPCWSTR text);
 void playClickSound();
 void showAbout();

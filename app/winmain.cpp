@@ -16,26 +16,38 @@ void loadStartSettings() {
   loadSettings(appSettings);
 }
 
-// Hot keys first, then the sheet's keyboard handling (Tab, Enter, ...), then ordinary dispatch.
-// Before the sheet exists the send reaches no window and reports 0.
 void runMessageLoop() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) == 1) {
-    if (translateHotKey(shell.accelerators, &msg)) continue;
-    if (SendMessageW(shell.sheetWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&msg))) continue;
+    if (preTranslateMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
 }
 
 // Frees the lap lists of the shown racers and writes the settings; the count is bounded by the
-// records there are, whatever the registry held.
+// records there are, whatever the registry held. When they were not kept the user is told, but a
+// close by a signal never waits for anyone: the device has said it on the error output already.
 void runExitSteps() {
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
   saveSettings(appSettings);
+  if (!DeviceClosedBySignal()) tellSettingsTrouble(nullptr);
 }
 
 }  // namespace
+
+// Hot keys first, then the sheet's keyboard handling (Tab, Enter, ...). Before the sheet exists
+// the send reaches no window and reports 0.
+bool preTranslateMessage(MSG* msg) {
+  if (translateHotKey(shell.accelerators, msg)) return true;
+  return SendMessageW(shell.sheetWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+}
+
+void tellSettingsTrouble(HWND owner) {
+  WCHAR text[1024];
+  while (DeviceTakeRegistryNotice(text, 1024))
+    MessageBoxW(owner, text, u"Settings", MB_OK | MB_ICONEXCLAMATION);
+}
 
 int translateHotKey(HACCEL table, MSG* msg) {
   if (!shell.hotKeysOn) return 0;

@@ -169,6 +169,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_HELP 0x0053
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -206,6 +207,10 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define MK_CONTROL 0x0008
 
 // WM_GETDLGCODE results
+// WM_NCHITTEST answers: the window takes the point, or lets it through to the window beneath.
+#define HTTRANSPARENT (-1)
+#define HTCLIENT 1
+
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
 #define DLGC_WANTALLKEYS 0x0004
@@ -563,6 +568,7 @@ typedef int (*FONTENUMPROCW)(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM)
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_WRITE_FAULT 29L
+#define ERROR_LOCK_VIOLATION 33L
 #define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_READ_FAULT 30L
 #define ERROR_FILE_EXISTS 80L
@@ -1071,6 +1077,20 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* reserved, LPWSTR className,
                    DWORD* classSize, FILETIME* lastWrite);
 LONG RegCloseKey(HKEY key);
+
+// This device's own calls, with no counterpart on the handheld.
+// Registry writes kept as one: between the two calls every lock is waited for within one bounded
+// time, and DeviceEndRegistryUpdate(TRUE) keeps all the writes or none of them (FALSE drops them).
+// ERROR_SUCCESS when they were kept.
+LONG DeviceBeginRegistryUpdate(void);
+LONG DeviceEndRegistryUpdate(BOOL keep);
+// What the user must be told about the registry's file (its settings could not be read, or will
+// not be kept), one sentence per call, each only once; FALSE when there is nothing new. The same
+// sentences have already gone to the error output.
+BOOL DeviceTakeRegistryNotice(LPWSTR text, int units);
+// TRUE once the main window was closed by a termination signal: the program ends without waiting
+// for the user.
+BOOL DeviceClosedBySignal(void);
 
 // Files
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security,

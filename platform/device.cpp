@@ -101,7 +101,6 @@ int parseOptions(int argc, char** argv, Options& o) {
 }
 
 Options options;
-int screenshotNumber = 0;
 
 void takeScreenshot(const std::string& path) {
   if (saveDisplayScreenshot(display(), path))
@@ -118,8 +117,11 @@ void screenshotTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void screenshotKey() {
-  std::string path = documentsFolder() + "/kalvora-screenshot-" + std::to_string(++screenshotNumber) + ".png";
-  takeScreenshot(path);
+  std::string path = claimScreenshotPath(documentsFolder());
+  if (path.empty())
+    std::fprintf(stderr, "kalvora: no free name for a screenshot in %s\n", documentsFolder().c_str());
+  else
+    takeScreenshot(path);
 }
 
 }  // namespace
@@ -145,6 +147,8 @@ int runDevice(int argc, char** argv) {
   setDisplay(screen.get());
   setScreenshotKeyHandler(screenshotKey);
   if (!options.screenshot.empty()) SetTimer(nullptr, 0x5C5C, options.screenshotDelay, screenshotTimer);
+  // The device's controls are there before the application starts, as in its ROM.
+  InitCommonControls();
   WCHAR commandLine[1] = {0};
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, commandLine, SW_SHOW);
   resetDeviceState();

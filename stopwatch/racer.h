@@ -84,7 +84,12 @@ extern int32_t lastShownMinutes;
 // Controls of a racer page written here and by the state machine.
 constexpr int kRunningTimeControl = 3000;
 constexpr int kLapCounterControl = 2500;
-constexpr BYTE kIdleKey = VK_F4;  // released once a minute by the running-time display
+constexpr int kStartStopButton = 1004;
+constexpr int kLapResetButton = 1002;
+constexpr int kSpeedUnitCombo = 4001;
+constexpr int kLastLapList = 5003;  // row 0 the last lap's time, row 1 its speed
+constexpr int kPrevLapList = 5002;  // the same for the lap before
+constexpr BYTE kIdleKey = VK_F4;    // released once a minute by the running-time display
 
 // Text forms.
 constexpr int kTimeTextUnits = 32;  // room for any formatted time or counter

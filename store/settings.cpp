@@ -1,6 +1,7 @@
 // The settings block: read from the settings key at start-up, written back at exit.
 #include "store/settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "stopwatch/racer.h"
@@ -69,8 +70,9 @@ bool loadSettings(AppSettings& settings) {
   readRegistryText(key, u"TrackName", settings.track.name, kTrackTextUnits);
   readRegistryValue(key, u"SpeedUnits", &settings.speedUnit, sizeof settings.speedUnit);
   readRegistryValue(key, u"TotalTimers", &settings.timerCount, sizeof settings.timerCount);
-  // Only the racers the stored count shows; the texts of racers added later start empty.
-  for (int n = 1; n <= settings.timerCount && n <= kMaxRacers; ++n) {
+  // Only the racers the stored count shows; the texts of racers added later start empty. A count
+  // below 1 is read as 1, as the timer-count dialog will make it, so racer 1's texts survive.
+  for (int n = 1; n <= std::max(settings.timerCount, 1) && n <= kMaxRacers; ++n) {
     RacerRecord& racer = racers[n - 1];
     WCHAR name[24];
     racerValueName(name, u"driver", n);
@@ -84,28 +86,40 @@ bool loadSettings(AppSettings& settings) {
   return true;
 }
 
-bool saveSettings(const AppSettings& settings) {
-  HKEY key = nullptr;
-  DWORD disposition = 0;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
-    return true;
-  writeRegistryText(key, u"TrackName", settings.track.name, kTrackTextUnits);
-  RegSetValueExW(key, u"SpeedUnits", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&settings.speedUnit),
-                 sizeof settings.speedUnit);
-  RegSetValueExW(key, u"TotalTimers", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&settings.timerCount),
-                 sizeof settings.timerCount);
+namespace {
+
+// Every value of the block; false as soon as one is not written.
+bool writeSettingsValues(HKEY key, const AppSettings& settings) {
+  if (writeRegistryText(key, u"TrackName", settings.track.name, kTrackTextUnits) != ERROR_SUCCESS ||
+      RegSetValueExW(key, u"SpeedUnits", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&settings.speedUnit),
+                     sizeof settings.speedUnit) != ERROR_SUCCESS ||
+      RegSetValueExW(key, u"TotalTimers", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&settings.timerCount),
+                     sizeof settings.timerCount) != ERROR_SUCCESS)
+    return false;
   // Values of racers above the count are left as an earlier run wrote them.
   for (int n = 1; n <= settings.timerCount && n <= kMaxRacers; ++n) {
     const RacerRecord& racer = racers[n - 1];
     WCHAR name[24];
     racerValueName(name, u"driver", n);
-    writeRegistryText(key, name, racer.driver, kTextUnits);
+    if (writeRegistryText(key, name, racer.driver, kTextUnits) != ERROR_SUCCESS) return false;
     racerValueName(name, u"vehicle", n);
-    writeRegistryText(key, name, racer.vehicle, kTextUnits);
+    if (writeRegistryText(key, name, racer.vehicle, kTextUnits) != ERROR_SUCCESS) return false;
     racerValueName(name, u"comments", n);
-    writeRegistryText(key, name, racer.comments, kTextUnits);
+    if (writeRegistryText(key, name, racer.comments, kTextUnits) != ERROR_SUCCESS) return false;
   }
-  RegCloseKey(key);
   return true;
+}
+
+}  // namespace
+
+bool saveSettings(const AppSettings& settings) {
+  // One update: a kill or a second copy in the middle never leaves half of the block written.
+  if (DeviceBeginRegistryUpdate() != ERROR_SUCCESS) return false;
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  bool written = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &key, &disposition) == ERROR_SUCCESS &&
+                 writeSettingsValues(key, settings);
+  if (key) RegCloseKey(key);
+  return DeviceEndRegistryUpdate(written ? TRUE : FALSE) == ERROR_SUCCESS && written;
 }

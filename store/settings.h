@@ -33,9 +33,11 @@ extern AppSettings appSettings;
 inline constexpr WCHAR kSettingsKeyPath[] = u"Software\\Drelstan\\kalvora";
 
 // Reads the settings key into settings and the racers' texts. Expects the block zeroed with timerCount
-// 1 and empty racer texts. False when the key does not exist (nothing is read).
+// 1 and empty racer texts. False when the key does not exist (nothing is read). A stored count
+// below 1 reads racer 1's texts, as a count of 1 would.
 bool loadSettings(AppSettings& settings);
-// Writes the block and the texts of racers 1 to timerCount; always true.
+// Writes the block and the texts of racers 1 to timerCount as one update: all of it or nothing.
+// False when it was not kept.
 bool saveSettings(const AppSettings& settings);
 
 // Copies a value's raw bytes, whatever its type, into destination, at most byteLimit bytes. A value

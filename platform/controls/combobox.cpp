@@ -1,12 +1,13 @@
-// COMBOBOX: a drop-down list (a face showing the selected item) or a drop-down with an edit part,
-// and the pop-up list that opens below it. The window is one row high; the height it was created
-// with (the closed box plus its list) is kept as the room for the open list.
+// COMBOBOX: a drop-down list (a face showing the selected item) or a drop-down with an edit part;
+// the pop-up list that opens below it is in combobox_list.cpp. The window is one row high; the
+// height it was created with (the closed box plus its list) is kept as the room for the open list.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/controls/combobox_list.h"
 #include "platform/controls/controls.h"
-#include "platform/controls/scroll_bar.h"
+#include "platform/controls/row_list.h"
 #include "platform/controls/style.h"
 #include "platform/core/paint.h"
 #include "platform/core/window.h"
@@ -17,9 +18,7 @@ namespace device {
 namespace {
 
 const char16_t kComboClass[] = u"COMBOBOX";
-const char16_t kComboListClass[] = u"device.ComboList";
 constexpr int kEditId = 1001;
-constexpr int kWheelRows = 3;
 
 struct ComboBoxState {
   std::vector<std::u16string> items;
@@ -27,8 +26,6 @@ struct ComboBoxState {
   int createdHeight = 0;  // the closed box plus its list
   HWND edit = nullptr;    // the edit part of a CBS_DROPDOWN
   HWND list = nullptr;    // the open drop-down list
-  int hot = -1;           // the highlighted row of the open list
-  ScrollBar bar;          // the open list's scroll bar; bar.pos is its first row
   bool focused = false;
   bool settingEditText = false;  // our own changes of the edit part are no user edits
 };
@@ -94,31 +91,11 @@ void setSelection(Window* w, int index) {
   invalidate(w);
 }
 
-int listRows(ComboBoxState* s) {
-  return std::max(1, s->bar.page);
-}
-
-void showHot(ComboBoxState* s) {
-  if (s->hot < 0) return;
-  if (s->hot < s->bar.pos) s->bar.pos = s->hot;
-  if (s->hot >= s->bar.pos + listRows(s)) s->bar.pos = s->hot - listRows(s) + 1;
-  s->bar.pos = clampScrollPos(s->bar, s->bar.pos);
-  invalidate(windowFromHandle(s->list));
-}
-
-void moveHot(ComboBoxState* s, int index) {
-  if (count(s) == 0) return;
-  s->hot = std::max(0, std::min(index, count(s) - 1));
-  showHot(s);
-}
-
-// After the items changed while the list is open.
-void refreshOpenList(ComboBoxState* s) {
-  if (!s->list) return;
-  s->bar.total = count(s);
-  s->bar.pos = clampScrollPos(s->bar, s->bar.pos);
-  if (s->hot >= count(s)) s->hot = count(s) - 1;
-  invalidate(windowFromHandle(s->list));
+// The rows the open list shows, which are also the closed box's page for Page Up and Page Down.
+int listRows(Window* w) {
+  const ComboBoxState* s = stateOf(w);
+  int fit = std::max(1, (s->createdHeight - closedHeight(w) - 2) / rowHeight(w));
+  return std::max(1, std::min(count(s), fit));
 }
 
 void openList(Window* w) {
@@ -127,25 +104,12 @@ void openList(Window* w) {
   HWND self = w->handle;
   notifyParent(w, CBN_DROPDOWN);
   if (!windowFromHandle(self) || s->list) return;
-  int rowH = rowHeight(w);
-  int fit = std::max(1, (s->createdHeight - closedHeight(w) - 2) / rowH);
-  int rows = std::max(1, std::min(count(s), fit));
-  int h = rows * rowH + 2;
+  int h = listRows(w) * rowHeight(w) + 2;
   RECT r = screenRect(w);
   int y = r.bottom;
   // Above the box when below it would leave the screen.
   if (y + h > display().size().cy) y = std::max<int>(0, r.top - h);
-  s->hot = s->selected;
-  s->bar = ScrollBar{};
-  s->bar.total = count(s);
-  s->bar.page = rows;
-  if (count(s) > rows) s->bar.rect = RECT{width(r) - 1 - kScrollBarWidth, 1, width(r) - 1, h - 1};
-  HWND owner = topLevelOf(w)->handle;
-  s->list = CreateWindowExW(WS_EX_TOPMOST, kComboListClass, u"", WS_POPUP | WS_VISIBLE, r.left, y, width(r),
-                            h, owner, nullptr, nullptr, self);
-  if (!s->list) return;
-  showHot(s);
-  SetCapture(s->list);
+  s->list = openComboList(self, RECT{r.left, y, r.right, y + h}, rowHeight(w), s->selected);
   invalidate(w);
 }
 
@@ -154,7 +118,6 @@ void closeList(Window* w) {
   HWND list = s ? s->list : nullptr;
   if (!list) return;
   s->list = nullptr;  // first, so the list's capture-lost message is not taken for a cancel
-  s->hot = -1;
   if (GetCapture() == list) ReleaseCapture();
   DestroyWindow(list);
   invalidate(w);
@@ -182,8 +145,8 @@ void toggleList(Window* w) {
   ComboBoxState* s = stateOf(w);
   if (!s->list)
     openList(w);
-  else if (s->hot >= 0)
-    pick(w, s->hot);
+  else if (int hot = comboListHot(s->list); hot >= 0)
+    pick(w, hot);
   else
     cancelList(w);
 }
@@ -191,76 +154,39 @@ void toggleList(Window* w) {
 // A keyboard change of the closed box's selection is a user choice: it notifies.
 void chooseByKey(Window* w, int index) {
   ComboBoxState* s = stateOf(w);
-  if (count(s) == 0) return;
-  index = std::max(0, std::min(index, count(s) - 1));
-  if (index == s->selected) return;
+  if (!validIndex(s, index) || index == s->selected) return;
   setSelection(w, index);
   notifyParent(w, CBN_SELCHANGE);
 }
 
-// Keys for the box and for its edit part; false leaves the key to the window that has it.
+// Keys for the box and for its edit part; false leaves the key to the window that has it. While
+// the list is open the keys move its highlight; the closed box moves its selection.
 bool handleKey(Window* w, UINT vk, bool fromEdit) {
   ComboBoxState* s = stateOf(w);
-  if (vk == VK_F4) {
-    toggleList(w);
-    return true;
-  }
-  int page = std::max(1, s->list ? listRows(s) : (s->createdHeight - closedHeight(w)) / rowHeight(w));
-  if (s->list) {
-    switch (vk) {
-      case VK_UP:
-        moveHot(s, s->hot - 1);
-        return true;
-      case VK_DOWN:
-        moveHot(s, s->hot + 1);
-        return true;
-      case VK_PRIOR:
-        moveHot(s, s->hot - page);
-        return true;
-      case VK_NEXT:
-        moveHot(s, s->hot + page);
-        return true;
-      case VK_HOME:
-        moveHot(s, 0);
-        return true;
-      case VK_END:
-        moveHot(s, count(s) - 1);
-        return true;
-      case VK_RETURN:
-        pick(w, s->hot);
-        return true;
-      case VK_ESCAPE:
-        cancelList(w);
-        return true;
-      default:
-        return false;
-    }
-  }
-  int sel = s->selected;
   switch (vk) {
-    case VK_UP:
-      chooseByKey(w, sel < 0 ? 0 : sel - 1);
+    case VK_F4:
+      toggleList(w);
       return true;
-    case VK_DOWN:
-      chooseByKey(w, sel + 1);
+    case VK_RETURN:
+      if (!s->list) return false;
+      pick(w, comboListHot(s->list));
       return true;
-    case VK_PRIOR:
-      chooseByKey(w, sel - page);
-      return true;
-    case VK_NEXT:
-      chooseByKey(w, sel + page);
+    case VK_ESCAPE:
+      if (!s->list) return false;
+      cancelList(w);
       return true;
     case VK_HOME:
-      if (fromEdit) return false;
-      chooseByKey(w, 0);
-      return true;
     case VK_END:
-      if (fromEdit) return false;
-      chooseByKey(w, count(s) - 1);
-      return true;
+      if (fromEdit && !s->list) return false;  // the edit part's own
+      break;
     default:
-      return false;
+      break;
   }
+  if (s->list) return comboListKey(s->list, vk);
+  int to = rowForKey(vk, s->selected, count(s), listRows(w));
+  if (to < 0) return false;
+  chooseByKey(w, to);
+  return true;
 }
 
 // A letter typed on a drop-down list goes to the next item that starts with it.
@@ -268,13 +194,13 @@ void handleLetter(Window* w, char16_t c) {
   ComboBoxState* s = stateOf(w);
   int n = count(s);
   if (n == 0 || c < ' ') return;
-  int from = s->list ? s->hot : s->selected;
+  int from = s->list ? comboListHot(s->list) : s->selected;
   char16_t folded = foldCase(c);
   for (int step = 1; step <= n; ++step) {
     int i = ((from < 0 ? -1 : from) + step) % n;
     if (!s->items[i].empty() && foldCase(s->items[i][0]) == folded) {
       if (s->list)
-        moveHot(s, i);
+        setComboListHot(s->list, i);
       else
         chooseByKey(w, i);
       return;
@@ -316,8 +242,8 @@ LRESULT insertItem(Window* w, int index, LPARAM text) {
   }
   if (index > count(s)) return CB_ERR;
   s->items.insert(s->items.begin() + index, std::move(item));
-  if (s->selected >= index) ++s->selected;
-  refreshOpenList(s);
+  s->selected = rowAfterInsert(s->selected, index);
+  comboListInserted(s->list, index);
   invalidate(w);
   return index;
 }
@@ -326,12 +252,8 @@ LRESULT deleteItem(Window* w, int index) {
   ComboBoxState* s = stateOf(w);
   if (!validIndex(s, index)) return CB_ERR;
   s->items.erase(s->items.begin() + index);
-  if (s->selected == index)
-    s->selected = -1;  // the edit part keeps its text
-  else if (s->selected > index)
-    --s->selected;
-  if (s->hot >= index) s->hot = std::max(-1, s->hot - 1);
-  refreshOpenList(s);
+  s->selected = rowAfterDelete(s->selected, index);  // the edit part keeps its text
+  comboListDeleted(s->list, index);
   invalidate(w);
   return count(s);
 }
@@ -368,130 +290,14 @@ void paintBox(Window* w) {
   style::arrow(dc, style::inset(b, 3), style::Arrow::Down, enabled ? style::kText : style::kGrayText);
   if (!hasEditPart(w)) {
     RECT face{inner.left + 1, inner.top + 1, b.left - 1, inner.bottom - 1};
-    bool marked = s->focused && !s->list;
-    if (marked) fillRect(dc, face, style::kHighlight);
-    if (s->selected >= 0) {
-      COLORREF color = !enabled ? style::kGrayText : marked ? style::kHighlightText : style::kText;
-      RECT text{face.left + 2, face.top, face.right - 1, face.bottom};
-      drawTextIn(dc, fontOf(w->handle), s->items[s->selected], text, kAlignLeft | kVCenter, color);
-    }
-    if (marked) style::focusRect(dc, face);
+    // The focused box marks its face as a list marks its selected row.
+    TextRowLook look;
+    look.font = fontOf(w->handle);
+    look.selected = look.focused = s->focused && !s->list;
+    look.enabled = enabled;
+    paintTextRow(dc, face, s->selected >= 0 ? std::u16string_view(s->items[s->selected]) : u"", look);
   }
   EndPaint(w->handle, &ps);
-}
-
-void paintList(Window* listWindow, Window* combo) {
-  ComboBoxState* s = stateOf(combo);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(listWindow->handle, &ps);
-  RECT c = clientRect(listWindow);
-  fillRect(dc, c, style::kWindow);
-  frameRect(dc, c, style::kDarkShadow);
-  int rowH = rowHeight(combo);
-  int right = isEmpty(s->bar.rect) ? c.right - 1 : s->bar.rect.left;
-  HFONT font = fontOf(combo->handle);
-  for (int i = s->bar.pos, y = 1; i < count(s) && y < c.bottom - 1; ++i, y += rowH) {
-    RECT row{1, y, right, std::min<int>(y + rowH, c.bottom - 1)};
-    bool hot = i == s->hot;
-    if (hot) fillRect(dc, row, style::kHighlight);
-    RECT text{row.left + 2, row.top, row.right - 1, row.bottom};
-    drawTextIn(dc, font, s->items[i], text, kAlignLeft | kVCenter,
-               hot ? style::kHighlightText : style::kText);
-  }
-  paintScrollBar(dc, s->bar, true);
-  EndPaint(listWindow->handle, &ps);
-}
-
-// ---- the pop-up list's window ----
-
-int rowAt(Window* listWindow, ComboBoxState* s, Window* combo, POINT p) {
-  RECT c = clientRect(listWindow);
-  int right = isEmpty(s->bar.rect) ? c.right - 1 : s->bar.rect.left;
-  if (p.x < 1 || p.x >= right || p.y < 1 || p.y >= c.bottom - 1) return -1;
-  int row = s->bar.pos + (p.y - 1) / rowHeight(combo);
-  return validIndex(s, row) ? row : -1;
-}
-
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
-
-void scrollListTo(ComboBoxState* s, Window* listWindow, int pos) {
-  pos = clampScrollPos(s->bar, pos);
-  if (pos == s->bar.pos) return;
-  s->bar.pos = pos;
-  invalidate(listWindow);
-}
-
-LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* lw = windowFromHandle(hwnd);
-  if (!lw) return 0;
-  if (msg == WM_CREATE) {
-    lw->userData = reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    return 0;
-  }
-  Window* combo = windowFromHandle(reinterpret_cast<HWND>(lw->userData));
-  ComboBoxState* s = stateOf(combo);
-  if (!s || s->list != hwnd) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  POINT p = pointOf(lParam);
-  switch (msg) {
-    case WM_PAINT:
-      paintList(lw, combo);
-      return 0;
-    case WM_MOUSEMOVE: {
-      if (s->bar.pressed == ScrollPart::Thumb) {
-        scrollListTo(s, lw, scrollBarDrag(s->bar, p));
-        return 0;
-      }
-      int row = rowAt(lw, s, combo, p);
-      if (row >= 0 && row != s->hot) {
-        s->hot = row;
-        invalidate(lw);
-      }
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      if (!contains(clientRect(lw), p)) {
-        cancelList(combo);  // a click outside closes the list and changes nothing
-        return 0;
-      }
-      if (contains(s->bar.rect, p)) {
-        scrollListTo(s, lw, scrollBarPress(s->bar, p));
-        invalidate(lw);
-        return 0;
-      }
-      int row = rowAt(lw, s, combo, p);
-      if (row >= 0) {
-        s->hot = row;
-        invalidate(lw);
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      if (s->bar.pressed != ScrollPart::None) {
-        scrollBarRelease(s->bar);
-        invalidate(lw);
-        return 0;
-      }
-      // The release of the click that opened the list lands outside it and is no choice.
-      int row = rowAt(lw, s, combo, p);
-      if (row >= 0) pick(combo, row);
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-      scrollListTo(s, lw, s->bar.pos - notches * kWheelRows);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      cancelList(combo);
-      return 0;  // another window took the mouse
-    case WM_DESTROY:
-      s->list = nullptr;
-      return 0;  // its owner went first
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
 }
 
 // ---- the edit part's window: an EDIT whose keys the box sees first ----
@@ -585,7 +391,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_RESETCONTENT:
       s->items.clear();
       setSelection(w, -1);
-      refreshOpenList(s);
+      comboListEmptied(s->list);
       return TRUE;
     case CB_SHOWDROPDOWN:
       if (wParam)
@@ -685,6 +491,15 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       closeList(w);
       return 0;
+    case kMsgComboListPick:
+      if (reinterpret_cast<HWND>(lParam) == s->list) pick(w, index);
+      return 0;
+    case kMsgComboListCancel:
+      if (reinterpret_cast<HWND>(lParam) == s->list) cancelList(w);
+      return 0;
+    case kMsgComboListGone:
+      if (reinterpret_cast<HWND>(lParam) == s->list) s->list = nullptr;
+      return 0;
     case WM_NCDESTROY:
       delete s;
       w->state = nullptr;
@@ -698,7 +513,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void registerComboBoxClass() {
   registerControlClass(kComboClass, comboBoxProc);
-  registerControlClass(kComboListClass, comboListProc);
+  registerComboListClass();
 }
 
 }  // namespace device

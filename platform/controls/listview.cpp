@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
-#include "platform/controls/scroll_bar.h"
+#include "platform/controls/row_list.h"
 #include "platform/controls/style.h"
 #include "platform/core/paint.h"
 #include "platform/core/window.h"
@@ -14,7 +14,6 @@
 namespace device {
 namespace {
 
-constexpr int kWheelRows = 3;
 constexpr int kCellPadding = 4;
 constexpr int kDefaultColumnWidth = 50;
 constexpr int kTextBufferSize = 260;
@@ -41,8 +40,7 @@ struct ListViewState {
   std::vector<ListViewColumn> columns;
   std::vector<ListViewItem> items;
   DWORD exStyle = 0;
-  int selected = -1;
-  ScrollBar bar;  // bar.pos is the top row
+  RowList rows;  // rows.selection is the selected item
   int pressedColumn = -1;
   bool pressedOver = false;
   bool focused = false;
@@ -73,33 +71,17 @@ int border(const Window* w) {
   return ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) ? 2 : 0;
 }
 
-// The rows' area, right of which the scroll bar sits when it is shown.
-RECT rowsRect(Window* w, const ListViewState* s) {
+// The rows and the scroll bar share the inside of the border, below the column headers.
+void layout(Window* w, ListViewState* s) {
   RECT c = clientRect(w);
   int b = border(w);
-  int right = c.right - b - (isEmpty(s->bar.rect) ? 0 : kScrollBarWidth);
-  return RECT{b, b + headerHeight(w), std::max(b, right), std::max<int>(b + headerHeight(w), c.bottom - b)};
-}
-
-int pageRows(Window* w, const ListViewState* s) {
-  return std::max(1, height(rowsRect(w, s)) / rowHeight(w));
-}
-
-// Keeps the scroll bar in step with the items and the size; called after every change.
-void syncBar(Window* w, ListViewState* s) {
-  RECT c = clientRect(w);
-  int b = border(w);
-  s->bar.rect = RECT{};
-  int page = pageRows(w, s);
-  if (itemCount(s) > page) s->bar.rect = RECT{c.right - b - kScrollBarWidth, b, c.right - b, c.bottom - b};
-  s->bar.total = itemCount(s);
-  s->bar.page = pageRows(w, s);
-  s->bar.pos = clampScrollPos(s->bar, s->bar.pos);
+  s->rows.window = w->handle;
+  placeRows(s->rows, RECT{b, b, c.right - b, c.bottom - b}, headerHeight(w), rowHeight(w));
 }
 
 int columnAt(Window* w, const ListViewState* s, int x) {
   int left = border(w);
-  RECT rows = rowsRect(w, s);
+  RECT rows = rowsRect(s->rows);
   if (x >= rows.right) return -1;
   for (size_t i = 0; i < s->columns.size(); ++i) {
     int right = left + std::max(0, s->columns[i].width);
@@ -107,13 +89,6 @@ int columnAt(Window* w, const ListViewState* s, int x) {
     left = right;
   }
   return -1;
-}
-
-int rowAt(Window* w, const ListViewState* s, POINT p) {
-  RECT rows = rowsRect(w, s);
-  if (!contains(rows, p)) return -1;
-  int row = s->bar.pos + (p.y - rows.top) / rowHeight(w);
-  return validItem(s, row) ? row : -1;
 }
 
 // ---- notifications and texts ----
@@ -167,42 +142,25 @@ std::u16string cellText(Window* w, int item, int subItem) {
 
 // ---- selection and scrolling ----
 
-void scrollTo(Window* w, ListViewState* s, int pos) {
-  pos = clampScrollPos(s->bar, pos);
-  if (pos == s->bar.pos) return;
-  s->bar.pos = pos;
-  invalidate(w);
-}
-
-void ensureVisible(Window* w, ListViewState* s, int item) {
-  int page = pageRows(w, s);
-  int pos = s->bar.pos;
-  if (item < pos) pos = item;
-  if (item >= pos + page) pos = item - page + 1;
-  scrollTo(w, s, pos);
-}
-
 void select(Window* w, int item) {
   ListViewState* s = stateOf(w);
   if (!validItem(s, item)) item = -1;
-  if (item == s->selected) return;
+  if (item == s->rows.selection) return;
   HWND self = w->handle;
-  int old = s->selected;
+  int old = s->rows.selection;
   if (validItem(s, old)) s->items[old].state &= ~(LVIS_SELECTED | LVIS_FOCUSED);
-  s->selected = item;
+  setSelectedRow(s->rows, item);
   if (item >= 0) s->items[item].state |= LVIS_SELECTED | LVIS_FOCUSED;
-  invalidate(w);
   if (old >= 0) notifyItem(w, LVN_ITEMCHANGED, old, 0, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  if (Window* still = windowFromHandle(self); still && item >= 0 && stateOf(still)->selected == item)
+  if (Window* still = windowFromHandle(self); still && item >= 0 && stateOf(still)->rows.selection == item)
     notifyItem(still, LVN_ITEMCHANGED, item, 0, LVIS_SELECTED | LVIS_FOCUSED, 0);
 }
 
-void moveSelection(Window* w, ListViewState* s, int item) {
-  if (itemCount(s) == 0) return;
-  item = std::max(0, std::min(item, itemCount(s) - 1));
+void moveSelection(Window* w, int item) {
+  if (!validItem(stateOf(w), item)) return;
   HWND self = w->handle;
   select(w, item);
-  if (Window* still = windowFromHandle(self)) ensureVisible(still, stateOf(still), item);
+  if (Window* still = windowFromHandle(self)) showRow(stateOf(still)->rows, item);
 }
 
 // ---- items and columns ----
@@ -238,22 +196,15 @@ LRESULT insertItem(Window* w, ListViewState* s, const LVITEMW* in) {
   if (in->mask & LVIF_PARAM) item.data = in->lParam;
   bool selectIt = (in->mask & LVIF_STATE) && (in->state & in->stateMask & LVIS_SELECTED);
   s->items.insert(s->items.begin() + index, std::move(item));
-  if (s->selected >= index) ++s->selected;
-  syncBar(w, s);
-  invalidate(w);
+  rowInserted(s->rows, index);
   if (selectIt) select(w, index);
   return index;
 }
 
-LRESULT deleteItem(Window* w, ListViewState* s, int index) {
+LRESULT deleteItem(ListViewState* s, int index) {
   if (!validItem(s, index)) return FALSE;
   s->items.erase(s->items.begin() + index);
-  if (s->selected == index)
-    s->selected = -1;
-  else if (s->selected > index)
-    --s->selected;
-  syncBar(w, s);
-  invalidate(w);
+  rowDeleted(s->rows, index);
   return TRUE;
 }
 
@@ -294,9 +245,9 @@ LRESULT sortItems(Window* w, LPARAM param, PFNLVCOMPARE compare) {
   sorted.reserve(n);
   for (int i : order) sorted.push_back(std::move(s->items[i]));
   s->items.swap(sorted);
-  s->selected = -1;
+  s->rows.selection = -1;
   for (size_t i = 0; i < n; ++i)
-    if (s->items[i].state & LVIS_SELECTED) s->selected = static_cast<int>(i);
+    if (s->items[i].state & LVIS_SELECTED) s->rows.selection = static_cast<int>(i);
   invalidate(w);
   return TRUE;
 }
@@ -333,7 +284,7 @@ UINT alignmentOf(int fmt) {
 }
 
 void paintHeader(HDC dc, Window* w, const ListViewState* s, HFONT font) {
-  RECT rows = rowsRect(w, s);
+  RECT rows = rowsRect(s->rows);
   RECT header{rows.left, rows.top - headerHeight(w), rows.right, rows.top};
   ClipGuard clip(dc, header);
   int x = header.left;
@@ -351,40 +302,36 @@ void paintHeader(HDC dc, Window* w, const ListViewState* s, HFONT font) {
     style::buttonFace(dc, RECT{x, header.top, header.right + 2, header.bottom}, false, false);
 }
 
-// The rows that meet the area being painted; callback texts are asked for as they are drawn.
-void paintRows(HDC dc, HWND self, const RECT& area) {
+// One row's cells; callback texts are asked for as they are drawn. false when the owner's answer
+// took the row away.
+bool paintItem(HDC dc, HWND self, int item, const RECT& row) {
   Window* w = windowFromHandle(self);
   ListViewState* s = stateOf(w);
-  RECT rows = rowsRect(w, s);
   HFONT font = fontOf(self);
   int total = 0;
   for (const ListViewColumn& col : s->columns) total += col.width;
   bool fullRow = (s->exStyle & LVS_EX_FULLROWSELECT) != 0;
-  int rowH = rowHeight(w);
-  ClipGuard clip(dc, rows);
-  for (int i = s->bar.pos, y = rows.top; y < rows.bottom && i < itemCount(s); ++i, y += rowH) {
-    if (y + rowH <= area.top || y >= area.bottom) continue;
-    bool selected = i == s->selected;
-    int first = s->columns.empty() ? 0 : s->columns[0].width;
-    RECT highlight{rows.left, y, rows.left + (fullRow ? total : first), y + rowH};
-    if (selected) fillRect(dc, highlight, s->focused ? style::kHighlight : style::kShadow);
-    int x = rows.left;
-    for (size_t k = 0; k < s->columns.size(); ++k) {
-      ListViewColumn col = s->columns[k];
-      RECT cell{x + kCellPadding, y, x + col.width - kCellPadding, y + rowH};
-      x += col.width;
-      if (cell.right <= cell.left || cell.left >= rows.right) continue;
-      bool marked = selected && (fullRow || k == 0);
-      std::u16string text = cellText(w, i, col.subItem);
-      // The owner answered a text request: the list may have changed or gone meanwhile.
-      w = windowFromHandle(self);
-      s = stateOf(w);
-      if (!s || i >= itemCount(s)) return;
-      drawTextIn(dc, font, text, cell, alignmentOf(col.fmt) | kVCenter,
-                 marked ? style::kHighlightText : style::kText);
-    }
-    if (selected && s->focused) style::focusRect(dc, highlight);
+  bool selected = item == s->rows.selection;
+  int first = s->columns.empty() ? 0 : s->columns[0].width;
+  RECT highlight{row.left, row.top, row.left + (fullRow ? total : first), row.bottom};
+  if (selected) fillRect(dc, highlight, s->focused ? style::kHighlight : style::kShadow);
+  int x = row.left;
+  for (size_t k = 0; k < s->columns.size(); ++k) {
+    ListViewColumn col = s->columns[k];
+    RECT cell{x + kCellPadding, row.top, x + col.width - kCellPadding, row.bottom};
+    x += col.width;
+    if (cell.right <= cell.left || cell.left >= row.right) continue;
+    bool marked = selected && (fullRow || k == 0);
+    std::u16string text = cellText(w, item, col.subItem);
+    // The owner answered a text request: the list may have changed or gone meanwhile.
+    w = windowFromHandle(self);
+    s = stateOf(w);
+    if (!s || item >= itemCount(s)) return false;
+    drawTextIn(dc, font, text, cell, alignmentOf(col.fmt) | kVCenter,
+               marked ? style::kHighlightText : style::kText);
   }
+  if (selected && s->focused) style::focusRect(dc, highlight);
+  return true;
 }
 
 void paint(Window* w) {
@@ -393,10 +340,9 @@ void paint(Window* w) {
   HDC dc = BeginPaint(self, &ps);
   ListViewState* s = stateOf(w);
   if (border(w)) style::sunkenEdge(dc, clientRect(w));
-  fillRect(dc, rowsRect(w, s), style::kWindow);
   paintHeader(dc, w, s, fontOf(self));
-  paintScrollBar(dc, s->bar, isEnabledTree(w));
-  paintRows(dc, self, ps.rcPaint);
+  paintRowList(dc, s->rows, ps.rcPaint, isEnabledTree(w),
+               [self](HDC rowDc, int item, const RECT& row) { return paintItem(rowDc, self, item, row); });
   EndPaint(self, &ps);
 }
 
@@ -410,13 +356,8 @@ void buttonDown(Window* w, ListViewState* s, POINT p) {
   HWND self = w->handle;
   SetFocus(self);
   if (!windowFromHandle(self)) return;
-  if (contains(s->bar.rect, p)) {
-    SetCapture(self);
-    scrollTo(w, s, scrollBarPress(s->bar, p));
-    invalidate(w);
-    return;
-  }
-  RECT rows = rowsRect(w, s);
+  if (rowsBarMouse(s->rows, WM_LBUTTONDOWN, MAKELPARAM(p.x, p.y))) return;
+  RECT rows = rowsRect(s->rows);
   if (p.y < rows.top) {
     s->pressedColumn = columnAt(w, s, p.x);
     s->pressedOver = true;
@@ -424,7 +365,7 @@ void buttonDown(Window* w, ListViewState* s, POINT p) {
     invalidate(w);
     return;
   }
-  int row = rowAt(w, s, p);
+  int row = rowAt(s->rows, p);
   // Without full-row selection only the first column takes the click.
   if (row >= 0 && !(s->exStyle & LVS_EX_FULLROWSELECT) && columnAt(w, s, p.x) != 0) row = -1;
   select(w, row);
@@ -433,41 +374,14 @@ void buttonDown(Window* w, ListViewState* s, POINT p) {
 }
 
 void buttonUp(Window* w, ListViewState* s, POINT p) {
-  HWND self = w->handle;
-  bool wasBar = s->bar.pressed != ScrollPart::None;
+  if (rowsBarMouse(s->rows, WM_LBUTTONUP, MAKELPARAM(p.x, p.y))) return;
   int column = s->pressedColumn;
-  bool over = column >= 0 && columnAt(w, s, p.x) == column && p.y >= border(w) && p.y < rowsRect(w, s).top;
-  scrollBarRelease(s->bar);
+  if (column < 0) return;
+  bool over = columnAt(w, s, p.x) == column && p.y >= border(w) && p.y < rowsRect(s->rows).top;
   s->pressedColumn = -1;
-  if (GetCapture() == self) ReleaseCapture();
-  if (wasBar || column >= 0) invalidate(w);
+  if (GetCapture() == w->handle) ReleaseCapture();
+  invalidate(w);
   if (over) notifyItem(w, LVN_COLUMNCLICK, -1, column, 0, 0);
-}
-
-bool key(Window* w, ListViewState* s, UINT vk) {
-  int sel = s->selected, page = pageRows(w, s);
-  switch (vk) {
-    case VK_UP:
-      moveSelection(w, s, sel < 0 ? 0 : sel - 1);
-      return true;
-    case VK_DOWN:
-      moveSelection(w, s, sel + 1);
-      return true;
-    case VK_PRIOR:
-      moveSelection(w, s, sel < 0 ? 0 : sel - page);
-      return true;
-    case VK_NEXT:
-      moveSelection(w, s, sel + page);
-      return true;
-    case VK_HOME:
-      moveSelection(w, s, 0);
-      return true;
-    case VK_END:
-      moveSelection(w, s, itemCount(s) - 1);
-      return true;
-    default:
-      return false;
-  }
 }
 
 LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -475,7 +389,7 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;
   if (msg == WM_CREATE) {
     w->state = new ListViewState;
-    syncBar(w, stateOf(w));
+    layout(w, stateOf(w));
     return 0;
   }
   ListViewState* s = stateOf(w);
@@ -512,27 +426,23 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETITEMW:
       return getItem(w, reinterpret_cast<LVITEMW*>(lParam));
     case LVM_DELETEITEM:
-      return deleteItem(w, s, index);
+      return deleteItem(s, index);
     case LVM_DELETEALLITEMS:
       s->items.clear();
-      s->selected = -1;
-      s->bar.pos = 0;
-      syncBar(w, s);
-      invalidate(w);
+      setRowCount(s->rows, 0);
       return TRUE;
     case LVM_SORTITEMS:
       return sortItems(w, static_cast<LPARAM>(wParam), reinterpret_cast<PFNLVCOMPARE>(lParam));
     case LVM_GETTOPINDEX:
-      return s->bar.pos;
+      return topRow(s->rows);
     case LVM_ENSUREVISIBLE:
       if (!validItem(s, index)) return FALSE;
-      ensureVisible(w, s, index);
+      showRow(s->rows, index);
       return TRUE;
     case WM_SIZE:
     case WM_SETFONT:
       if (msg == WM_SETFONT) DefWindowProcW(hwnd, msg, wParam, lParam);
-      syncBar(w, s);
-      invalidate(w);
+      layout(w, s);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -541,17 +451,20 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->focused = msg == WM_SETFOCUS;
       invalidate(w);
       return 0;
-    case WM_KEYDOWN:
-      if (key(w, s, static_cast<UINT>(wParam))) return 0;
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_KEYDOWN: {
+      int to = rowForKey(static_cast<UINT>(wParam), s->rows.selection, itemCount(s), pageRows(s->rows));
+      if (to < 0) return DefWindowProcW(hwnd, msg, wParam, lParam);
+      moveSelection(w, to);
+      return 0;
+    }
     case WM_LBUTTONDOWN:
       buttonDown(w, s, pointOf(lParam));
       return 0;
     case WM_MOUSEMOVE: {
       POINT p = pointOf(lParam);
-      if (s->bar.pressed == ScrollPart::Thumb) scrollTo(w, s, scrollBarDrag(s->bar, p));
+      rowsBarMouse(s->rows, msg, lParam);
       if (s->pressedColumn >= 0) {
-        bool over = columnAt(w, s, p.x) == s->pressedColumn && p.y < rowsRect(w, s).top && p.y >= 0;
+        bool over = columnAt(w, s, p.x) == s->pressedColumn && p.y < rowsRect(s->rows).top && p.y >= 0;
         if (over != s->pressedOver) {
           s->pressedOver = over;
           invalidate(w);
@@ -563,13 +476,12 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       buttonUp(w, s, pointOf(lParam));
       return 0;
     case WM_CAPTURECHANGED:
-      scrollBarRelease(s->bar);
+      rowsBarMouse(s->rows, msg, lParam);
       s->pressedColumn = -1;
       invalidate(w);
       return 0;
     case WM_MOUSEWHEEL:
-      scrollTo(w, s, s->bar.pos - static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA * kWheelRows);
-      return 0;
+      return wheelRows(s->rows, wParam, lParam);
     case WM_ENABLE:
       invalidate(w);
       return 0;

@@ -27,6 +27,13 @@ int thumbLength(const ScrollBar& bar) {
   return std::min(track, std::max(kMinThumb, length));
 }
 
+// An arrow button, its face filled to the edges.
+void paintArrowButton(HDC dc, const RECT& r, bool pressed, style::Arrow direction, COLORREF color) {
+  fillRect(dc, r, style::kFace);
+  style::buttonFace(dc, r, pressed, false);
+  style::arrow(dc, style::inset(r, 2), direction, color);
+}
+
 }  // namespace
 
 int maxScrollPos(const ScrollBar& bar) {
@@ -95,15 +102,13 @@ void scrollBarRelease(ScrollBar& bar) {
 void paintScrollBar(HDC dc, const ScrollBar& bar, bool enabled) {
   if (isEmpty(bar.rect)) return;
   int a = arrowSize(bar);
-  fillRect(dc, bar.rect, RGB(224, 224, 224));
+  fillRect(dc, trackRect(bar), RGB(224, 224, 224));
   RECT up{bar.rect.left, bar.rect.top, bar.rect.right, bar.rect.top + a};
   RECT down{bar.rect.left, bar.rect.bottom - a, bar.rect.right, bar.rect.bottom};
   bool canScroll = enabled && maxScrollPos(bar) > 0;
   COLORREF arrowColor = canScroll ? style::kText : style::kGrayText;
-  style::buttonFace(dc, up, bar.pressed == ScrollPart::LineUp, false);
-  style::arrow(dc, style::inset(up, 2), style::Arrow::Up, arrowColor);
-  style::buttonFace(dc, down, bar.pressed == ScrollPart::LineDown, false);
-  style::arrow(dc, style::inset(down, 2), style::Arrow::Down, arrowColor);
+  paintArrowButton(dc, up, bar.pressed == ScrollPart::LineUp, style::Arrow::Up, arrowColor);
+  paintArrowButton(dc, down, bar.pressed == ScrollPart::LineDown, style::Arrow::Down, arrowColor);
   if (canScroll) style::buttonFace(dc, scrollThumbRect(bar), false, false);
 }
 

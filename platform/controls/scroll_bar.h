@@ -1,6 +1,6 @@
-// A vertical scroll bar that a control draws inside its own client area (the list view, the
-// combo box's drop-down list): arrows, a track and a thumb that can be dragged. Positions count
-// rows: pos runs from 0 to total - page.
+// The one vertical scroll bar of the controls, drawn by the row list inside the client area of the
+// list box, the combo box's drop-down and the list view: arrows, a track and a thumb that can be
+// dragged. Positions count rows: pos runs from 0 to total - page.
 #pragma once
 
 #include "platform/api.h"

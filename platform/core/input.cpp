@@ -1,19 +1,23 @@
-// Focus, capture, modality, and display input turned into messages for the right window.
+// Focus, capture, and display input turned into messages for the right window.
 #include "platform/core/input.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/core/hit_test.h"
+#include "platform/core/modal.h"
+#include "platform/system/clock.h"
+#include "platform/system/press_trace.h"
 
 namespace device {
 namespace {
+
+bool closedBySignal = false;  // a signal asked the program to end: nobody waits for the user
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
-HWND hoverWindow = nullptr;
-std::vector<Window*> modalStack;
 bool shiftState = false, ctrlState = false, altState = false;
 bool leftButtonDown = false;
+bool menuHoldsKeyboard = false;
 int idleResets = 0;
 
 void setModifiers(const InputEvent& e) {
@@ -81,7 +85,6 @@ void mouseEvent(const InputEvent& e) {
   }
   if (!target) return;
   HWND hwnd = target->handle;
-  if (e.kind == InputKind::MouseMove && hoverWindow != hwnd) hoverWindow = hwnd;
   POINT client = p;
   ScreenToClient(hwnd, &client);
   LPARAM pos = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
@@ -141,19 +144,24 @@ std::deque<MSG>& inputQueue() {
 
 void handleInput(const InputEvent& e) {
   switch (e.kind) {
+    case InputKind::MouseUp:  // a button acts on its release
+      notePressArrival(clockMicros());
+      [[fallthrough]];
     case InputKind::MouseMove:
     case InputKind::MouseDown:
-    case InputKind::MouseUp:
     case InputKind::Wheel:
       setModifiers(e);
       mouseEvent(e);
       break;
     case InputKind::KeyDown:
+      notePressArrival(clockMicros());
+      [[fallthrough]];
     case InputKind::KeyUp:
       setModifiers(e);
       keyEvent(e);
       break;
     case InputKind::CloseRequest:
+      closedBySignal = closedBySignal || e.fromSignal;
       if (HWND main = mainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
       break;
     case InputKind::Action:
@@ -168,8 +176,7 @@ void handleInput(const InputEvent& e) {
 void forgetWindowInput(Window* w) {
   if (focusWindow == w->handle) focusWindow = nullptr;
   if (captureWindow == w->handle) captureWindow = nullptr;
-  if (hoverWindow == w->handle) hoverWindow = nullptr;
-  modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), w), modalStack.end());
+  forgetModal(w);
 }
 
 void hideWindowInput(Window* w) {
@@ -199,26 +206,11 @@ bool altDown() {
   return altState;
 }
 
-bool acceptsInput(Window* w) {
-  if (!w || !isEnabledTree(w)) return false;
-  Window* top = topLevelOf(w);
-  if (top->style & WS_DISABLED) return false;
-  Window* modal = topModal();
-  if (!modal) return true;
-  // While a modal dialog runs, only it and the windows it owns take input.
-  for (Window* t = top; t; t = t->owner)
-    if (t == modal) return true;
-  return false;
+void setMenuOwnsKeyboard(bool owns) {
+  menuHoldsKeyboard = owns;
 }
-
-void pushModal(Window* dialog) {
-  modalStack.push_back(dialog);
-}
-void popModal(Window* dialog) {
-  modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), dialog), modalStack.end());
-}
-Window* topModal() {
-  return modalStack.empty() ? nullptr : modalStack.back();
+bool menuOwnsKeyboard() {
+  return menuHoldsKeyboard;
 }
 
 int keepAwakeCount() {
@@ -228,9 +220,10 @@ void setScreenshotKeyHandler(void (*handler)()) {
   screenshotKeyHandler = handler;
 }
 void resetInputState() {
-  focusWindow = captureWindow = hoverWindow = nullptr;
-  modalStack.clear();
-  shiftState = ctrlState = altState = leftButtonDown = false;
+  closedBySignal = false;
+  focusWindow = captureWindow = nullptr;
+  clearModal();
+  shiftState = ctrlState = altState = leftButtonDown = menuHoldsKeyboard = false;
   idleResets = 0;
 }
 
@@ -295,4 +288,8 @@ void keybd_event(BYTE vk, BYTE, DWORD flags, uintptr_t) {
   e.ctrl = ctrlState;
   e.alt = altState;
   keyEvent(e);
+}
+
+BOOL DeviceClosedBySignal() {
+  return device::closedBySignal ? TRUE : FALSE;
 }

@@ -1,8 +1,10 @@
 #include "platform/system/paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +187,24 @@ void prepareDeviceFolders() {
   std::error_code error;
   fs::create_directories(deviceFolder(), error);
   fs::create_directories(documentsFolder(), error);
+}
+
+namespace {
+int screenshotNumber = 0;  // the last number taken by this process
+}  // namespace
+
+std::string claimScreenshotPath(const std::string& folder) {
+  // Creating the file with O_EXCL claims its name, even against a second running copy.
+  for (int tries = 0; tries < 100000; ++tries) {
+    std::string path = folder + "/kalvora-screenshot-" + std::to_string(++screenshotNumber) + ".png";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return "";
+  }
+  return "";
 }
 
 }  // namespace device

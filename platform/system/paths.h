@@ -24,4 +24,8 @@ std::u16string devicePathOf(const std::string& hostPath);
 // that later need them.
 void prepareDeviceFolders();
 
+// A new, empty file for the next F12 screenshot in folder: the next number no file has, so a
+// screenshot never replaces one; empty when none could be made.
+std::string claimScreenshotPath(const std::string& folder);
+
 }  // namespace device

@@ -1,8 +1,11 @@
 // The registry calls: keys form a tree in the table "keys" (a parent link, the name as written
 // and its folded form for lookups), values live in "vals" with their type and their bytes exactly
 // as written. Every call is one autocommitted statement or one short transaction, so a value is
-// on disk when RegSetValueExW returns, and a second running copy waits for the lock instead of
-// failing. Names come from outside: they only ever reach SQLite as bound parameters.
+// on disk when RegSetValueExW returns, and a second running copy waits for the lock (within a
+// bounded time) instead of failing. Between DeviceBeginRegistryUpdate and DeviceEndRegistryUpdate
+// the calls share one transaction instead. Names come from outside: they only ever reach SQLite
+// as bound parameters.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -42,6 +45,11 @@ std::string foldedUtf8(std::u16string_view name) {
 
 LONG writeError(int rc) {
   switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_LOCK_VIOLATION;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -52,6 +60,12 @@ LONG writeError(int rc) {
     default:
       return ERROR_WRITE_FAULT;
   }
+}
+
+// A write that failed: the user learns the settings are not kept, an update is not kept either.
+LONG writeFailed(RegistryStore& reg, int rc) {
+  noteWriteFailure(reg, rc);
+  return writeError(rc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -74,7 +88,8 @@ struct Resolved {
 };
 
 Resolved resolve(RegistryStore& reg, HKEY key, LONG noDatabase) {
-  sqlite3* db = registryDatabase(reg);  // first: reopening elsewhere invalidates the handles
+  // First: reopening elsewhere invalidates the handles.
+  sqlite3* db = registryDatabase(reg, noDatabase == ERROR_ACCESS_DENIED ? Purpose::Write : Purpose::Read);
   const char* root = rootName(key);
   auto* handle = reinterpret_cast<KeyHandle*>(key);
   if (!root && !reg.handles.count(handle)) return {ERROR_INVALID_HANDLE, 0};
@@ -163,11 +178,12 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SEC
   // missing rest is created in one transaction.
   int64_t id = parent.id;
   bool inTransaction = false;
+  bool created = false;
   for (std::u16string_view part : parts) {
     std::optional<int64_t> child = device::findChild(reg, id, part);
-    if (!child && !inTransaction) {
+    if (!child && !inTransaction && !reg.inUpdate) {
       int rc = device::step(reg.sql.begin);
-      if (rc != SQLITE_DONE) return device::writeError(rc);
+      if (rc != SQLITE_DONE) return device::writeFailed(reg, rc);
       inTransaction = true;
       child = device::findChild(reg, id, part);  // another copy may have made it meanwhile
     }
@@ -178,10 +194,11 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SEC
       device::bindText(use.stmt, 3, device::foldedUtf8(part));
       int rc = sqlite3_step(use.stmt);
       if (rc != SQLITE_DONE) {
-        device::step(reg.sql.rollback);
-        return device::writeError(rc);
+        if (inTransaction) device::step(reg.sql.rollback);
+        return device::writeFailed(reg, rc);
       }
       child = sqlite3_last_insert_rowid(reg.db);
+      created = true;
     }
     id = *child;
   }
@@ -189,10 +206,10 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SEC
     int rc = device::step(reg.sql.commit);
     if (rc != SQLITE_DONE) {
       device::step(reg.sql.rollback);
-      return device::writeError(rc);
+      return device::writeFailed(reg, rc);
     }
   }
-  if (disposition) *disposition = inTransaction ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = device::newHandle(reg, id);
   return ERROR_SUCCESS;
 }
@@ -238,7 +255,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
   static const BYTE none = 0;
   sqlite3_bind_blob(use.stmt, 5, dataSize ? data : &none, int(dataSize), SQLITE_TRANSIENT);
   int rc = sqlite3_step(use.stmt);
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : device::writeError(rc);
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : device::writeFailed(reg, rc);
 }
 
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
@@ -254,7 +271,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
   device::Use use(reg.sql.deleteKey);
   sqlite3_bind_int64(use.stmt, 1, *id);
   int rc = sqlite3_step(use.stmt);
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : device::writeError(rc);
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : device::writeFailed(reg, rc);
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
@@ -266,7 +283,7 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
   sqlite3_bind_int64(use.stmt, 1, owner.id);
   device::bindText(use.stmt, 2, device::foldedUtf8(device::viewOf(valueName)));
   int rc = sqlite3_step(use.stmt);
-  if (rc != SQLITE_DONE) return device::writeError(rc);
+  if (rc != SQLITE_DONE) return device::writeFailed(reg, rc);
   return sqlite3_changes(reg.db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
@@ -300,4 +317,45 @@ LONG RegCloseKey(HKEY key) {
   if (!reg.handles.erase(handle)) return ERROR_INVALID_HANDLE;
   delete handle;
   return ERROR_SUCCESS;
+}
+
+LONG DeviceBeginRegistryUpdate() {
+  auto& reg = device::registryStore();
+  std::lock_guard guard(reg.lock);
+  if (reg.inUpdate) return ERROR_INVALID_PARAMETER;
+  if (!device::registryDatabase(reg, device::Purpose::Write)) return ERROR_ACCESS_DENIED;
+  // A read-only connection would begin, and refuse only the first write.
+  if (!reg.readOnlyReason.empty()) return device::writeFailed(reg, SQLITE_READONLY);
+  int rc = device::step(reg.sql.begin);
+  if (rc != SQLITE_DONE) return device::writeFailed(reg, rc);
+  reg.inUpdate = true;  // the calls until the end share this call's wait for locks
+  reg.updateFailed = false;
+  return ERROR_SUCCESS;
+}
+
+LONG DeviceEndRegistryUpdate(BOOL keep) {
+  auto& reg = device::registryStore();
+  std::lock_guard guard(reg.lock);
+  if (!reg.inUpdate || !reg.db) return ERROR_INVALID_PARAMETER;
+  reg.inUpdate = false;
+  if (!keep || reg.updateFailed) {
+    device::step(reg.sql.rollback);
+    return keep ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
+  }
+  int rc = device::step(reg.sql.commit);
+  if (rc == SQLITE_DONE) return ERROR_SUCCESS;
+  device::step(reg.sql.rollback);
+  return device::writeFailed(reg, rc);
+}
+
+BOOL DeviceTakeRegistryNotice(LPWSTR text, int units) {
+  auto& reg = device::registryStore();
+  std::lock_guard guard(reg.lock);
+  if (reg.notices.empty() || !text || units < 1) return FALSE;
+  std::u16string sentence = device::toUtf16(reg.notices.front());
+  reg.notices.erase(reg.notices.begin());
+  size_t length = std::min(sentence.size(), size_t(units - 1));
+  std::memcpy(text, sentence.data(), length * sizeof(WCHAR));
+  text[length] = 0;
+  return TRUE;
 }

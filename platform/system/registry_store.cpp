@@ -1,12 +1,19 @@
-// Opening the registry's file: a missing folder is made, a damaged file (not a database, or one
-// that fails its quick check) is moved aside under a new name and a fresh one started, and a busy
-// file is waited for, so two running copies share it.
+// Opening the registry's file: a missing folder is made; anything in its place that is not a
+// registry of ours (not a file, not a database, damaged, another program's database) is moved
+// aside unchanged under a new name and a fresh registry started; a registry of a newer version,
+// or one in a write-protected file or folder, is opened read-only. The file is in WAL mode where
+// it can be written, so a reader in another process never holds up a write. A lock held by
+// another process is waited for within one bounded time per call (or per update), and a file
+// that could not be opened is tried again by the next call. What the user must know is said
+// once, on the error output and to the application.
 #include "platform/system/registry_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,7 +26,14 @@
 namespace device {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// Under 2 s for the whole exit, however many values it writes.
+constexpr int64_t kBusyBudgetMicros = 1'500'000;
+// After an open failed, reads try again without waiting for this long, so pages built at start
+// do not each wait for the same lock.
+constexpr int64_t kQuietMicros = 2'000'000;
+// SQLite's application_id of a registry of ours ("KlvR"), and the version of its tables.
+constexpr int kApplicationId = 0x4B6C7652;
+constexpr int kSchemaVersion = 1;
 
 const char* const kSchema = R"(
   CREATE TABLE IF NOT EXISTS keys(
@@ -39,7 +53,15 @@ const char* const kSchema = R"(
     (NULL, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'), (NULL, 'HKEY_CURRENT_USER', 'hkey_current_user'),
     (NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'), (NULL, 'HKEY_USERS', 'hkey_users');
   PRAGMA user_version = 1;
+  PRAGMA application_id = 1265399378;
 )";
+static_assert(kApplicationId == 1265399378 && kSchemaVersion == 1, "the schema's pragmas above");
+
+int64_t nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 void finalizeAll(RegistryStore& reg) {
   for (sqlite3_stmt** stmt : {&reg.sql.findRoot, &reg.sql.findChild, &reg.sql.insertKey, &reg.sql.deleteKey,
@@ -56,17 +78,75 @@ void closeDatabase(RegistryStore& reg) {
   reg.db = nullptr;
   for (KeyHandle* handle : reg.handles) delete handle;
   reg.handles.clear();
+  reg.readOnlyReason.clear();
+  reg.inUpdate = false;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Opening, checking and setting aside a damaged file
+// What the user is told
+// ---------------------------------------------------------------------------------------------
+
+std::string folderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Why the file cannot be written here; empty when it can.
+std::string notWritableReason(const std::string& path) {
+  if (access(folderOf(path).c_str(), W_OK) != 0) return "the folder is write-protected";
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+    return "the file is write-protected";
+  return "";
+}
+
+std::string reasonOf(RegistryStore& reg, int rc, const std::string& path) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the file is locked by another program";
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: {
+      if (!reg.readOnlyReason.empty()) return reg.readOnlyReason;
+      std::string reason = notWritableReason(path);
+      if (!reason.empty()) return reason;
+      return (rc & 0xff) == SQLITE_CANTOPEN ? "the file cannot be opened" : "the file is write-protected";
+    }
+    case SQLITE_IOERR:
+      return "the file could not be read or written";
+    default:
+      return sqlite3_errstr(rc);
+  }
+}
+
+void tellOnce(RegistryStore& reg, const std::string& key, const std::string& sentence) {
+  if (!reg.told.insert(key).second) return;
+  std::fprintf(stderr, "%s\n", sentence.c_str());
+  reg.notices.push_back(sentence);
+}
+
+void tellNotRead(RegistryStore& reg, const std::string& path, const std::string& reason) {
+  tellOnce(reg, "read:" + path + ":" + reason,
+           "kalvora could not read its settings from " + path + ": " + reason +
+               ". It starts with the default settings.");
+}
+
+void tellNotKept(RegistryStore& reg, const std::string& path, const std::string& reason) {
+  tellOnce(reg, "keep:" + path + ":" + reason,
+           "kalvora could not keep its settings in " + path + ": " + reason + ". Changes are not kept.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening, checking and setting aside what is not a registry of ours
 // ---------------------------------------------------------------------------------------------
 
 enum class Health { Good, Damaged, Unusable };
 
-Health checkHealth(sqlite3* db) {
+Health checkHealth(sqlite3* db, int& rc) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
   bool ok = false;
   int rows = 0;
   if (rc == SQLITE_OK) {
@@ -111,41 +191,106 @@ std::optional<std::string> setAside(const std::string& path) {
   return std::nullopt;
 }
 
-sqlite3* openFile(const std::string& path, RegistryAccess access) {
-  int flags =
-      access == RegistryAccess::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+// Moves what is in the registry's place aside; false (and the user told) when it cannot be moved.
+bool moveAside(RegistryStore& reg, const std::string& path, const std::string& reason) {
+  std::optional<std::string> moved = setAside(path);
+  if (!moved) {
+    tellNotRead(reg, path, reason + " and could not be moved aside");
+    return false;
+  }
+  tellOnce(reg, "aside:" + std::to_string(reg.told.size()) + *moved,
+           "kalvora could not use its settings file " + path + ": " + reason + "; it was moved to " + *moved +
+               " and new settings were started.");
+  return true;
+}
+
+std::string uriOf(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// immutable: a read-only WAL file in a write-protected folder, whose shared-memory file cannot
+// be made; nobody without write access can change it meanwhile.
+sqlite3* openFile(RegistryStore& reg, const std::string& path, bool readOnly, bool immutable, int& rc) {
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (immutable) flags |= SQLITE_OPEN_URI;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  rc = sqlite3_open_v2(immutable ? uriOf(path).c_str() : path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_handler(
+      db,
+      [](void* data, int) -> int {
+        int64_t left = static_cast<RegistryStore*>(data)->busyDeadline - nowMicros();
+        if (left <= 0) return 0;
+        usleep(useconds_t(std::min<int64_t>(left, 5000)));
+        return 1;
+      },
+      &reg);
   return db;
 }
 
-int userVersion(sqlite3* db) {
+bool queryInt(sqlite3* db, const char* sql, int64_t& value, int& rc) {
   sqlite3_stmt* stmt = nullptr;
-  int version = -1;
-  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW)
-    version = sqlite3_column_int(stmt, 0);
+  rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  bool ok = rc == SQLITE_ROW;
+  if (ok) value = sqlite3_column_int64(stmt, 0);
   sqlite3_finalize(stmt);
-  return version;
+  return ok;
+}
+
+// The tables' names and columns are exactly those of kSchema.
+bool hasOurTables(sqlite3* db, int& rc) {
+  const char* sql =
+      "SELECT (SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' AND "
+      "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name)) = 'keys,vals' AND "
+      "(SELECT group_concat(name) FROM pragma_table_info('keys')) = 'id,parent,name,folded' AND "
+      "(SELECT group_concat(name) FROM pragma_table_info('vals')) = 'key,name,folded,type,data'";
+  int64_t same = 0;
+  return queryInt(db, sql, same, rc) && same == 1;
+}
+
+enum class Kind { Fresh, Ours, OursUnmarked, Newer, Damaged, Foreign, Unreadable };
+
+Kind classify(sqlite3* db, int& rc) {
+  int64_t id = 0, version = 0, objects = 0;
+  if (!queryInt(db, "PRAGMA application_id", id, rc) || !queryInt(db, "PRAGMA user_version", version, rc) ||
+      !queryInt(db, "SELECT count(*) FROM sqlite_master", objects, rc))
+    return Kind::Unreadable;
+  if (id == 0 && version == 0 && objects == 0) return Kind::Fresh;
+  if (id == kApplicationId && version > kSchemaVersion) return Kind::Newer;
+  bool ours = id == kApplicationId || (id == 0 && version == kSchemaVersion);
+  if (!ours) return Kind::Foreign;
+  if (version == kSchemaVersion && hasOurTables(db, rc)) return id == 0 ? Kind::OursUnmarked : Kind::Ours;
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return Kind::Unreadable;
+  return id == kApplicationId ? Kind::Damaged : Kind::Foreign;
 }
 
 // Creates the tables of a new file; a second copy starting at the same moment waits and then
 // finds them made.
-bool ensureSchema(sqlite3* db) {
-  int version = userVersion(db);
-  if (version > 0) return true;
-  if (version < 0 || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return false;
-  if (userVersion(db) == 0 && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+int createSchema(sqlite3* db) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  int64_t objects = 0;
+  if (!queryInt(db, "SELECT count(*) FROM sqlite_master", objects, rc) ||
+      (objects == 0 && (rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    return rc == SQLITE_ROW ? SQLITE_ERROR : rc;
   }
-  return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 bool prepareStatements(RegistryStore& reg) {
@@ -175,45 +320,87 @@ bool prepareStatements(RegistryStore& reg) {
   return true;
 }
 
+// Opens the file at path as the registry, or tells the user why it could not be read.
 bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) {
   closeDatabase(reg);
   reg.openedPath = path;
-  reg.openFailed = true;
   std::error_code error;
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (access == RegistryAccess::ReadWrite && !folder.empty())
-    std::filesystem::create_directories(folder, error);
+  if (access == RegistryAccess::ReadWrite) std::filesystem::create_directories(folderOf(path), error);
 
-  sqlite3* db = openFile(path, access);
-  Health health = db ? checkHealth(db) : Health::Unusable;
-  if (health == Health::Damaged) {
-    sqlite3_close_v2(db);
-    db = nullptr;
-    std::optional<std::string> moved = setAside(path);
-    if (!moved) {
-      std::fprintf(
-          stderr, "kalvora: the registry %s is damaged and could not be moved aside; settings are not kept\n",
-          path.c_str());
+  sqlite3* db = nullptr;
+  std::string readOnlyReason;
+  int rc = SQLITE_OK;
+  // Each round either opens the file or moves something aside and starts again, at most twice.
+  for (int round = 0; round < 3 && !db; ++round) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      if (!moveAside(reg, path, "it is not a file")) return false;
+      continue;
+    }
+    readOnlyReason = notWritableReason(path);
+    if (readOnlyReason.empty() && access == RegistryAccess::ReadOnly)
+      readOnlyReason = "the file is write-protected";
+    bool readOnly = !readOnlyReason.empty();
+    if (readOnly && !exists(path)) {
+      tellNotRead(reg, path, readOnlyReason);
       return false;
     }
-    std::fprintf(stderr, "kalvora: the registry %s was damaged; it was moved to %s and a new one started\n",
-                 path.c_str(), moved->c_str());
-    db = openFile(path, access);
-    health = db ? checkHealth(db) : Health::Unusable;
+    db = openFile(reg, path, readOnly, false, rc);
+    Health health = db ? checkHealth(db, rc) : Health::Unusable;
+    if (db && readOnly && health == Health::Unusable && (rc & 0xff) != SQLITE_BUSY) {
+      sqlite3_close_v2(db);
+      db = openFile(reg, path, true, true, rc);
+      health = db ? checkHealth(db, rc) : Health::Unusable;
+    }
+    Kind kind = health == Health::Good ? classify(db, rc) : Kind::Unreadable;
+    if (health == Health::Damaged) kind = Kind::Damaged;
+    if (kind == Kind::Newer && !readOnly) {
+      sqlite3_close_v2(db);
+      readOnlyReason = "the file was written by a newer version of kalvora";
+      db = openFile(reg, path, true, false, rc);
+      if (db && checkHealth(db, rc) != Health::Good) kind = Kind::Unreadable;
+    }
+    if (kind == Kind::Damaged || kind == Kind::Foreign || kind == Kind::Unreadable || !db) {
+      sqlite3_close_v2(db);
+      db = nullptr;
+      if (kind == Kind::Unreadable || kind == Kind::Newer) {
+        tellNotRead(reg, path, reasonOf(reg, rc, path));
+        return false;
+      }
+      if (!moveAside(reg, path,
+                     kind == Kind::Damaged ? "it is damaged" : "it is not a kalvora settings file"))
+        return false;
+      continue;
+    }
+    reg.db = db;
+    reg.readOnlyReason = readOnlyReason;
+    if (!readOnly) {
+      // WAL where the folder can be written: a reader elsewhere never holds up a write.
+      sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+      if (kind == Kind::OursUnmarked)  // made before registries were marked
+        sqlite3_exec(db, "PRAGMA application_id = 1265399378", nullptr, nullptr, nullptr);
+      if (kind == Kind::Fresh && (rc = createSchema(db)) != SQLITE_OK) {
+        tellNotRead(reg, path, reasonOf(reg, rc, path));
+        closeDatabase(reg);
+        return false;
+      }
+    }
   }
-  if (!db || health != Health::Good) {
-    sqlite3_close_v2(db);
-    return false;
-  }
-  sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  reg.db = db;
-  if (!ensureSchema(db) || !prepareStatements(reg)) {
+  if (!reg.db) return false;
+  sqlite3_exec(reg.db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  if (!prepareStatements(reg)) {
+    tellNotRead(reg, path, reg.readOnlyReason.empty() ? "it cannot be used" : reg.readOnlyReason);
     closeDatabase(reg);
     return false;
   }
-  reg.openFailed = false;
+  if (!reg.readOnlyReason.empty())
+    tellOnce(
+        reg, "keep:" + path + ":" + reg.readOnlyReason,
+        "kalvora reads its settings from " + path + " but cannot keep them: " + reg.readOnlyReason + ".");
   return true;
 }
+
+RegistryAccess requestedAccess = RegistryAccess::ReadWrite;
 
 }  // namespace
 
@@ -226,14 +413,24 @@ RegistryStore::~RegistryStore() {
   closeDatabase(*this);
 }
 
-sqlite3* registryDatabase(RegistryStore& reg) {
+sqlite3* registryDatabase(RegistryStore& reg, Purpose purpose) {
   std::string path = reg.configuredPath.empty() ? deviceFolder() + "/registry.db" : reg.configuredPath;
-  if ((reg.db || reg.openFailed) && path != reg.openedPath) {
-    closeDatabase(reg);
-    reg.openFailed = false;
-  }
-  if (!reg.db && !reg.openFailed) openAt(reg, path, RegistryAccess::ReadWrite);
+  if (reg.db && path != reg.openedPath) closeDatabase(reg);
+  int64_t now = nowMicros();
+  bool quiet = !reg.db && purpose == Purpose::Read && now < reg.quietUntil && path == reg.openedPath;
+  if (!reg.inUpdate) reg.busyDeadline = quiet ? now : now + kBusyBudgetMicros;
+  if (!reg.db && !openAt(reg, path, requestedAccess)) reg.quietUntil = nowMicros() + kQuietMicros;
   return reg.db;
+}
+
+void noteWriteFailure(RegistryStore& reg, int rc) {
+  if (reg.inUpdate) reg.updateFailed = true;
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) return;  // the call's own mistake, not the file's
+  tellNotKept(reg, reg.openedPath, reasonOf(reg, rc, reg.openedPath));
+}
+
+void tellUser(RegistryStore& reg, const std::string& sentence) {
+  tellOnce(reg, sentence, sentence);
 }
 
 void setRegistryPath(const std::string& path) {
@@ -241,13 +438,16 @@ void setRegistryPath(const std::string& path) {
   std::lock_guard guard(reg.lock);
   closeDatabase(reg);
   reg.configuredPath = path;
-  reg.openFailed = false;
+  reg.quietUntil = 0;
+  requestedAccess = RegistryAccess::ReadWrite;
 }
 
 bool openRegistry(const std::string& path, RegistryAccess access) {
   RegistryStore& reg = registryStore();
   std::lock_guard guard(reg.lock);
   reg.configuredPath = path;
+  requestedAccess = access;
+  reg.busyDeadline = nowMicros() + kBusyBudgetMicros;
   return openAt(reg, path, access);
 }
 
@@ -255,7 +455,7 @@ void closeRegistry() {
   RegistryStore& reg = registryStore();
   std::lock_guard guard(reg.lock);
   closeDatabase(reg);
-  reg.openFailed = false;
+  reg.quietUntil = 0;
 }
 
 }  // namespace device

@@ -27,11 +27,9 @@ TEST_F(SheetTest, AddRacerCreatesAndSelectsTheNextPage) {
   EXPECT_EQ(racers[3].state, Ready);
   EXPECT_EQ(racers[3].lapCount, 0);
   EXPECT_EQ(racerFromPage(racers[3].page), &racers[3]);
-  display().drawn().clear();
-  pumpSheet();  // paints
-  bool captionShown = false;
-  for (const DrawnText& d : display().drawn()) captionShown |= d.text == u"Racer 4";
-  EXPECT_TRUE(captionShown);
+  screen().clear();
+  pump();  // paints
+  EXPECT_TRUE(screen().drewTextIn(u"Racer 4", tabOnScreen(sheet, 3)));
 
   clearTicks();
   runFor(ms(100));

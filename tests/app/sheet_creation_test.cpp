@@ -2,7 +2,6 @@
 // creation, each record reset to Ready, the keyboard focus on the first page's START button.
 #include <gtest/gtest.h>
 
-#include "platform/controls/propsheet.h"
 #include "tests/app/sheet_fixture.h"
 
 namespace sheet_testing {
@@ -53,30 +52,25 @@ INSTANTIATE_TEST_SUITE_P(Screens, SheetCreation,
 // The tabs read "Racer 1" to "Racer n", each on its own tab.
 TEST_F(SheetTest, TabsShowThePageCaptions) {
   HWND sheet = buildSheet(3);
-  display().drawn().clear();
-  pumpSheet();  // paints
+  screen().clear();
+  pump();  // paints
   const std::u16string captions[] = {u"Racer 1", u"Racer 2", u"Racer 3"};
-  for (int i = 0; i < 3; ++i) {
-    RECT tab{};
-    ASSERT_TRUE(device::propertySheetTabRect(sheet, i, &tab));
-    POINT topLeft{tab.left, tab.top}, bottomRight{tab.right, tab.bottom};
-    ClientToScreen(sheet, &topLeft);
-    ClientToScreen(sheet, &bottomRight);
-    bool shown = false;
-    for (const DrawnText& d : display().drawn())
-      shown |= d.text == captions[i] && d.at.x >= topLeft.x && d.at.x < bottomRight.x &&
-               d.at.y >= topLeft.y && d.at.y < bottomRight.y;
-    EXPECT_TRUE(shown) << i;
-  }
-  for (const DrawnText& d : display().drawn()) EXPECT_NE(d.text, u"Racer 4");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(screen().drewTextIn(captions[i], tabOnScreen(sheet, i))) << i;
+  EXPECT_EQ(screen().findText(u"Racer 4"), nullptr);
 }
 
-TEST_F(SheetTest, SheetCallbackStoresTheSheetWindow) {
-  HWND sheet = buildSheet(2);
+// The sheet makes itself known while it is created, so the program's loop hands it the keys
+// even before the caller stores what the creation returned.
+TEST_F(SheetTest, TheSheetTakesTheKeysBeforeItsCreationReturns) {
+  makeMainWindow();
+  appSettings.timerCount = 2;
+  HWND sheet = createRacerSheet(shell.mainWindow);
   ASSERT_NE(sheet, nullptr);
-  shell.sheetWindow = nullptr;
-  EXPECT_EQ(sheetCallback(sheet, PSCB_INITIALIZED, 0), 0);
   EXPECT_EQ(shell.sheetWindow, sheet);
+  pump();
+  testing_device::pressKey(VK_TAB);
+  pump();
+  EXPECT_EQ(GetFocus(), GetDlgItem(racers[0].page, kLapResetButton));
 }
 
 TEST_F(SheetTest, PagesShowTheirRecordsTexts) {
@@ -103,28 +97,28 @@ TEST_F(SheetTest, ListBoxesGetTwentyPixelRows) {
 // A user can start timing with Space at once, and Tab walks the page's boxes in order.
 TEST_F(SheetTest, FocusStartsOnStartAndTabWalksThePage) {
   buildSheet(2);
-  pumpSheet();
+  pump();
   HWND page = racers[0].page;
   EXPECT_EQ(GetFocus(), GetDlgItem(page, kStartStopButton));
   for (int id : {kLapResetButton, kDriverEdit, kVehicleEdit, kCommentsEdit, kSpeedUnitCombo}) {
     testing_device::pressKey(VK_TAB);
-    pumpSheet();
+    pump();
     EXPECT_EQ(GetFocus(), GetDlgItem(page, id)) << id;
   }
 }
 
 TEST_F(SheetTest, PortraitTabOrderSkipsTheUnitBox) {
   buildSheet(1, kPortraitScreen);
-  pumpSheet();
+  pump();
   HWND page = racers[0].page;
   EXPECT_EQ(GetFocus(), GetDlgItem(page, kStartStopButton));
   for (int id : {kLapResetButton, kDriverEdit, kVehicleEdit, kCommentsEdit}) {
     testing_device::pressKey(VK_TAB);
-    pumpSheet();
+    pump();
     EXPECT_EQ(GetFocus(), GetDlgItem(page, id)) << id;
   }
   testing_device::pressKey(VK_TAB);
-  pumpSheet();
+  pump();
   EXPECT_NE(GetFocus(), GetDlgItem(page, kSpeedUnitCombo));
 }
 

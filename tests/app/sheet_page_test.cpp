@@ -15,12 +15,9 @@ using testing_device::typeText;
 TEST_F(SheetTest, TypedTextsReachTheRecordAtOnce) {
   HWND sheet = buildSheet(2);
   // The second page, as a user reaches it: its tab, then each box.
-  RECT tab{};
-  ASSERT_TRUE(device::propertySheetTabRect(sheet, 1, &tab));
-  POINT onTab{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
-  ClientToScreen(sheet, &onTab);
-  testing_device::clickAt(onTab);
-  pumpSheet();
+  RECT tab = tabOnScreen(sheet, 1);
+  testing_device::clickAt(POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  pump();
   HWND page = racers[1].page;
   ASSERT_EQ(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), reinterpret_cast<LRESULT>(page));
   struct Box {
@@ -33,12 +30,12 @@ TEST_F(SheetTest, TypedTextsReachTheRecordAtOnce) {
         Box{kCommentsEdit, racers[1].comments, u"wet"}}) {
     testing_device::click(GetDlgItem(page, box.id));
     typeText(box.typed);
-    pumpSheet();
+    pump();
     EXPECT_EQ(std::u16string(box.field), box.typed) << box.id;
   }
   // Deleting a character reaches the record as well.
   testing_device::pressKey(VK_BACK, false, false, false, u'\b');
-  pumpSheet();
+  pump();
   EXPECT_EQ(std::u16string(racers[1].comments), u"we");
   // The other page's record is untouched.
   EXPECT_EQ(racers[0].driver[0], 0);
@@ -50,28 +47,35 @@ TEST_F(SheetTest, APastedLongTextKeeps255Characters) {
   for (int i = 0; i < 300; ++i) pasted[i] = static_cast<char16_t>(u'a' + i % 26);
   SendDlgItemMessageW(racers[0].page, kCommentsEdit, EM_REPLACESEL, TRUE,
                       reinterpret_cast<LPARAM>(pasted.c_str()));
-  pumpSheet();
+  pump();
   EXPECT_EQ(std::u16string(racers[0].comments), pasted.substr(0, 255));
 }
 
-TEST_F(SheetTest, CommandsOfAForeignWindowAreIgnored) {
-  buildSheet(2);
-  HWND foreign = shell.mainWindow;
-  EXPECT_EQ(racerFromPage(foreign), nullptr);
+// Only the shown racers' pages are theirs: a page beyond them, though its record still names it,
+// is a foreign window whose typing reaches no record.
+TEST_F(SheetTest, PagesBeyondTheShownRacersAreForeign) {
+  buildSheet(3);
+  HWND third = racers[2].page;
+  EXPECT_EQ(racerFromPage(shell.mainWindow), nullptr);
   EXPECT_EQ(racerFromPage(reinterpret_cast<HWND>(12345)), nullptr);
-  SetDlgItemTextW(racers[0].page, kDriverEdit, u"Bo");
-  std::char_traits<char16_t>::copy(racers[0].driver, u"kept", 5);
-  EXPECT_EQ(racerPageProc(foreign, WM_COMMAND, kDriverEdit, 0), FALSE);
-  EXPECT_EQ(std::u16string(racers[0].driver), u"kept");
+  appSettings.timerCount = 2;
+  EXPECT_EQ(racerFromPage(third), nullptr);
+  EXPECT_EQ(racerFromPage(racers[1].page), &racers[1]);
+  std::char_traits<char16_t>::copy(racers[2].driver, u"kept", 5);
+  SetDlgItemTextW(third, kDriverEdit, u"Bo");
+  pump();
+  EXPECT_EQ(std::u16string(racers[2].driver), u"kept");
+  EXPECT_EQ(dlgText(third, kDriverEdit), u"Bo");
 }
 
-// START/STOP reports the command handled; every other command leaves default processing on.
+// The page's answer to a command, as its window gives it: START/STOP is handled; every other
+// command leaves default processing on, with hot keys off or on.
 TEST_F(SheetTest, PageCommandResults) {
   buildSheet(1);
   HWND page = racers[0].page;
   const struct {
     WPARAM command;
-    BOOL result;
+    LRESULT result;
   } cases[] = {{kStartStopButton, TRUE},
                {kLapResetButton, FALSE},
                {kDriverEdit, FALSE},
@@ -81,19 +85,11 @@ TEST_F(SheetTest, PageCommandResults) {
   for (bool hotKeys : {false, true}) {
     shell.hotKeysOn = hotKeys;
     for (const auto& c : cases)
-      EXPECT_EQ(racerPageProc(page, WM_COMMAND, c.command, 0), c.result) << c.command;
+      EXPECT_EQ(SendMessageW(page, WM_COMMAND, c.command, 0), c.result) << c.command;
   }
   // Other messages, the sheet's notifications included, are not handled.
-  EXPECT_EQ(racerPageProc(page, WM_NOTIFY, 0, 0), FALSE);
-}
-
-// Pages beyond the shown racers are not found, even when a record still names the window.
-TEST_F(SheetTest, LookupSearchesOnlyTheShownRacers) {
-  buildSheet(3);
-  HWND third = racers[2].page;
-  appSettings.timerCount = 2;
-  EXPECT_EQ(racerFromPage(third), nullptr);
-  EXPECT_EQ(racerFromPage(racers[1].page), &racers[1]);
+  NMHDR notice{};
+  EXPECT_EQ(SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice)), 0);
 }
 
 struct UnitCase {
@@ -129,12 +125,20 @@ TEST_F(SheetTest, UnitBoxHoldsTheSixUnitTextsInOrder) {
 TEST_F(SheetTest, ChangingTheUnitRemembersItForLaterPages) {
   appSettings.speedUnit = 1;
   buildSheet(2);
-  HWND page = racers[1].page;
-  SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, 4, 0);
-  // Only a selection change counts.
-  racerPageProc(page, WM_COMMAND, MAKEWPARAM(kSpeedUnitCombo, 7), 0);
+  RECT tab = tabOnScreen(shell.sheetWindow, 1);
+  testing_device::clickAt(POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  pump();
+  HWND combo = GetDlgItem(racers[1].page, kSpeedUnitCombo);
+  // Only a selection change counts: neither a selection set without notice nor opening the list.
+  SendMessageW(combo, CB_SETCURSEL, 3, 0);
+  testing_device::click(combo);
+  pump();
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(appSettings.speedUnit, 1);
-  racerPageProc(page, WM_COMMAND, MAKEWPARAM(kSpeedUnitCombo, CBN_SELCHANGE), 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  testing_device::pressKey(VK_DOWN);
+  pump();
+  ASSERT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 4);
   EXPECT_EQ(appSettings.speedUnit, 4);
   // The other page keeps its own selection; the next page starts with the latest choice.
   EXPECT_EQ(SendDlgItemMessageW(racers[0].page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0), 1);
@@ -187,8 +191,8 @@ TEST_P(TimerFont, RunningTimeGetsItsOwnTahomaFont) {
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font, fontOfControl(page, kStartStopButton));
     // What the device asked the display for, against a Tahoma font of the expected height.
-    device::FontRequest made = display().requestOf(font);
-    device::FontRequest expected = display().requestOf(tahoma(GetParam().height, GetParam().weight));
+    device::FontRequest made = screen().requestOf(font);
+    device::FontRequest expected = screen().requestOf(tahoma(GetParam().height, GetParam().weight));
     EXPECT_EQ(made.face, u"Tahoma");
     EXPECT_EQ(made.weight, GetParam().weight);
     EXPECT_EQ(made.pixelHeight, expected.pixelHeight);

@@ -12,7 +12,7 @@ class SheetProgram : public SheetTest {
  protected:
   // Answers the timer-count dialog with this count, at virtual time t milliseconds.
   void answerTimerCount(int64_t t, const std::u16string& count) {
-    display().at(ms(t), [count] {
+    at(t, [count] {
       HWND edit = GetFocus();
       ASSERT_EQ(GetDlgCtrlID(edit), 1211);
       SetWindowTextW(edit, count.c_str());
@@ -20,16 +20,15 @@ class SheetProgram : public SheetTest {
     });
   }
   void closeAt(int64_t t) {
-    display().at(ms(t), [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+    at(t, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   }
-  int run() { return WinMain(nullptr, nullptr, nullptr, SW_SHOW); }
 };
 
 TEST_F(SheetProgram, StartUpBuildsTheSheetWithTheFocusOnStart) {
   useScreen(kWideScreen);
   answerTimerCount(100, u"3");
   bool checked = false;
-  display().at(ms(200), [&] {
+  at(200, [&] {
     checked = true;
     HWND sheet = shell.sheetWindow;
     ASSERT_TRUE(IsWindow(sheet));
@@ -44,8 +43,8 @@ TEST_F(SheetProgram, StartUpBuildsTheSheetWithTheFocusOnStart) {
     EXPECT_EQ(s.top, ((m.bottom - m.top) - (s.bottom - s.top)) / 2);
   });
   // Add Racer from the menu: page 4, selected, below the command bar at x 0.
-  display().at(ms(300), [] { PostMessageW(shell.mainWindow, WM_COMMAND, 108, 0); });
-  display().at(ms(400), [&] {
+  at(300, [] { PostMessageW(shell.mainWindow, WM_COMMAND, 108, 0); });
+  at(400, [&] {
     HWND sheet = shell.sheetWindow;
     ASSERT_TRUE(IsWindow(racers[3].page));
     EXPECT_EQ(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), reinterpret_cast<LRESULT>(racers[3].page));
@@ -55,7 +54,7 @@ TEST_F(SheetProgram, StartUpBuildsTheSheetWithTheFocusOnStart) {
     EXPECT_EQ(s.top, CommandBar_Height(shell.commandBar) + 1);
   });
   closeAt(500);
-  run();
+  runProgram();
   EXPECT_TRUE(checked);
   EXPECT_EQ(appSettings.timerCount, 4);
 }
@@ -64,7 +63,7 @@ TEST_F(SheetProgram, NarrowScreenGetsABarePopupBelowTheCommandBar) {
   useScreen(kPortraitScreen);
   answerTimerCount(100, u"2");
   bool checked = false;
-  display().at(ms(200), [&] {
+  at(200, [&] {
     checked = true;
     HWND sheet = shell.sheetWindow;
     ASSERT_TRUE(IsWindow(sheet));
@@ -78,19 +77,19 @@ TEST_F(SheetProgram, NarrowScreenGetsABarePopupBelowTheCommandBar) {
     EXPECT_EQ(GetFocus(), GetDlgItem(racers[0].page, kStartStopButton));
   });
   closeAt(300);
-  run();
+  runProgram();
   EXPECT_TRUE(checked);
 }
 
 TEST_F(SheetProgram, TypedDriverIsSavedAtExit) {
   useScreen(kWideScreen);
   answerTimerCount(100, u"1");
-  display().at(ms(200), [] {
+  at(200, [] {
     testing_device::click(GetDlgItem(racers[0].page, kDriverEdit));
     testing_device::typeText(u"Ann");
   });
   closeAt(300);
-  run();
+  runProgram();
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
   WCHAR driver[kTextUnits] = {};

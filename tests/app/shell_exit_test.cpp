@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                              [] {
                                device::InputEvent e;
                                e.kind = device::InputKind::CloseRequest;
-                               static_cast<device::HeadlessDisplay&>(device::display()).inject(e);
+                               testing_device::inject(e);
                              }}),
-    [](const ::testing::TestParamInfo<WayOut>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WayOut>& test) { return test.param.name; });
 
 using Start = ShellTest;
 
@@ -62,7 +62,7 @@ TEST_F(Start, ClosingDuringTheTimerCountDialogSavesOnce) {
     ASSERT_NE(timerCountDialog(), nullptr);
     device::InputEvent e;
     e.kind = device::InputKind::CloseRequest;
-    display().inject(e);
+    screen().inject(e);
   });
   EXPECT_EQ(runProgram(), 1);
   int runWrites = registryWrites() - writesBefore;

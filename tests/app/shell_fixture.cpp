@@ -62,6 +62,7 @@ void ShellTest::SetUp() {
   DeviceTest::SetUp();
   device::setRegistryPath(registryFile(folder()));
   resetApplication();
+  testing_device::setPreTranslate(preTranslateMessage);
 }
 
 void ShellTest::TearDown() {
@@ -79,22 +80,11 @@ void ShellTest::resetApplication() {
   initRacers();
 }
 
-void ShellTest::useScreen(SIZE size) {
-  screen_ = std::make_unique<ListeningDisplay>(size);
-  device::setDisplay(screen_.get());
-}
-
-ListeningDisplay& ShellTest::display() {
-  if (!screen_) useScreen(SIZE{640, 480});
-  return *screen_;
-}
-
 void ShellTest::at(int64_t milliseconds, std::function<void()> step) {
-  display().at(ms(milliseconds), step);
+  screen().at(ms(milliseconds), step);
 }
 
 int ShellTest::runProgram() {
-  display();
   return WinMain(nullptr, nullptr, nullptr, SW_SHOW);
 }
 

@@ -1,38 +1,22 @@
-// The whole program on a headless device: fresh application state per test, a screen of the test's
-// size, the settings key to seed and read back, and a count of the registry writes of a run.
+// The whole program on a headless device: fresh application state per test, the program's own
+// loop step in the test loop, the settings key to seed and read back, and a count of the registry
+// writes of a run. A test chooses its screen with useScreen before the program starts.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "app/shell.h"
-#include "platform/display/headless/headless_display.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 #include "tests/support/device_test.h"
 
 namespace shell_testing {
 
-// A headless display that keeps the paths of the sounds it was asked to play.
-class ListeningDisplay : public device::HeadlessDisplay {
- public:
-  using HeadlessDisplay::HeadlessDisplay;
-  bool playSound(const std::string& path) override {
-    played.push_back(path);
-    return true;
-  }
-  std::vector<std::string> played;
-};
-
 class ShellTest : public testing_device::DeviceTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Replaces the display by one of this size; call before WinMain.
-  void useScreen(SIZE size);
-  // The display scripts and input go to.
-  ListeningDisplay& display();
   // Runs a step of the script inside the program's message loop at virtual time t milliseconds.
   void at(int64_t milliseconds, std::function<void()> step);
   // Starts the program; returns its exit code once the script has ended it.
@@ -52,9 +36,6 @@ class ShellTest : public testing_device::DeviceTest {
 
   // Resets racers, settings and the shell's state, as at process start.
   static void resetApplication();
-
- private:
-  std::unique_ptr<ListeningDisplay> screen_;
 };
 
 }  // namespace shell_testing

@@ -1,62 +1,81 @@
-// Hot-key routing: off, keys pass unchanged; on, every key of table 100 becomes a command to the
-// first racer's page, whichever racer it addresses.
+// Hot-key routing in the running program: off, keys pass unchanged; on, every key of table 100
+// becomes a command to the first racer's page, whichever racer it addresses.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "platform/core/window.h"
+#include "res/resource.h"
 #include "tests/app/shell_fixture.h"
 
 namespace shell_testing {
 namespace {
 
-std::vector<int>& received() {
-  static std::vector<int> commands;
-  return commands;
+struct Heard {
+  HWND window;
+  int command;
+  bool operator==(const Heard&) const = default;
+};
+
+// What windows of the running program were told, hot-key commands only; their own procedures
+// still handle every message.
+std::vector<Heard>& heard() {
+  static std::vector<Heard> all;
+  return all;
+}
+std::map<HWND, WNDPROC>& ownProcedures() {
+  static std::map<HWND, WNDPROC> all;
+  return all;
 }
 
-LRESULT recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COMMAND) received().push_back(LOWORD(wParam));
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT listeningProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  int command = LOWORD(wParam);
+  if (msg == WM_COMMAND && command > kHotKeyStartStop && command <= kHotKeyResetAll)
+    heard().push_back({hwnd, command});
+  return ownProcedures()[hwnd](hwnd, msg, wParam, lParam);
 }
 
+void listenTo(HWND hwnd) {
+  device::Window* w = device::windowFromHandle(hwnd);
+  ASSERT_NE(w, nullptr);
+  ownProcedures()[hwnd] = w->proc;
+  w->proc = listeningProc;
+}
+
+// The program with two racers; once the sheet is up, the pages and the main window are listened
+// to, Hot Keys is switched as asked, the step presses its keys and what follows sees them handled.
 class HotKeys : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    received().clear();
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = recordingProc;
-    wc.lpszClassName = u"shell test page";
-    RegisterClassW(&wc);
-    page = CreateWindowExW(0, u"shell test page", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                           nullptr);
-    shell.mainWindow = CreateWindowExW(0, u"shell test page", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
-                                       nullptr, nullptr);
-    table = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(100));
-    ASSERT_NE(table, nullptr);
-    appSettings.timerCount = 2;
-    racers[0].page = page;
-    racers[1].page = page;
+    heard().clear();
+    ownProcedures().clear();
+    storeNumber(u"TotalTimers", 2);
   }
-  static MSG keyDown(UINT vk) {
-    MSG msg{};
-    msg.message = WM_KEYDOWN;
-    msg.wParam = vk;
-    msg.typedChar = static_cast<WCHAR>(vk);
-    return msg;
+  void runWithHotKeys(
+      bool on, std::function<void()> step, std::function<void()> afterwards = [] {}) {
+    at(10, [] { testing_device::pressKey(VK_RETURN); });
+    at(20, [on] {
+      ASSERT_TRUE(IsWindow(racers[1].page));
+      for (HWND w : {racers[0].page, racers[1].page, shell.mainWindow}) listenTo(w);
+      if (on) SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(kCmdHotKeys, 0), 0);
+      ASSERT_EQ(shell.hotKeysOn, on ? 1 : 0);
+    });
+    at(30, step);
+    at(35, afterwards);
+    at(40, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(runProgram(), 1);
   }
-
-  HWND page = nullptr;
-  HACCEL table = nullptr;
+  static void press(UINT vk) { testing_device::pressKey(vk, false, false, false, static_cast<char16_t>(vk)); }
 };
 
 TEST_F(HotKeys, OffLeavesEveryKeyAlone) {
-  shell.hotKeysOn = 0;
-  for (UINT vk : {UINT('1'), UINT('Q'), UINT('Z')}) {
-    MSG msg = keyDown(vk);
-    EXPECT_EQ(translateHotKey(table, &msg), 0);
-  }
-  EXPECT_TRUE(received().empty());
+  runWithHotKeys(false, [] {
+    for (UINT vk : {UINT('1'), UINT('Q'), UINT('Z')}) press(vk);
+  });
+  EXPECT_TRUE(heard().empty());
 }
 
 struct KeyCase {
@@ -66,11 +85,14 @@ struct KeyCase {
 
 class HotKeyTable : public HotKeys, public ::testing::WithParamInterface<KeyCase> {};
 
+// Once per press, the key-up not translated, and always to the first page.
 TEST_P(HotKeyTable, OnSendsTheCommandToTheFirstPage) {
-  shell.hotKeysOn = 1;
-  MSG msg = keyDown(GetParam().vk);
-  EXPECT_EQ(translateHotKey(table, &msg), 1);
-  EXPECT_EQ(received(), std::vector<int>{GetParam().command});
+  HWND firstPage = nullptr;
+  runWithHotKeys(true, [&] {
+    firstPage = racers[0].page;
+    press(GetParam().vk);
+  });
+  EXPECT_EQ(heard(), (std::vector<Heard>{{firstPage, GetParam().command}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HotKeyTable,
@@ -80,37 +102,41 @@ INSTANTIATE_TEST_SUITE_P(Keys, HotKeyTable,
                                            KeyCase{'Y', 8006}, KeyCase{'U', 8007}, KeyCase{'I', 8008},
                                            KeyCase{'Z', 9001}, KeyCase{'X', 9002}, KeyCase{'C', 9003}));
 
-TEST_F(HotKeys, OtherKeysAndMessagesAreNotTranslated) {
-  shell.hotKeysOn = 1;
-  for (UINT vk : {UINT('9'), UINT('A'), UINT('O'), UINT(VK_RETURN), UINT(VK_SPACE)}) {
-    MSG msg = keyDown(vk);
-    EXPECT_EQ(translateHotKey(table, &msg), 0) << vk;
-  }
-  MSG up = keyDown('1');
-  up.message = WM_KEYUP;
-  EXPECT_EQ(translateHotKey(table, &up), 0);
-  EXPECT_TRUE(received().empty());
+TEST_F(HotKeys, OtherKeysAreNotTranslated) {
+  runWithHotKeys(true, [] {
+    for (UINT vk : {UINT('9'), UINT('A'), UINT('O'), UINT(VK_RETURN), UINT(VK_SPACE)}) press(vk);
+  });
+  EXPECT_TRUE(heard().empty());
 }
 
 // Routing stops at the first shown racer without a page: the main window is not tried either.
 TEST_F(HotKeys, ARacerWithoutPageStopsTheRouting) {
-  shell.hotKeysOn = 1;
-  racers[0].page = nullptr;
-  MSG msg = keyDown('1');
-  EXPECT_EQ(translateHotKey(table, &msg), 0);
-  EXPECT_TRUE(received().empty());
+  HWND first = nullptr;
+  runWithHotKeys(
+      true,
+      [&] {
+        first = racers[0].page;
+        racers[0].page = nullptr;
+        press('1');
+      },
+      [&] { racers[0].page = first; });
+  EXPECT_TRUE(heard().empty());
 }
 
 // Without shown racers the main window gets the command.
 TEST_F(HotKeys, WithNoRacersTheMainWindowGetsIt) {
-  shell.hotKeysOn = 1;
-  appSettings.timerCount = 0;
-  MSG msg = keyDown('C');
-  EXPECT_EQ(translateHotKey(table, &msg), 1);
-  EXPECT_EQ(received(), std::vector<int>{9003});
+  runWithHotKeys(
+      true,
+      [] {
+        appSettings.timerCount = 0;
+        press('C');
+      },
+      [] { appSettings.timerCount = 2; });
+  EXPECT_EQ(heard(), (std::vector<Heard>{{shell.mainWindow, 9003}}));
 }
 
-// The whole loop: with Hot Keys on, key 1 in the Driver box of the first page does not type.
+// The whole loop: with Hot Keys on, key 1 in the Driver box of the first page does not type, also
+// after a menu was opened and closed.
 TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
   std::u16string typedOff, typedOn;
   at(10, [&] { testing_device::pressKey(VK_RETURN); });
@@ -124,16 +150,16 @@ TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
     typedOff = testing_device::windowText(GetDlgItem(racers[0].page, 101));
     SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0);
     SetFocus(GetDlgItem(racers[0].page, 101));
+    // A menu opened and closed again gives the keyboard back to the hot keys.
+    testing_device::pressKey('F', false, false, true);
+    testing_device::pressKey(VK_ESCAPE);
+    testing_device::pressKey(VK_ESCAPE);
     testing_device::typeText(u"1");
   });
   at(40, [&] {
     typedOn = testing_device::windowText(GetDlgItem(racers[0].page, 101));
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });
-  // The fixture's windows are not the program's.
-  DestroyWindow(page);
-  DestroyWindow(shell.mainWindow);
-  resetApplication();
   runProgram();
   EXPECT_EQ(typedOff, u"1");
   EXPECT_EQ(typedOn, u"1");
@@ -151,11 +177,8 @@ TEST_F(HotKeys, AnOpenMenuTakesItsLettersBeforeTheHotKeys) {
     // Still running: the letter went to the hot keys.
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });
-  DestroyWindow(page);
-  DestroyWindow(shell.mainWindow);
-  resetApplication();
   runProgram();
-  endedByMenu = display().pendingScriptSteps() == 1;
+  endedByMenu = screen().pendingScriptSteps() == 1;
   EXPECT_TRUE(endedByMenu);
 }
 

@@ -126,25 +126,25 @@ TEST_F(Menu, AboutShowsTheVersionOverTheSheet) {
 }
 
 TEST_F(Menu, TheClickSoundPlaysOnlyWithSoundOn) {
-  display();
   appSettings.soundOn = 0;
   playClickSound();
-  EXPECT_TRUE(display().played.empty());
+  EXPECT_TRUE(screen().played.empty());
   appSettings.soundOn = 1;
   playClickSound();
-  ASSERT_EQ(display().played.size(), 1u);
-  EXPECT_EQ(display().played[0], folder() + "/windows/voicbeep.wav");
+  ASSERT_EQ(screen().played.size(), 1u);
+  EXPECT_EQ(screen().played[0], folder() + "/windows/voicbeep.wav");
 }
 
 TEST_F(Menu, SheetTitle) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = u"shell test sheet";
-  RegisterClassW(&wc);
-  shell.sheetWindow = CreateWindowExW(0, u"shell test sheet", u"Kalvora", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                      nullptr, nullptr, nullptr);
-  setSheetTitle(u"Oval");
-  EXPECT_EQ(windowText(shell.sheetWindow), u"Oval");
+  std::u16string title;
+  at(10, [&] { pressKey(VK_RETURN); });
+  at(20, [&] {
+    setSheetTitle(u"Oval");
+    title = windowText(shell.sheetWindow);
+    PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
+  });
+  runProgram();
+  EXPECT_EQ(title, u"Oval");
 }
 
 TEST_F(Menu, TheStoredTrackNameBecomesTheSheetTitle) {

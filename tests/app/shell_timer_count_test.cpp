@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, TimerCountEntry,
                                            EntryCase{u"abc", 1}, EntryCase{u"0", 1}, EntryCase{u"-2", 1},
                                            EntryCase{u"2x", 1}));
 
-TEST_F(TimerCount, EscapeCancelAndTheCloseBoxLeaveItOpen) {
+// Every command but OK is left to the dialog manager, which does nothing with them.
+TEST_F(TimerCount, EscapeCancelTheCloseBoxAndOtherCommandsLeaveItOpen) {
   storeNumber(u"TotalTimers", 2);
   HWND dialog = nullptr;
   at(10, [&] {
@@ -132,7 +133,8 @@ TEST_F(TimerCount, EscapeCancelAndTheCloseBoxLeaveItOpen) {
     EXPECT_TRUE(IsWindowVisible(dialog));
     SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);  // the caption's close box
     SendMessageW(dialog, WM_CLOSE, 0, 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    for (int command : {IDCANCEL, 0, 3, 1211, 7000})
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
   });
   at(30, [&] {
     ASSERT_TRUE(IsWindow(dialog));
@@ -161,13 +163,6 @@ TEST_F(TimerCount, TheOkButtonClosesIt) {
   });
   runProgram();
   EXPECT_EQ(appSettings.timerCount, 2);
-}
-
-// The dialog's procedure on its own: every command but OK is left to the dialog manager.
-TEST_F(TimerCount, OnlyOkIsHandled) {
-  for (int command : {IDCANCEL, 0, 3, 1211, 7000})
-    EXPECT_EQ(timerCountDialogProc(nullptr, WM_COMMAND, MAKEWPARAM(command, 0), 0), FALSE) << command;
-  EXPECT_EQ(timerCountDialogProc(nullptr, WM_CLOSE, 0, 0), FALSE);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real program in a real X window (the test script starts a private Xvfb), driven with real
 // X input through xdotool, checked by what it wrote to its registry.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +35,14 @@ std::string run(const std::string& command) {
   return out;
 }
 
+// A null-terminated list of the strings' characters, as exec takes them.
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,10 +55,11 @@ class ProgramTest : public ::testing::Test {
     for (const char* sub : {"documents", "device"}) std::filesystem::create_directories(folder_ + "/" + sub);
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    for (pid_t* pid : {&pid_, &holder_})
+      if (*pid > 0) {
+        kill(*pid, SIGKILL);
+        waitpid(*pid, nullptr, 0);
+      }
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
 
@@ -70,15 +82,16 @@ class ProgramTest : public ::testing::Test {
       if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
     const char* path = getenv("PATH");
     env.push_back("PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = pointersTo(env);
     std::string program = KALVORA_PROGRAM;
     std::vector<std::string> args = {program, "--zoom=1", "--screen=640x480"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    std::vector<char*> argv = pointersTo(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
     // The window appears once the device is up.
     for (int i = 0; i < 100 && window_.empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -149,8 +162,40 @@ class ProgramTest : public ::testing::Test {
     return value;
   }
 
+  // A second process (python3's sqlite3) that runs sql on the registry and holds what it took for
+  // holdSeconds; returns once it holds it.
+  void holdRegistry(const std::string& sql, double holdSeconds) {
+    std::string script =
+        "import sqlite3, time, sys\n"
+        "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "cur = db.cursor()\n"
+        "for s in sys.argv[2].split(';'):\n"
+        "    s.strip() and cur.execute(s).fetchall()\n"
+        "open(sys.argv[3], 'w').close()\n"
+        "time.sleep(float(sys.argv[4]))\n"
+        "db.commit()\n";
+    std::string ready = folder_ + "/held";
+    std::filesystem::remove(ready);
+    std::vector<std::string> args = {
+        "python3", "-c", script, folder_ + "/device/registry.db", sql, ready, std::to_string(holdSeconds)};
+    std::vector<char*> argv = pointersTo(args);
+    ASSERT_EQ(posix_spawnp(&holder_, "python3", nullptr, nullptr, argv.data(), environ), 0);
+    for (int i = 0; i < 100 && !std::filesystem::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(ready)) << "the second process did not take the registry";
+  }
+  void awaitHolder() {
+    if (holder_ > 0) waitpid(holder_, nullptr, 0);
+    holder_ = -1;
+  }
+  std::string programErrors() {
+    std::ifstream in(folder_ + "/stderr");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   std::string display_, folder_, window_;
   pid_t pid_ = -1;
+  pid_t holder_ = -1;
   int left_ = 0, top_ = 0;
 };
 
@@ -197,6 +242,78 @@ TEST_F(ProgramTest, TerminateSignalClosesTheProgramThroughItsExitSteps) {
   kill(pid_, SIGTERM);
   EXPECT_EQ(waitForExit(10), 0);
   EXPECT_EQ(registryNumber(u"TotalTimers"), 3u);
+}
+
+// Another program holds the fresh registry locked while kalvora starts: the user is told before
+// the timer-count question, and what the run changes is saved once the lock has gone.
+TEST_F(ProgramTest, ALockAtStartIsToldFirstAndTheSettingsAreStillSavedAtExit) {
+  holdRegistry("BEGIN EXCLUSIVE", 4);
+  start();
+  pointAt(320, 240);
+  keys("Return");  // the message box; without it this would answer the count question with 1
+  keys("2 Return");
+  EXPECT_NE(programErrors().find("locked by another program"), std::string::npos) << programErrors();
+  awaitHolder();
+  keys("alt+f");
+  keys("c");
+  EXPECT_EQ(waitForExit(10), 0);
+  EXPECT_EQ(registryNumber(u"TotalTimers"), 2u);
+}
+
+// A reader in another program during exit: the save goes on beside it, without waiting.
+TEST_F(ProgramTest, AReaderDuringExitDoesNotHoldUpTheSave) {
+  start();
+  pointAt(320, 240);
+  keys("2 Return");
+  keys("Tab Tab");
+  type("Ann");
+  holdRegistry("BEGIN; SELECT * FROM vals", 10);
+  keys("alt+f");
+  keys("c");
+  EXPECT_EQ(waitForExit(4), 0);  // bounded: the reader still holds the file for seconds
+  EXPECT_EQ(registryNumber(u"TotalTimers"), 2u);
+  EXPECT_EQ(registryText(u"driver1"), u"Ann");
+}
+
+// A writer holding the file at exit: a normal close shows the message and waits for it; SIGTERM
+// says it on the error output only and ends at once.
+TEST_F(ProgramTest, ASaveThatCannotBeKeptIsToldInABoxOrOnlyOnTheErrorOutputForASignal) {
+  for (bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "SIGTERM" : "menu close");
+    start();
+    pointAt(320, 240);
+    keys("3 Return");
+    holdRegistry("BEGIN EXCLUSIVE", 6);
+    if (bySignal) {
+      kill(pid_, SIGTERM);
+      EXPECT_EQ(waitForExit(4), 0);
+    } else {
+      keys("alt+f");
+      keys("c");
+      EXPECT_EQ(waitForExit(4), -1) << "the program ended without showing why nothing was kept";
+      keys("Return");
+      EXPECT_EQ(waitForExit(4), 0);
+    }
+    EXPECT_NE(programErrors().find("could not keep its settings"), std::string::npos) << programErrors();
+    awaitHolder();
+    EXPECT_NE(registryNumber(u"TotalTimers"), 3u);
+    window_.clear();
+    if (pid_ > 0) kill(pid_, SIGKILL), waitForExit(2);
+  }
+}
+
+TEST_F(ProgramTest, F12NeverReplacesAnEarlierScreenshot) {
+  std::string earlier = folder_ + "/documents/kalvora-screenshot-1.png";
+  { std::ofstream(earlier) << "an earlier run"; }
+  start();
+  pointAt(320, 240);
+  keys("F12");
+  std::string next = folder_ + "/documents/kalvora-screenshot-2.png";
+  for (int i = 0; i < 30 && !std::filesystem::exists(next); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(std::filesystem::exists(next));
+  std::ifstream in(earlier);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(ButtonTest, DisabledButtonTakesNoClickAndIsGray) {
   EXPECT_EQ(clicks(), 0);
   EXPECT_NE(GetFocus(), button);
   repaint();
-  const auto* text = recorder.findText(u"START");
+  const auto* text = screen().findText(u"START");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->color, device::style::kGrayText);
   EnableWindow(button, TRUE);
@@ -157,20 +157,22 @@ TEST_F(ButtonTest, NewTextIsDrawnCentred) {
   repaint();
   SetWindowTextW(button, u"STOP");
   EXPECT_TRUE(device::hasInvalidAreas());
-  recorder.clear();
+  screen().clear();
   device::paintInvalidWindows();
-  const auto* text = recorder.findText(u"STOP");
+  const auto* text = screen().findText(u"STOP");
   ASSERT_NE(text, nullptr);
   RECT r = controls_test::screenRectOf(button);
   int textW = device::textWidth(device::fontOf(button), u"STOP");
   EXPECT_NEAR(text->x + textW / 2, (r.left + r.right) / 2, 2);
   EXPECT_NEAR(text->top + text->height / 2, (r.top + r.bottom) / 2, 2);
-  EXPECT_EQ(recorder.findText(u"START"), nullptr);
+  EXPECT_EQ(screen().findText(u"START"), nullptr);
 }
 
-TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksAndShowsItsCaptionOnTheTopLine) {
+TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksLetsThemThroughAndShowsItsCaptionOnTheTopLine) {
   HWND focused = makeButton(BS_PUSHBUTTON);
   SetFocus(focused);
+  // A button beneath the group box in the z-order: the frame lies over it and must let it be clicked.
+  HWND beneath = child(u"BUTTON", u"LAP", WS_TABSTOP | BS_PUSHBUTTON, 330, 125, 60, 24, 78);
   HWND group = child(u"BUTTON", u"MainTimer", BS_GROUPBOX, 200, 100, 200, 60, 77);
   controls_test::notices().clear();
   testing_device::clickAt(controls_test::screenPoint(group, 100, 30));
@@ -180,10 +182,13 @@ TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksAndShowsItsCaptionOnTheTopLine
   EXPECT_EQ(GetFocus(), focused);
   EXPECT_FALSE(SendMessageW(group, BM_GETSTATE, 0, 0) & BST_PUSHED);
   repaint();
-  const auto* caption = recorder.findText(u"MainTimer");
+  const auto* caption = screen().findText(u"MainTimer");
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->top, 100);
   EXPECT_GT(caption->x, 200);
+  testing_device::click(beneath);
+  pump();
+  EXPECT_EQ(countOf(78, BN_CLICKED), 1);
 }
 
 }  // namespace

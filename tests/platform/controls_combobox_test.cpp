@@ -1,5 +1,6 @@
 // COMBOBOX: the item list and its messages, the edit part, and the drop-down list driven by
 // mouse and keys inside a dialog like Track Info.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,25 +50,13 @@ class ComboBoxTest : public controls_test::ControlsTest {
     for (const char16_t* unit : {u"meters", u"yards", u"kilometers", u"miles"})
       SendMessageW(units, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
     notices().clear();
+    // Input goes through the dialog manager, as in a dialog's own loop.
+    testing_device::setPreTranslate([this](MSG* msg) { return IsDialogMessageW(dialog, msg) != 0; });
   }
 
-  // Input goes through the dialog manager, as in a dialog's own loop.
-  void pumpDialog() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!IsDialogMessageW(dialog, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-  }
   void press(UINT vk, bool alt = false, char16_t character = 0) {
     testing_device::pressKey(vk, false, false, alt, character);
-    pumpDialog();
+    pump();
   }
 
   static int selection(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
@@ -80,13 +69,28 @@ class ComboBoxTest : public controls_test::ControlsTest {
   static LRESULT add(HWND combo, const char16_t* text) {
     return SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
-  // The open list holds the mouse; a row's centre on the screen, counted from its first shown row.
-  POINT rowPoint(HWND combo, int shownRow) {
+  // The rows the open list (it holds the mouse) shows, top to bottom, as drawn: the texts that lie
+  // wholly inside it.
+  std::vector<controls_test::RecordingDisplay::Text> shownRows() {
     HWND list = GetCapture();
     EXPECT_NE(list, nullptr);
     RECT r = controls_test::screenRectOf(list);
-    int rowHeight = device::height(controls_test::screenRectOf(combo)) - 8 + 2;
-    return POINT{r.left + 8, r.top + 1 + shownRow * rowHeight + rowHeight / 2};
+    repaint();
+    std::vector<controls_test::RecordingDisplay::Text> rows;
+    for (const auto& t : screen().texts)
+      if (t.x >= r.left && t.top >= r.top && t.top + t.height <= r.bottom && t.x < r.right) rows.push_back(t);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+    return rows;
+  }
+  // The middle of a shown row's text, counted from the first shown row.
+  POINT rowPoint(int shownRow) {
+    std::vector<controls_test::RecordingDisplay::Text> rows = shownRows();
+    if (shownRow >= static_cast<int>(rows.size())) {
+      ADD_FAILURE() << "the list shows " << rows.size() << " rows";
+      return POINT{0, 0};
+    }
+    const auto& row = rows[shownRow];
+    return POINT{row.x + 2, row.top + row.height / 2};
   }
 
   HWND dialog = nullptr;
@@ -196,41 +200,51 @@ TEST_F(ComboBoxTest, TheEditPartHoldsTheTextThatDialogCallsReadAndWrite) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(GetDlgCtrlID(edit), 1001);
   click(edit);
-  pumpDialog();
+  pump();
   EXPECT_EQ(GetFocus(), edit);
   SendMessageW(names, EM_SETSEL, 0, -1);
   testing_device::typeText(u"Spa");
-  pumpDialog();
+  pump();
   GetDlgItemTextW(dialog, kNameCombo, text, 256);
   EXPECT_EQ(std::u16string(text), u"Spa");
   EXPECT_EQ(countOf(kNameCombo, CBN_EDITCHANGE), 3);
 }
 
 TEST_F(ComboBoxTest, TheClosedBoxIsOneRowHighAndItsListTakesTheRestOfTheTemplateHeight) {
+  SendMessageW(units, CB_SETCURSEL, 1, 0);
+  repaint();
   RECT closed = controls_test::screenRectOf(units);
-  int fontHeight = device::fontMetrics(device::fontOf(units)).height;
-  EXPECT_EQ(device::height(closed), fontHeight + 8);
+  const controls_test::RecordingDisplay::Text* shown = screen().findText(u"yards");
+  ASSERT_NE(shown, nullptr);
+  // The selection's text fits inside the box, which has no room for a second row.
+  EXPECT_GE(shown->top, closed.top);
+  EXPECT_LE(shown->top + shown->height, closed.bottom);
+  EXPECT_LT(device::height(closed), 2 * shown->height);
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   RECT list = controls_test::screenRectOf(GetCapture());
   EXPECT_EQ(list.top, closed.bottom);  // right below the box
   EXPECT_EQ(list.left, closed.left);
   EXPECT_EQ(device::width(list), device::width(closed));
-  // 59 dialog units hold the box and four rows: the four units show without scrolling.
-  EXPECT_EQ(device::height(list), 4 * (fontHeight + 2) + 2);
+  // 59 dialog units hold the box and four rows: the four units show without scrolling, with no
+  // room left for a fifth.
+  std::vector<controls_test::RecordingDisplay::Text> rows = shownRows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rows[i].text, item(units, i));
+  EXPECT_LT(list.bottom - rows.back().top - rows.back().height, rows.back().height);
   EXPECT_LE(device::height(list) + device::height(closed), 59 * 13 / 8);
 }
 
 TEST_F(ComboBoxTest, ClickingAnItemOfTheOpenListSelectsItAndNotifiesSelChangeThenCloseUp) {
   SendMessageW(units, CB_SETCURSEL, 0, 0);
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   EXPECT_EQ(GetFocus(), units);
   EXPECT_EQ(countOf(kUnitCombo, CBN_DROPDOWN), 1);
-  testing_device::clickAt(rowPoint(units, 2));
-  pumpDialog();
+  testing_device::clickAt(rowPoint(2));
+  pump();
   EXPECT_FALSE(dropped(units));
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(selection(units), 2);
@@ -305,11 +319,11 @@ TEST_F(ComboBoxTest, TheOpenListTakesTheArrowsEnterAndEscapeBeforeTheDialog) {
 TEST_F(ComboBoxTest, AClickOutsideTheOpenListClosesItWithoutAChange) {
   SendMessageW(units, CB_SETCURSEL, 3, 0);
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   HWND list = GetCapture();
   testing_device::clickAt(POINT{600, 450});
-  pumpDialog();
+  pump();
   EXPECT_FALSE(dropped(units));
   EXPECT_FALSE(IsWindow(list));  // the pop-up is destroyed when it closes
   EXPECT_EQ(selection(units), 3);
@@ -317,10 +331,10 @@ TEST_F(ComboBoxTest, AClickOutsideTheOpenListClosesItWithoutAChange) {
   EXPECT_EQ(countOf(kUnitCombo, CBN_CLOSEUP), 1);
   // A second click on the box while open closes it too.
   click(units);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(units));
   click(units);
-  pumpDialog();
+  pump();
   EXPECT_FALSE(dropped(units));
 }
 
@@ -336,14 +350,13 @@ TEST_F(ComboBoxTest, ALongListScrollsWithTheWheelAndTheScrollBar) {
   ASSERT_TRUE(dropped(names));
   HWND list = GetCapture();
   RECT r = controls_test::screenRectOf(list);
-  int rowHeight = device::height(controls_test::screenRectOf(names)) - 6;
-  int rows = (device::height(r) - 2) / rowHeight;
-  EXPECT_GT(rows, 3);
-  EXPECT_LT(rows, 20);
+  size_t rows = shownRows().size();
+  EXPECT_GT(rows, 3u);
+  EXPECT_LT(rows, 20u);
   controls_test::wheel(POINT{r.left + 10, r.top + 10}, -1);  // one notch down: three rows
-  pumpDialog();
-  testing_device::clickAt(rowPoint(names, 0));
-  pumpDialog();
+  pump();
+  testing_device::clickAt(rowPoint(0));
+  pump();
   EXPECT_EQ(selection(names), 3);
   WCHAR text[64];
   GetDlgItemTextW(dialog, kNameCombo, text, 64);
@@ -355,10 +368,10 @@ TEST_F(ComboBoxTest, ALongListScrollsWithTheWheelAndTheScrollBar) {
   list = GetCapture();
   r = controls_test::screenRectOf(list);
   testing_device::clickAt(POINT{r.right - 6, r.bottom - 6});
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(names));  // a click on the bar keeps the list open
-  testing_device::clickAt(rowPoint(names, 0));
-  pumpDialog();
+  testing_device::clickAt(rowPoint(0));
+  pump();
   EXPECT_EQ(selection(names), 1);  // the selection was in view, so the list opened at the top
 }
 
@@ -367,7 +380,7 @@ TEST_F(ComboBoxTest, TheListOpensAboveTheBoxWhenBelowWouldLeaveTheScreen) {
                              parent, reinterpret_cast<HMENU>(60), nullptr, nullptr);
   for (int i = 0; i < 6; ++i) add(low, u"item");
   click(low);
-  pumpDialog();
+  pump();
   ASSERT_TRUE(dropped(low));
   RECT box = controls_test::screenRectOf(low), list = controls_test::screenRectOf(GetCapture());
   EXPECT_EQ(list.bottom, box.top);
@@ -391,15 +404,44 @@ TEST_F(ComboBoxTest, DownInTheEditPartPutsTheNextItemIntoIt) {
   EXPECT_EQ(countOf(kNameCombo, CBN_EDITCHANGE), 0);
 }
 
+// The drop-down's window class is the combo box's own: made by name, it is refused, not half made.
+TEST_F(ComboBoxTest, TheDropDownListCannotBeMadeWithoutItsBox) {
+  EXPECT_EQ(CreateWindowExW(0, u"device.ComboList", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr,
+                            nullptr, nullptr),
+            nullptr);
+  click(units);
+  pump();
+  EXPECT_TRUE(dropped(units));  // a box still opens its own
+}
+
 TEST_F(ComboBoxTest, DestroyingTheDialogWithTheListOpenLeavesNothingBehind) {
   click(units);
-  pumpDialog();
+  pump();
   HWND list = GetCapture();
   ASSERT_NE(list, nullptr);
   DestroyWindow(dialog);
   EXPECT_FALSE(IsWindow(list));
   EXPECT_FALSE(IsWindow(units));
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The open list keeps the wheel: at its end nothing reaches the dialog or the window behind it, and
+// the list stays open where it is.
+TEST_F(ComboBoxTest, AWheelTheOpenListCannotUseGoesNowhere) {
+  click(units);
+  pump();
+  ASSERT_TRUE(dropped(units));
+  RECT r = controls_test::screenRectOf(GetCapture());
+  for (int notches : {1, -1, -5}) {
+    controls_test::wheel(POINT{r.left + 10, r.top + 10}, notches);
+    pump();
+    EXPECT_TRUE(dropped(units)) << notches;
+  }
+  EXPECT_TRUE(controls_test::parentMessages().empty());
+  EXPECT_TRUE(controls_test::sameRect(controls_test::screenRectOf(GetCapture()), r));
+  testing_device::clickAt(rowPoint(0));
+  pump();
+  EXPECT_EQ(selection(units), 0);  // the four units were never scrolled
 }
 
 }  // namespace

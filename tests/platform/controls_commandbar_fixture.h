@@ -13,6 +13,8 @@
 
 namespace commandbar_test {
 
+using testing_device::mouse;
+
 constexpr WORD kMenuId = 9101;
 constexpr WORD kBitmapId = 9101;
 
@@ -115,13 +117,6 @@ class CommandBarTest : public testing_device::DeviceTest {
   POINT entryCenter(int entry) {
     RECT r = entryRect(entry);
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
-  static void mouse(device::InputKind kind, POINT p) {
-    device::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    static_cast<device::HeadlessDisplay&>(device::display()).inject(e);
   }
   std::vector<UINT> messagesHeard(UINT message) {
     std::vector<UINT> out;

@@ -2,7 +2,7 @@
 // Enter presses the default button, Escape cancels.
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/resource_script.h"
 #include "tests/platform/controls_test_support.h"
 
@@ -60,16 +60,16 @@ TEST_F(DialogKeysTest, TabAndShiftTabWalkTheTabStopsInOrder) {
   };
   const Step steps[] = {{false}, {false}, {false}, {false}, {true}, {true}};
   int64_t t = 10;
-  recorder.at(ms(t), [&] {
+  screen().at(ms(t), [&] {
     seen.push_back(focusedId());
     driver = GetDlgItem(GetParent(GetFocus()), kDriver);
   });
   for (const Step& s : steps) {
-    recorder.at(ms(t), [s] { pressKey(VK_TAB, s.shift); });
+    screen().at(ms(t), [s] { pressKey(VK_TAB, s.shift); });
     t += 10;
-    recorder.at(ms(t), [&] { seen.push_back(focusedId()); });
+    screen().at(ms(t), [&] { seen.push_back(focusedId()); });
   }
-  recorder.at(ms(t + 10), [] { pressKey(VK_ESCAPE); });
+  screen().at(ms(t + 10), [] { pressKey(VK_ESCAPE); });
   EXPECT_EQ(run(), IDCANCEL);
   const std::vector<int> expected = {kDriver, IDOK, IDCANCEL, kVehicle, kDriver, kVehicle, IDCANCEL};
   EXPECT_EQ(seen, expected);
@@ -78,15 +78,15 @@ TEST_F(DialogKeysTest, TabAndShiftTabWalkTheTabStopsInOrder) {
 
 TEST_F(DialogKeysTest, TabIntoAnEditSelectsItsText) {
   DWORD start = 9, end = 9;
-  recorder.at(ms(10), [] {
+  screen().at(ms(10), [] {
     SendMessageW(GetFocus(), EM_SETSEL, 1, 1);
     pressKey(VK_TAB, true);  // back to the Vehicle edit, then forward to Driver again
   });
-  recorder.at(ms(20), [] { pressKey(VK_TAB); });
-  recorder.at(ms(30), [&] {
+  screen().at(ms(20), [] { pressKey(VK_TAB); });
+  screen().at(ms(30), [&] {
     SendMessageW(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   });
-  recorder.at(ms(40), [] { pressKey(VK_ESCAPE); });
+  screen().at(ms(40), [] { pressKey(VK_ESCAPE); });
   run();
   EXPECT_EQ(start, 0u);
   EXPECT_EQ(end, 3u);  // "abc"
@@ -111,8 +111,8 @@ TEST_F(DialogKeysTest, EnterEscapeAndSpaceEndTheDialogThroughItsButtons) {
     SCOPED_TRACE(c.name);
     commands.clear();
     int64_t t = device::clockMicros() / 1000 + 10;
-    for (int i = 0; i < c.tabs; ++i, t += 10) recorder.at(ms(t), [] { pressKey(VK_TAB); });
-    recorder.at(ms(t), [c] { pressKey(c.vk, false, false, false, c.character); });
+    for (int i = 0; i < c.tabs; ++i, t += 10) screen().at(ms(t), [] { pressKey(VK_TAB); });
+    screen().at(ms(t), [c] { pressKey(c.vk, false, false, false, c.character); });
     EXPECT_EQ(run(), c.result);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0], c.result);

@@ -330,20 +330,20 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretInTheBox) {
   repaint();
   RECT r = controls_test::screenRectOf(narrow);
   auto caretIn = [&](int left, int right) {
-    for (const auto& f : recorder.fills)
+    for (const auto& f : screen().fills)
       if (f.color == device::style::kText && f.rect.right - f.rect.left == 1 &&
           f.rect.bottom - f.rect.top == 13)
         return f.rect.left >= left && f.rect.left < right;
     return false;
   };
-  const auto* text = recorder.findText(u"abcdefghijklmnopqrstuvwxyz");
+  const auto* text = screen().findText(u"abcdefghijklmnopqrstuvwxyz");
   ASSERT_NE(text, nullptr);
   EXPECT_LT(text->x, r.left);  // scrolled: the start is out at the left
   EXPECT_TRUE(caretIn(r.left + 2, r.right - 2));
   pressKey(VK_HOME);
   pump();
   repaint();
-  text = recorder.findText(u"abcdefghijklmnopqrstuvwxyz");
+  text = screen().findText(u"abcdefghijklmnopqrstuvwxyz");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->x, r.left + kTextLeft);
   EXPECT_TRUE(caretIn(r.left + 2, r.left + kTextLeft + 1));

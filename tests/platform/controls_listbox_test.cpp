@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/listbox.h"
+#include "platform/controls/scroll_bar.h"
 #include "platform/controls/style.h"
 #include "tests/platform/controls_test_support.h"
 
@@ -137,8 +137,8 @@ TEST_F(ListBoxTest, NoSelectionBoxNeverSelectsOrHighlights) {
   EXPECT_EQ(countOf(kId, LBN_SELCHANGE), 0);
   EXPECT_EQ(GetFocus(), edit);
   repaint();
-  EXPECT_FALSE(recorder.filledWith(device::style::kHighlight));
-  EXPECT_NE(recorder.findText(u"row 0"), nullptr);
+  EXPECT_FALSE(screen().filledWith(device::style::kHighlight));
+  EXPECT_NE(screen().findText(u"row 0"), nullptr);
 }
 
 TEST_F(ListBoxTest, UserSelectionNotifiesProgramSelectionDoesNot) {
@@ -158,7 +158,7 @@ TEST_F(ListBoxTest, UserSelectionNotifiesProgramSelectionDoesNot) {
   EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 99, 0), LB_ERR);  // out of range: nothing selected
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
   repaint();
-  EXPECT_FALSE(recorder.filledWith(device::style::kHighlight));
+  EXPECT_FALSE(screen().filledWith(device::style::kHighlight));
 
   // The keyboard selection moves the view with it.
   SendMessageW(list, LB_SETCURSEL, 0, 0);
@@ -171,8 +171,8 @@ TEST_F(ListBoxTest, UserSelectionNotifiesProgramSelectionDoesNot) {
   pump();
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
   repaint();
-  EXPECT_TRUE(recorder.filledWith(device::style::kHighlight));
-  EXPECT_EQ(recorder.fillsCutByClip(), 0);  // the highlight comes after the text of the row above
+  EXPECT_TRUE(screen().filledWith(device::style::kHighlight));
+  EXPECT_EQ(screen().fillsCutByClip(), 0);  // the highlight comes after the text of the row above
   // Deleting rows above the selection keeps the same row selected.
   SendMessageW(list, LB_SETCURSEL, 4, 0);
   SendMessageW(list, LB_DELETESTRING, 1, 0);
@@ -198,20 +198,20 @@ TEST_F(ListBoxTest, RowsAreDrawnClippedToTheBox) {
   fill(list, 3);
   repaint();
   RECT box = controls_test::screenRectOf(list);
-  const auto* row0 = recorder.findText(u"row 0");
-  const auto* row1 = recorder.findText(u"row 1");
+  const auto* row0 = screen().findText(u"row 0");
+  const auto* row1 = screen().findText(u"row 1");
   ASSERT_NE(row0, nullptr);
   ASSERT_NE(row1, nullptr);
-  EXPECT_EQ(recorder.findText(u"row 2"), nullptr);  // starts below the box
+  EXPECT_EQ(screen().findText(u"row 2"), nullptr);  // starts below the box
   for (const auto* t : {row0, row1}) {
     EXPECT_GE(t->clip.left, box.left + 1);
     EXPECT_LE(t->clip.right, box.right - 1);
     EXPECT_GE(t->clip.top, box.top + 1);
     EXPECT_LE(t->clip.bottom, box.bottom - 1);
   }
-  EXPECT_EQ(row1->clip.top, box.top + 1 + 20);
+  EXPECT_EQ(row1->clip.top - row0->clip.top, 20);                // rows of the height asked for
   EXPECT_LT(row1->clip.bottom - row1->clip.top, 20);             // row 1 is only partly visible
-  EXPECT_TRUE(recorder.filledWith(device::style::kDarkShadow));  // the border
+  EXPECT_TRUE(screen().filledWith(device::style::kDarkShadow));  // the border
 }
 
 TEST_F(ListBoxTest, WheelScrollsWhenRowsExceedTheBoxAndPassesOnOtherwise) {
@@ -246,7 +246,7 @@ TEST_F(ListBoxTest, ScrollBarIsDrawnOnlyWithVScrollAndItsArrowsScroll) {
   auto barFills = [&](HWND list) {
     RECT box = controls_test::screenRectOf(list);
     int n = 0;
-    for (const auto& f : recorder.fills)
+    for (const auto& f : screen().fills)
       if (f.color == device::style::kFace && f.rect.left == box.right - 1 - device::kScrollBarWidth) ++n;
     return n;
   };
@@ -265,9 +265,59 @@ TEST_F(ListBoxTest, ScrollBarIsDrawnOnlyWithVScrollAndItsArrowsScroll) {
   EXPECT_EQ(SendMessageW(scrolled, LB_GETTOPINDEX, 0, 0), 0);
   // Row text never runs under the bar.
   repaint();
-  const auto* row = recorder.findText(u"row 0");
+  const auto* row = screen().findText(u"row 0");
   ASSERT_NE(row, nullptr);
   EXPECT_LE(row->clip.right, controls_test::screenRectOf(scrolled).right - 1 - device::kScrollBarWidth);
+}
+
+// The bar's thumb of a long list follows the pointer while it is held: the top row goes with it,
+// to the last rows and back, and nothing is selected by the drag.
+TEST_F(ListBoxTest, DraggingTheThumbOfALongListMovesTheTopRowWithIt) {
+  HWND list = makeList(WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 60, 102);  // five 20-pixel rows inside the border
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, 20);
+  fill(list, 50);
+  // The bar: 16 pixels wide inside the border, 16-pixel arrows, the thumb at the top of the track.
+  int barX = 60 - 1 - 8;
+  int trackTop = 1 + 16, trackBottom = 102 - 1 - 16;
+  int grip = trackTop + 3;
+  controls_test::mouse(device::InputKind::MouseDown, screenPoint(list, barX, grip));
+  pump();
+  EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+  struct Step {
+    const char* where;
+    POINT client;
+    int lowest, highest;  // of the top row
+  };
+  const Step steps[] = {
+      {"the bottom of the track", {barX, trackBottom}, 45, 45},
+      {"half way", {barX, grip + (trackBottom - trackTop - 8) / 2}, 21, 24},
+      {"past the bottom, off the bar", {barX - 40, 300}, 45, 45},
+      {"above the bar, off it", {barX + 30, -20}, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.where);
+    controls_test::mouse(device::InputKind::MouseMove, screenPoint(list, step.client.x, step.client.y));
+    pump();
+    int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_GE(top, step.lowest);
+    EXPECT_LE(top, step.highest);
+  }
+  controls_test::mouse(device::InputKind::MouseMove, screenPoint(list, barX, trackBottom));
+  controls_test::mouse(device::InputKind::MouseUp, screenPoint(list, barX, trackBottom));
+  pump();
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 45);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Released: the pointer no longer moves the rows.
+  controls_test::mouse(device::InputKind::MouseMove, screenPoint(list, barX, grip));
+  pump();
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 45);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(countOf(kId, LBN_SELCHANGE), 0);
+  // The rows shown are the last five, beside the bar.
+  repaint();
+  EXPECT_NE(screen().findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 49))), nullptr);
+  EXPECT_EQ(screen().findText(u"row " + std::u16string(1, static_cast<char16_t>(u'0' + 44))), nullptr);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ class ListViewTest : public controls_test::ControlsTest {
   // One painting pass of the whole list, counted from a clean record.
   void paintList() {
     device::paintInvalidWindows();
-    recorder.clear();
+    screen().clear();
     textRequests = 0;
     highestRequested = -1;
     InvalidateRect(list, nullptr, FALSE);
@@ -198,13 +198,13 @@ TEST_F(ListViewTest, ColumnsAreInsertedInOrderAndABadIndexFails) {
   RECT r = screenRectOf(list);
   int left = r.left + 2;
   for (const ColumnInfo& column : kColumns) {
-    const auto* drawn = recorder.findText(column.header);
+    const auto* drawn = screen().findText(column.header);
     ASSERT_NE(drawn, nullptr);
     int width = device::textWidth(device::fontOf(list), column.header);
     EXPECT_EQ(drawn->x + width, left + column.width - 4);
     left += column.width;
   }
-  EXPECT_EQ(recorder.findText(u"Extra"), nullptr);
+  EXPECT_EQ(screen().findText(u"Extra"), nullptr);
 }
 
 TEST_F(ListViewTest, InsertedItemsKeepTheirTextAndDataAndCallbackTextsAreAskedFor) {
@@ -241,15 +241,15 @@ TEST_F(ListViewTest, CallbackTextsAreAskedForOnlyForTheShownRowsAndAtEveryPaint)
   // 149 pixels of list: border, header and 7.4 rows of 17 pixels, the last one partly shown.
   EXPECT_EQ(textRequests, 8 * 3);
   EXPECT_EQ(highestRequested, 7);
-  EXPECT_NE(recorder.findText(u"01:30.00"), nullptr);
-  EXPECT_NE(recorder.findText(u"107"), nullptr);
-  EXPECT_EQ(recorder.findText(u"108"), nullptr);
+  EXPECT_NE(screen().findText(u"01:30.00"), nullptr);
+  EXPECT_NE(screen().findText(u"107"), nullptr);
+  EXPECT_EQ(screen().findText(u"108"), nullptr);
   paintList();
   EXPECT_EQ(textRequests, 8 * 3);  // asked again: never kept from one paint to the next
   SendMessageW(list, LVM_ENSUREVISIBLE, 45, 0);
   paintList();
   EXPECT_EQ(highestRequested, 46);
-  EXPECT_NE(recorder.findText(u"145"), nullptr);
+  EXPECT_NE(screen().findText(u"145"), nullptr);
 }
 
 TEST_F(ListViewTest, AHeaderClickNotifiesItsColumnIndex) {
@@ -321,7 +321,7 @@ TEST_F(ListViewTest, DeletingItemsShiftsTheSelectionAndDeleteAllEmptiesTheList) 
   EXPECT_EQ(selected(), -1);
   paintList();
   EXPECT_EQ(textRequests, 0);
-  EXPECT_NE(recorder.findText(u"Split"), nullptr);  // the headers stay
+  EXPECT_NE(screen().findText(u"Split"), nullptr);  // the headers stay
 }
 
 TEST_F(ListViewTest, KeysMoveTheSelectionAndScrollToKeepItInView) {
@@ -407,6 +407,32 @@ TEST_F(ListViewTest, TheScrollBarsArrowsAndThumbScroll) {
   EXPECT_EQ(top(), 0);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(selected(), -1);  // scrolling selects nothing
+}
+
+// A list that cannot scroll further passes the wheel on to its parent, like a list box, so the page
+// around it can scroll; a list whose rows all fit passes every notch on.
+TEST_F(ListViewTest, AWheelTheListCannotUseGoesToItsParent) {
+  list = child(WC_LISTVIEWW, u"", LVS_REPORT | WS_BORDER, 300, 10, 205, 149, 77);  // seven rows, as above
+  addColumns();
+  addLaps(20);
+  HWND few = child(WC_LISTVIEWW, u"", LVS_REPORT | WS_BORDER, 300, 200, 205, 149, 78);
+  POINT inside = cell(2, 1);
+  struct Step {
+    HWND target;
+    int notches;
+    int top;
+    size_t passedOn;  // wheel messages the parent has had so far
+  };
+  const Step steps[] = {{list, -1, 3, 0}, {list, -10, 13, 0}, {list, -1, 13, 1},
+                        {list, 1, 10, 1}, {few, -1, 0, 2},    {few, 1, 0, 3}};
+  for (const Step& step : steps) {
+    POINT at = step.target == list ? inside : controls_test::screenPoint(few, 50, 40);
+    controls_test::wheel(at, step.notches);
+    pump();
+    EXPECT_EQ(SendMessageW(step.target, LVM_GETTOPINDEX, 0, 0), step.top) << step.notches;
+    EXPECT_EQ(controls_test::parentMessages().size(), step.passedOn) << step.notches;
+  }
+  for (const MSG& m : controls_test::parentMessages()) EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEWHEEL));
 }
 
 }  // namespace

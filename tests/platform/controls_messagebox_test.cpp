@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "tests/platform/controls_test_support.h"
 
 using controls_test::screenRectOf;
@@ -25,7 +25,7 @@ class MessageBoxTest : public controls_test::ControlsTest {
   }
   // Schedules a step ms milliseconds from now on the virtual clock.
   void after(int64_t milliseconds, std::function<void()> step) {
-    recorder.at(device::clockMicros() + ms(milliseconds), std::move(step));
+    screen().at(device::clockMicros() + ms(milliseconds), std::move(step));
   }
   static HWND box() { return GetActiveWindow(); }
   static void clickButton(int id) { testing_device::click(GetDlgItem(box(), id)); }
@@ -88,7 +88,7 @@ TEST_F(MessageBoxTest, KeysButtonsAndTheCloseBoxEndTheBoxWithTheirAnswers) {
     EXPECT_EQ(MessageBoxW(parent, u"Cannot Create File", u"Error", c.type), c.expected)
         << "type " << c.type << " action " << static_cast<int>(c.action);
   }
-  EXPECT_EQ(recorder.pendingScriptSteps(), 0);
+  EXPECT_EQ(screen().pendingScriptSteps(), 0);
 }
 
 TEST_F(MessageBoxTest, TheCaptionIsErrorWhenNoneIsGivenAndTheOwnerIsDisabledMeanwhile) {
@@ -134,23 +134,23 @@ TEST_F(MessageBoxTest, EachIconIsDrawnLeftOfTheText) {
                         {MB_ICONERROR, RGB(255, 0, 0), u"X"},
                         {MB_ICONQUESTION, RGB(0, 0, 255), u"?"}};
   for (const Case& c : cases) {
-    recorder.clear();
+    screen().clear();
     after(10, [&] {
-      const auto* glyph = recorder.findText(c.glyph);
-      const auto* text = recorder.findText(u"Lap data saved");
+      const auto* glyph = screen().findText(c.glyph);
+      const auto* text = screen().findText(u"Lap data saved");
       ASSERT_NE(glyph, nullptr) << c.icon;
       ASSERT_NE(text, nullptr);
       EXPECT_LT(glyph->x, text->x);
-      EXPECT_TRUE(recorder.filledWith(c.color)) << c.icon;
+      EXPECT_TRUE(screen().filledWith(c.color)) << c.icon;
       testing_device::pressKey(VK_RETURN);
     });
     EXPECT_EQ(MessageBoxW(parent, u"Lap data saved", u"kalvora", c.icon), IDOK);
   }
-  recorder.clear();
+  screen().clear();
   after(10, [] { testing_device::pressKey(VK_RETURN); });
   MessageBoxW(parent, u"Lap data saved", u"kalvora", MB_OK);
-  EXPECT_FALSE(recorder.filledWith(RGB(255, 0, 0)));
-  EXPECT_EQ(recorder.findText(u"i"), nullptr);
+  EXPECT_FALSE(screen().filledWith(RGB(255, 0, 0)));
+  EXPECT_EQ(screen().findText(u"i"), nullptr);
 }
 
 TEST_F(MessageBoxTest, LongTextIsWrappedAtSpacesToThreeQuartersOfTheScreen) {
@@ -162,11 +162,11 @@ TEST_F(MessageBoxTest, LongTextIsWrappedAtSpacesToThreeQuartersOfTheScreen) {
     testing_device::pressKey(VK_RETURN);
   });
   MessageBoxW(parent, u"racer", u"Error", MB_OK);
-  recorder.clear();
+  screen().clear();
   std::vector<std::u16string> lines;
   after(10, [&] {
     longBox = screenRectOf(box());
-    for (const auto& t : recorder.texts)
+    for (const auto& t : screen().texts)
       if (t.text.find(u"racer") == 0) lines.push_back(t.text);
     testing_device::pressKey(VK_RETURN);
   });

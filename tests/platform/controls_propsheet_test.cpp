@@ -7,7 +7,6 @@
 #include "platform/controls/propsheet.h"
 #include "platform/core/window.h"
 #include "platform/device.h"
-#include "platform/display/headless/headless_display.h"
 #include "platform/resource_script.h"
 #include "tests/support/device_test.h"
 
@@ -173,15 +172,7 @@ class SheetFitTest : public PropertySheetTest, public ::testing::WithParamInterf
 
 TEST_P(SheetFitTest, TheSheetHoldsItsPagesWhateverThePrecreateCallbackWrote) {
   const FitCase& c = GetParam();
-  device::HeadlessDisplay small(c.screen);
-  device::setDisplay(&small);
-  struct Restore {
-    device::HeadlessDisplay& normal;
-    ~Restore() {
-      device::resetDeviceState();
-      device::setDisplay(&normal);
-    }
-  } restore{screen()};
+  useScreen(c.screen);
   styleAfterInit = c.style;
   HWND sheet = makeSheet(4, c.templateId);
   ASSERT_TRUE(IsWindow(sheet));

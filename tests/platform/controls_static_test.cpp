@@ -58,13 +58,13 @@ TEST_F(StaticTest, TextIsPlacedByTheAlignmentStyleInsideItsBorders) {
     SCOPED_TRACE(c.name);
     HWND s = makeStatic(c.style, u"abcd");
     repaint();
-    const auto* text = recorder.findText(u"abcd");
+    const auto* text = screen().findText(u"abcd");
     ASSERT_NE(text, nullptr);
     RECT r = screenRectOf(s);
     EXPECT_EQ(text->x - r.left, c.dx);
     EXPECT_EQ(text->top - r.top, c.dy);
-    EXPECT_EQ(recorder.filledWith(device::style::kDarkShadow), c.frame);
-    EXPECT_TRUE(recorder.filledWith(device::style::kFace));  // the dialog's face behind the text
+    EXPECT_EQ(screen().filledWith(device::style::kDarkShadow), c.frame);
+    EXPECT_TRUE(screen().filledWith(device::style::kFace));  // the dialog's face behind the text
     EXPECT_EQ(SendMessageW(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
     DestroyWindow(s);
   }
@@ -76,17 +76,17 @@ TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyItsOwnRectangl
   HFONT font = runningTimeFont();
   SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   repaint();
-  ASSERT_NE(recorder.findText(u"Laps"), nullptr);
+  ASSERT_NE(screen().findText(u"Laps"), nullptr);
 
   SetWindowTextW(display, u"0:00:00.01");
-  recorder.clear();
-  int presents = recorder.presentCount();
+  screen().clear();
+  int presents = screen().presentCount();
   device::paintInvalidWindows();
-  EXPECT_EQ(recorder.presentCount(), presents + 1);
-  ASSERT_EQ(recorder.lastPresented().size(), 1u);
-  EXPECT_TRUE(controls_test::sameRect(recorder.lastPresented()[0], screenRectOf(display)));
-  EXPECT_EQ(recorder.findText(u"Laps"), nullptr);
-  const auto* text = recorder.findText(u"0:00:00.01");
+  EXPECT_EQ(screen().presentCount(), presents + 1);
+  ASSERT_EQ(screen().lastPresented().size(), 1u);
+  EXPECT_TRUE(controls_test::sameRect(screen().lastPresented()[0], screenRectOf(display)));
+  EXPECT_EQ(screen().findText(u"Laps"), nullptr);
+  const auto* text = screen().findText(u"0:00:00.01");
   ASSERT_NE(text, nullptr);
   RECT r = screenRectOf(display);
   int w = device::textWidth(device::fontOf(display), u"0:00:00.01");
@@ -118,9 +118,9 @@ TEST_F(StaticTest, BitmapStaticFromADialogTemplateTakesItsImageSize) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(device::bitmapSize(image).cx, 31);
   repaint();
-  ASSERT_EQ(recorder.images.size(), 1u);
-  EXPECT_EQ(recorder.images[0].x, screenRectOf(bitmap).left);
-  EXPECT_EQ(recorder.images[0].size.cy, 17);
+  ASSERT_EQ(screen().images.size(), 1u);
+  EXPECT_EQ(screen().images[0].x, screenRectOf(bitmap).left);
+  EXPECT_EQ(screen().images[0].size.cy, 17);
 
   HBITMAP small = device::loadBitmapById(kSmallId);
   EXPECT_EQ(SendMessageW(bitmap, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(small)),
@@ -139,7 +139,7 @@ TEST_F(StaticTest, BitmapStaticWithAMissingImageShowsNothingAndKeepsItsSize) {
   GetClientRect(bitmap, &client);
   EXPECT_EQ(client.right, 40);
   repaint();
-  EXPECT_TRUE(recorder.images.empty());
+  EXPECT_TRUE(screen().images.empty());
 }
 
 TEST_F(StaticTest, ClicksPassThroughUnlessNotify) {

@@ -1,5 +1,5 @@
 // What the control tests share: a parent window that records what its controls tell it, a
-// display that records what the controls draw, and mouse and key helpers.
+// repaint with a clean record of the drawing, and mouse and key helpers.
 #pragma once
 
 #include <algorithm>
@@ -15,61 +15,7 @@
 
 namespace controls_test {
 
-// A headless display that keeps the texts, fills and images drawn since the last clear().
-class RecordingDisplay : public device::HeadlessDisplay {
- public:
-  struct Text {
-    std::u16string text;
-    int x, top, height;
-    COLORREF color;
-    RECT clip;
-  };
-  struct Fill {
-    RECT rect;
-    COLORREF color;
-    RECT clip;  // the display's clip when it was drawn: a real display cuts the fill to it
-  };
-  struct Image {
-    SIZE size;
-    int x, y;
-  };
-  std::vector<Text> texts;
-  std::vector<Fill> fills;
-  std::vector<Image> images;
-
-  void clear() {
-    texts.clear();
-    fills.clear();
-    images.clear();
-  }
-  void setClip(const RECT& clip) override { clip_ = clip; }
-  void fillRect(const RECT& rect, COLORREF color) override { fills.push_back({rect, color, clip_}); }
-  void drawText(device::DisplayFont* font, std::u16string_view text, int x, int top,
-                COLORREF color) override {
-    texts.push_back({std::u16string(text), x, top, fontMetrics(font).height, color, clip_});
-  }
-  void drawImage(device::DisplayImage* image, const RECT&, int x, int y) override {
-    images.push_back({imageSize(image), x, y});
-  }
-  const Text* findText(std::u16string_view text) const {
-    for (const Text& t : texts)
-      if (t.text == text) return &t;
-    return nullptr;
-  }
-  // Fills that a real display would cut short because a stale, narrower clip was set.
-  int fillsCutByClip() const {
-    return static_cast<int>(std::count_if(fills.begin(), fills.end(), [](const Fill& f) {
-      return f.rect.left < f.clip.left || f.rect.top < f.clip.top || f.rect.right > f.clip.right ||
-             f.rect.bottom > f.clip.bottom;
-    }));
-  }
-  bool filledWith(COLORREF color) const {
-    return std::any_of(fills.begin(), fills.end(), [&](const Fill& f) { return f.color == color; });
-  }
-
- private:
-  RECT clip_{};
-};
+using RecordingDisplay = testing_device::RecordingDisplay;
 
 struct Notice {
   int id;
@@ -112,7 +58,6 @@ class ControlsTest : public testing_device::DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    device::setDisplay(&recorder);
     notices().clear();
     parentMessages().clear();
     WNDCLASSW wc{};
@@ -132,12 +77,11 @@ class ControlsTest : public testing_device::DeviceTest {
   // Runs the painting pass with a clean record.
   void repaint() {
     device::paintInvalidWindows();
-    recorder.clear();
+    screen().clear();
     InvalidateRect(nullptr, nullptr, FALSE);
     device::paintInvalidWindows();
   }
 
-  RecordingDisplay recorder;
   HWND parent = nullptr;
 };
 
@@ -148,34 +92,9 @@ inline POINT screenPoint(HWND hwnd, int x, int y) {
   return p;
 }
 
-inline void mouse(device::InputKind kind, POINT screen, bool shift = false) {
-  device::InputEvent e;
-  e.kind = kind;
-  e.x = screen.x;
-  e.y = screen.y;
-  e.shift = shift;
-  static_cast<device::HeadlessDisplay&>(device::display()).inject(e);
-}
-
-inline void wheel(POINT screen, int notches) {
-  device::InputEvent e;
-  e.kind = device::InputKind::Wheel;
-  e.x = screen.x;
-  e.y = screen.y;
-  e.wheelDelta = notches * WHEEL_DELTA;
-  static_cast<device::HeadlessDisplay&>(device::display()).inject(e);
-}
-
-inline void key(device::InputKind kind, UINT vk, char16_t character = 0, bool shift = false,
-                bool ctrl = false) {
-  device::InputEvent e;
-  e.kind = kind;
-  e.vk = vk;
-  e.character = character;
-  e.shift = shift;
-  e.ctrl = ctrl;
-  static_cast<device::HeadlessDisplay&>(device::display()).inject(e);
-}
+using testing_device::key;
+using testing_device::mouse;
+using testing_device::wheel;
 
 inline RECT screenRectOf(HWND hwnd) {
   RECT r{};

@@ -158,13 +158,13 @@ TEST_F(UpDownTest, ArrowButtonsStepWrapOrStopAtTheBounds) {
 TEST_F(UpDownTest, HoldingAButtonRepeatsAfterFourHundredThenEveryHundredMilliseconds) {
   setRange(0, 100);
   SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(10, 0));
-  recorder.at(ms(10), [&] { controls_test::mouse(device::InputKind::MouseDown, upButton()); });
-  recorder.at(ms(20), [&] { EXPECT_EQ(position(), 11); });
-  recorder.at(ms(405), [&] { EXPECT_EQ(position(), 11); });  // the first repeat waits 400 ms
-  recorder.at(ms(415), [&] { EXPECT_EQ(position(), 12); });
-  recorder.at(ms(715), [&] { EXPECT_EQ(position(), 15); });  // then one step every 100 ms
-  recorder.at(ms(720), [&] { controls_test::mouse(device::InputKind::MouseUp, upButton()); });
-  recorder.at(ms(1500), [&] {
+  screen().at(ms(10), [&] { controls_test::mouse(device::InputKind::MouseDown, upButton()); });
+  screen().at(ms(20), [&] { EXPECT_EQ(position(), 11); });
+  screen().at(ms(405), [&] { EXPECT_EQ(position(), 11); });  // the first repeat waits 400 ms
+  screen().at(ms(415), [&] { EXPECT_EQ(position(), 12); });
+  screen().at(ms(715), [&] { EXPECT_EQ(position(), 15); });  // then one step every 100 ms
+  screen().at(ms(720), [&] { controls_test::mouse(device::InputKind::MouseUp, upButton()); });
+  screen().at(ms(1500), [&] {
     EXPECT_EQ(position(), 15);  // released: no more steps
     EXPECT_EQ(GetCapture(), nullptr);
   });
@@ -175,12 +175,12 @@ TEST_F(UpDownTest, HoldingAButtonRepeatsAfterFourHundredThenEveryHundredMillisec
 TEST_F(UpDownTest, HeldButtonPausesWhileThePointerIsOffIt) {
   setRange(0, 100);
   SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(50, 0));
-  recorder.at(ms(10), [&] { controls_test::mouse(device::InputKind::MouseDown, downButton()); });
-  recorder.at(ms(100), [&] { controls_test::mouse(device::InputKind::MouseMove, POINT{5, 5}); });
-  recorder.at(ms(900), [&] { EXPECT_EQ(position(), 49); });
-  recorder.at(ms(905), [&] { controls_test::mouse(device::InputKind::MouseMove, downButton()); });
-  recorder.at(ms(1010), [&] { EXPECT_GE(position(), 47); });
-  recorder.at(ms(1020), [&] { controls_test::mouse(device::InputKind::MouseUp, downButton()); });
+  screen().at(ms(10), [&] { controls_test::mouse(device::InputKind::MouseDown, downButton()); });
+  screen().at(ms(100), [&] { controls_test::mouse(device::InputKind::MouseMove, POINT{5, 5}); });
+  screen().at(ms(900), [&] { EXPECT_EQ(position(), 49); });
+  screen().at(ms(905), [&] { controls_test::mouse(device::InputKind::MouseMove, downButton()); });
+  screen().at(ms(1010), [&] { EXPECT_GE(position(), 47); });
+  screen().at(ms(1020), [&] { controls_test::mouse(device::InputKind::MouseUp, downButton()); });
   runLoop();
   EXPECT_LT(position(), 49);
 }

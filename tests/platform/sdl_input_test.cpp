@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "tests/platform/sdl_test_helpers.h"
 
 namespace device {
@@ -253,6 +253,29 @@ TEST_F(SdlInputEvents, TerminationSignalsWakeTheWaitAsCloseRequests) {
     ASSERT_TRUE(display->waitInput(event, clockMicros() + 10'000'000)) << signal;
     EXPECT_EQ(event.kind, InputKind::CloseRequest);
     EXPECT_FALSE(display->waitInput(event, 0));  // one request per signal
+  }
+}
+
+TEST_F(SdlInputEvents, ClipboardTextIsDecodedAsTypedTextIs) {
+  struct Case {
+    const char* utf8;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"a\xED\xA0\x80"
+       "b",
+       u"a\uFFFD\uFFFD\uFFFDb"},  // an unpaired surrogate, as the keyboard gives it
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"caf\xC3\xA9", u"caf\u00E9"},
+  };
+  // The offscreen video driver of older SDL versions has no clipboard.
+  if (SDL_SetClipboardText("probe") != 0) GTEST_SKIP() << SDL_GetError();
+  for (const Case& c : cases) {
+    ASSERT_EQ(SDL_SetClipboardText(c.utf8), 0) << SDL_GetError();
+    std::u16string text;
+    ASSERT_TRUE(display->clipboardText(text));
+    EXPECT_EQ(text, c.utf16) << c.utf8;
+    EXPECT_EQ(text, utf16OfUtf8(c.utf8));
   }
 }
 

@@ -12,36 +12,25 @@
 
 #include "platform/api.h"
 #include "platform/display/display.h"
-#include "platform/display/headless/headless_display.h"
 #include "tests/platform/system_test_helpers.h"
+#include "tests/support/recording_display.h"
 
 namespace {
 
 using system_test::ScopedEnv;
 
-// A display that answers like the desktop's: it has a screen and records what it was asked to play.
-class DesktopLikeDisplay : public device::HeadlessDisplay {
- public:
-  bool playSound(const std::string& path) override {
-    played.push_back(path);
-    return true;
-  }
-  bool isHeadless() const override { return headless; }
-  std::vector<std::string> played;
-  bool headless = false;
-};
-
 class SystemServices : public system_test::FolderTest {
  protected:
   void SetUp() override {
     FolderTest::SetUp();
+    screen.headless = false;  // answers like the desktop's: it has a screen
     device::setDisplay(&screen);
   }
   void TearDown() override {
     device::setDisplay(nullptr);
     FolderTest::TearDown();
   }
-  DesktopLikeDisplay screen;
+  testing_device::RecordingDisplay screen;
 };
 
 TEST_F(SystemServices, PlaySoundPlaysTheMappedFile) {
@@ -115,6 +104,32 @@ TEST_F(HelpViewer, RefusesEverythingElse) {
   // The program may also come as the command line's first word.
   screen.headless = false;
   EXPECT_TRUE(start(nullptr, u"peghelp.exe kalvora.htc"));
+  EXPECT_TRUE(waitFor(root + "/opened"));
+}
+
+// Only what every display must give: a new display that has not said whether it has a desktop.
+class BareDisplay : public device::Display {
+ public:
+  SIZE size() const override { return SIZE{640, 480}; }
+  bool waitInput(device::InputEvent&, int64_t) override { return false; }
+  void setClip(const RECT&) override {}
+  void fillRect(const RECT&, COLORREF) override {}
+  device::DisplayFont* openFont(const device::FontRequest&) override { return nullptr; }
+  device::FontMetrics fontMetrics(device::DisplayFont*) override { return {}; }
+  int textWidth(device::DisplayFont*, std::u16string_view) override { return 0; }
+  void drawText(device::DisplayFont*, std::u16string_view, int, int, COLORREF) override {}
+  device::DisplayImage* loadImage(const unsigned char*, size_t) override { return nullptr; }
+  SIZE imageSize(device::DisplayImage*) override { return SIZE{0, 0}; }
+  void drawImage(device::DisplayImage*, const RECT&, int, int) override {}
+  void present(const RECT*, int) override {}
+};
+
+TEST_F(HelpViewer, ADisplayThatDoesNotSayItHasADesktopOpensNothing) {
+  BareDisplay bare;
+  device::setDisplay(&bare);
+  EXPECT_FALSE(start(u"PegHelp.exe", u"kalvora.htc"));
+  device::setDisplay(&screen);
+  EXPECT_TRUE(start(u"PegHelp.exe", u"kalvora.htc"));  // the same request, where there is a desktop
   EXPECT_TRUE(waitFor(root + "/opened"));
 }
 

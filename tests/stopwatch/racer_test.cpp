@@ -25,10 +25,19 @@ void noteRelease(void* p) {
 }
 }  // namespace
 
+// While set, allocations that may fail (new (std::nothrow), as for lap nodes) get nothing.
+bool refuseNothrowAllocations = false;
+
 void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return refuseNothrowAllocations ? nullptr : std::malloc(size ? size : 1);
+}
+// The replaced pair matches (malloc and free), which GCC cannot see once it inlines the delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
   noteRelease(p);
   std::free(p);
@@ -37,6 +46,7 @@ void operator delete(void* p, std::size_t) noexcept {
   noteRelease(p);
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

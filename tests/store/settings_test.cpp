@@ -3,6 +3,7 @@
 #include "store/settings.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <ostream>
 #include <string>
@@ -101,7 +102,7 @@ TEST_P(SettingsCount, ReadsTheTextsOfTheStoredRacersOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SettingsCount,
-                         ::testing::Values(CountCase{0, 0}, CountCase{-2, 0}, CountCase{1, 1},
+                         ::testing::Values(CountCase{0, 1}, CountCase{-2, 1}, CountCase{1, 1},
                                            CountCase{3, 3}, CountCase{8, 8}, CountCase{12, 8}));
 
 TEST_F(Settings, ALongestDriverIsWrittenAs512BytesAndReadBackWhole) {
@@ -191,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(StoredBytes, SettingsTextBytes,
                                                          std::u16string(255, u'x')},
                                            TextBytesCase{"511 bytes", std::vector<BYTE>(511, 'y'),
                                                          std::u16string(255, u'\x7979')}),
-                         [](const ::testing::TestParamInfo<TextBytesCase>& info) {
-                           std::string name = info.param.what;
+                         [](const ::testing::TestParamInfo<TextBytesCase>& test) {
+                           std::string name = test.param.what;
                            for (char& c : name)
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
@@ -272,6 +273,63 @@ TEST_F(Settings, ATextThatLostItsTerminatorIsSavedCutToItsField) {
   EXPECT_TRUE(saveSettings(s));
   EXPECT_EQ(storedBytes(kSettingsKeyPath, u"TrackName").size(), 512u);
   EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), std::u16string(255, u'n'));
+}
+
+TEST_F(Settings, ACountBelowOneKeepsRacerOnesTextsThroughARun) {
+  for (int32_t stored : {0, -1}) {
+    SCOPED_TRACE(stored);
+    HKEY key = createKey(kSettingsKeyPath);
+    putNumber(key, u"TotalTimers", stored);
+    putText(key, u"driver1", u"Ann");
+    putText(key, u"comments1", u"wet");
+    RegCloseKey(key);
+    for (RacerRecord& r : racers) r = RacerRecord{};
+    AppSettings s = freshBlock();
+    ASSERT_TRUE(loadSettings(s));
+    s.timerCount = 1;  // as the timer-count dialog leaves it
+    ASSERT_TRUE(saveSettings(s));
+    EXPECT_EQ(storedText(kSettingsKeyPath, u"driver1"), u"Ann");
+    EXPECT_EQ(storedText(kSettingsKeyPath, u"comments1"), u"wet");
+  }
+}
+
+TEST_F(Settings, ASaveThatCannotBeKeptWritesNothingAndSaysSo) {
+  HKEY key = createKey(kSettingsKeyPath);
+  putText(key, u"TrackName", u"Old");
+  putText(key, u"driver1", u"old driver");
+  RegCloseKey(key);
+  device::closeRegistry();
+  // The file refuses one value in the middle of the block.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder + "/registry.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE UPDATE ON vals WHEN NEW.name = 'vehicle1' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END; "
+                         "CREATE TRIGGER refuseNew BEFORE INSERT ON vals WHEN NEW.name = 'vehicle1' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  AppSettings s = freshBlock();
+  lstrcpyW(s.track.name, u"New");
+  lstrcpyW(racers[0].driver, u"new driver");
+  EXPECT_FALSE(saveSettings(s));
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), u"Old");
+  EXPECT_EQ(storedText(kSettingsKeyPath, u"driver1"), u"old driver");
+}
+
+TEST_F(Settings, ASaveIntoAWriteProtectedRegistryIsNotKept) {
+  device::closeRegistry();
+  HKEY key = createKey(u"Software");
+  RegCloseKey(key);
+  ASSERT_TRUE(device::openRegistry(folder + "/registry.db", device::RegistryAccess::ReadOnly));
+  AppSettings s = freshBlock();
+  EXPECT_FALSE(saveSettings(s));
+  EXPECT_FALSE(keyExists(kSettingsKeyPath));
+  WCHAR notice[512];
+  while (DeviceTakeRegistryNotice(notice, 512)) {
+  }
 }
 
 }  // namespace

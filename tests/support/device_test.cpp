@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "platform/core/clock.h"
 #include "platform/device.h"
 #include "platform/display/display.h"
+#include "platform/system/clock.h"
 #include "platform/system/registry.h"
 
 namespace testing_device {
@@ -23,46 +23,70 @@ void DeviceTest::SetUp() {
   setenv("KALVORA_WINDOWS_DIR", (folder_ + "/windows").c_str(), 1);
   setenv("KALVORA_DEVICE_DIR", (folder_ + "/device").c_str(), 1);
   device::closeRegistry();
-  screen_ = std::make_unique<device::HeadlessDisplay>();
-  device::setDisplay(screen_.get());
+  setPreTranslate(nullptr);
+  useScreen(SIZE{640, 480});
+  // The reset cleared every window class: the device's controls come back, as after power-on.
+  InitCommonControls();
 }
 
 void DeviceTest::TearDown() {
+  setPreTranslate(nullptr);
   device::resetDeviceState();
   device::setDisplay(nullptr);
   screen_.reset();
+  earlierScreens_.clear();
   device::closeRegistry();
   device::useVirtualClock(false);
   std::error_code ignored;
   if (folder_.rfind("/tmp/kalvora-test-", 0) == 0) std::filesystem::remove_all(folder_, ignored);
 }
 
-void DeviceTest::pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+void DeviceTest::useScreen(SIZE size) {
+  // The device may still hold fonts and images of the display before: it lives to the end of the test.
+  if (screen_) earlierScreens_.push_back(std::move(screen_));
+  screen_ = std::make_unique<RecordingDisplay>(size);
+  device::setDisplay(screen_.get());
 }
 
-int DeviceTest::runLoop() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) == 1) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+void inject(const device::InputEvent& event) {
+  static_cast<device::HeadlessDisplay&>(device::display()).inject(event);
+}
+
+void mouse(device::InputKind kind, POINT screenPoint, bool shift) {
+  device::InputEvent e;
+  e.kind = kind;
+  e.x = screenPoint.x;
+  e.y = screenPoint.y;
+  e.shift = shift;
+  inject(e);
+}
+
+void wheel(POINT screenPoint, int notches) {
+  device::InputEvent e;
+  e.kind = device::InputKind::Wheel;
+  e.x = screenPoint.x;
+  e.y = screenPoint.y;
+  e.wheelDelta = notches * WHEEL_DELTA;
+  inject(e);
 }
 
 namespace {
-device::HeadlessDisplay& headless() {
-  return static_cast<device::HeadlessDisplay&>(device::display());
+device::InputEvent keyEvent(device::InputKind kind, UINT vk, char16_t character, bool shift, bool ctrl,
+                            bool alt) {
+  device::InputEvent e;
+  e.kind = kind;
+  e.vk = vk;
+  e.character = character;
+  e.shift = shift;
+  e.ctrl = ctrl;
+  e.alt = alt;
+  return e;
 }
 }  // namespace
+
+void key(device::InputKind kind, UINT vk, char16_t character, bool shift, bool ctrl) {
+  inject(keyEvent(kind, vk, character, shift, ctrl, false));
+}
 
 POINT centerOf(HWND hwnd) {
   RECT r{};
@@ -71,15 +95,9 @@ POINT centerOf(HWND hwnd) {
 }
 
 void clickAt(POINT p) {
-  device::InputEvent e;
-  e.x = p.x;
-  e.y = p.y;
-  e.kind = device::InputKind::MouseMove;
-  headless().inject(e);
-  e.kind = device::InputKind::MouseDown;
-  headless().inject(e);
-  e.kind = device::InputKind::MouseUp;
-  headless().inject(e);
+  for (device::InputKind kind :
+       {device::InputKind::MouseMove, device::InputKind::MouseDown, device::InputKind::MouseUp})
+    mouse(kind, p);
 }
 
 void click(HWND hwnd) {
@@ -87,17 +105,8 @@ void click(HWND hwnd) {
 }
 
 void pressKey(UINT vk, bool shift, bool ctrl, bool alt, char16_t character) {
-  device::InputEvent e;
-  e.kind = device::InputKind::KeyDown;
-  e.vk = vk;
-  e.shift = shift;
-  e.ctrl = ctrl;
-  e.alt = alt;
-  e.character = character;
-  headless().inject(e);
-  e.kind = device::InputKind::KeyUp;
-  e.character = 0;
-  headless().inject(e);
+  inject(keyEvent(device::InputKind::KeyDown, vk, character, shift, ctrl, alt));
+  inject(keyEvent(device::InputKind::KeyUp, vk, 0, shift, ctrl, alt));  // a key-up types nothing
 }
 
 void typeText(const std::u16string& text) {

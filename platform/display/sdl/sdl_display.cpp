@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
+#include "platform/display/sdl/sdl_input.h"
 #include "platform/system/text.h"
 
 namespace device {
@@ -271,7 +272,8 @@ bool SdlDisplay::clipboardText(std::u16string& text) {
   if (!sdlWindow || !SDL_HasClipboardText()) return false;
   char* utf8 = SDL_GetClipboardText();
   if (!utf8) return false;
-  text = toUtf16(utf8);
+  // Decoded as typed text is: an unpaired surrogate or a bad byte becomes U+FFFD.
+  text = utf16OfUtf8(utf8);
   SDL_free(utf8);
   return true;
 }

@@ -12,7 +12,7 @@
 #include <climits>
 #include <thread>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
 
 namespace device {
@@ -351,6 +351,7 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
     if (signals && signals->take()) {
       event = InputEvent{};
       event.kind = InputKind::CloseRequest;
+      event.fromSignal = true;
       return true;
     }
     int64_t now = clockMicros();

@@ -1,0 +1,270 @@
+// Lap statistics and speeds on a page: the conversion table bit for bit, the page texts after each
+// lap, the row rules of the two lap lists, and the lap list the laps join.
+#include "stopwatch/lap_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "store/settings.h"
+#include "tests/support/device_test.h"
+
+extern bool refuseNothrowAllocations;  // the test program's allocator (racer_test.cpp)
+
+namespace {
+
+// A page with the controls the lap statistics write: the unit combo, both lap lists and the best
+// and average statics.
+class LapStatistics : public testing_device::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    std::memset(&appSettings, 0, sizeof appSettings);
+    racer = RacerRecord{};
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"LapStatisticsPage";
+    RegisterClassW(&wc);
+    page = CreateWindowExW(0, u"LapStatisticsPage", u"", WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
+                           nullptr, nullptr);
+    HWND combo = child(u"COMBOBOX", kSpeedUnitCombo, CBS_DROPDOWNLIST, 0);
+    for (const char16_t* unit :
+         {u"min/100 yrd", u"min/100 m", u"mile/hour", u"kil/hour", u"min/mile", u"min/kil"})
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
+    child(u"LISTBOX", kLastLapList, LBS_NOSEL, 40);
+    child(u"LISTBOX", kPrevLapList, LBS_NOSEL, 80);
+    for (int id = 2000; id <= 2003; ++id) child(u"STATIC", id, 0, 120 + 20 * (id - 2000));
+  }
+  void TearDown() override {
+    freeLapList(racer);
+    DeviceTest::TearDown();
+  }
+
+  HWND child(const char16_t* cls, int id, DWORD style, int y) {
+    return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, 0, y, 200, 40, page,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  }
+  void selectUnit(int unit) { SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, unit, 0); }
+  void useTrack(double lapLength, int32_t unit) {
+    appSettings.track.lapLength = lapLength;
+    appSettings.track.distanceUnit = unit;
+  }
+  // A lap or stop at this running time, as the state machine hands it over.
+  void lapAt(Centiseconds runningTime) {
+    racer.lapStamp = racer.startTime + racer.pausedTotal + runningTime;
+    racer.lapCount += 1;
+    recordLapStatistics(racer, page);
+    showSpeeds(racer, page, true);
+  }
+  std::u16string text(int id) {
+    WCHAR buffer[64] = {};
+    GetDlgItemTextW(page, id, buffer, 64);
+    return buffer;
+  }
+  std::u16string row(int list, int index) {
+    WCHAR buffer[64] = {};
+    if (SendDlgItemMessageW(page, list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer)) < 0)
+      return u"<none>";
+    return buffer;
+  }
+  int rows(int list) { return static_cast<int>(SendDlgItemMessageW(page, list, LB_GETCOUNT, 0, 0)); }
+  double speedOf(Centiseconds time, double distance, int32_t distanceUnit, double start = -7.0) {
+    double result = start;
+    computeSpeed(page, time, distance, distanceUnit, result);
+    return result;
+  }
+
+  HWND page = nullptr;
+  RacerRecord racer{};
+};
+
+// Each cell's products in the order written, evaluated independently in double precision:
+// 7321 centiseconds over 2.5 of each distance unit.
+constexpr double kTable[6][4] = {
+    {0x1.6507d0aed665fp+5, 0x1.86740da740da7p+5, 0x1.6d996925b8ba5p-5, 0x1.c6587f98bb2ccp-6},
+    {0x1.86740da740da7p+5, 0x1.ab0144e8a1db6p+5, 0x1.8fd2ffa51f980p-5, 0x1.f0e0e5215149cp-6},
+    {0x1.38e244dd272bdp-4, 0x1.1e19db6fb0cebp-4, 0x1.318cf73ff840cp+6, 0x1.ebbc7127f7e33p+6},
+    {0x1.f789ab2af9bdbp-4, 0x1.cc6f57e86c59ap-4, 0x1.ebbc7127f7e33p+6, 0x1.8bafaf8bbd1d1p+7},
+    {0x1.88f43606b6d89p+9, 0x1.ad7fa89e60f04p+9, 0x1.92628525986b1p-1, 0x1.f3c7bf8e677e0p-2},
+    {0x1.e811111111111p+8, 0x1.0afeb16386415p+9, 0x1.f3c7bf8e677e0p-2, 0x1.36af5a0d69063p-2},
+};
+
+TEST_F(LapStatistics, EveryCellOfTheConversionTableIsBitExact) {
+  for (int unit = 0; unit < 6; ++unit) {
+    selectUnit(unit);
+    for (int distanceUnit = 0; distanceUnit < 4; ++distanceUnit)
+      EXPECT_EQ(std::bit_cast<uint64_t>(speedOf(7321, 2.5, distanceUnit)),
+                std::bit_cast<uint64_t>(kTable[unit][distanceUnit]))
+          << "unit " << unit << ", distance unit " << distanceUnit;
+  }
+}
+
+TEST_F(LapStatistics, WorkedExampleInEveryUnitForMetersAndKilometers) {
+  // 1:30.00 over 400 meters, and over 0.4 kilometers, to ten significant digits.
+  const char* expected[6] = {"0.3429", "0.375", "9.941939076", "16", "6.038426349", "3.75"};
+  for (int unit = 0; unit < 6; ++unit) {
+    selectUnit(unit);
+    for (auto [distance, distanceUnit] : {std::pair{400.0, 0}, std::pair{0.4, 2}}) {
+      char digits[32] = {};
+      _gcvt(speedOf(9000, distance, distanceUnit), 10, digits);
+      EXPECT_STREQ(digits, expected[unit]) << "unit " << unit << ", distance unit " << distanceUnit;
+    }
+  }
+}
+
+TEST_F(LapStatistics, ZeroNegativeAndOutOfRangeRules) {
+  selectUnit(3);
+  EXPECT_EQ(speedOf(0, 400, 0), 0.0);     // no time
+  EXPECT_EQ(speedOf(9000, 0.0, 0), 0.0);  // no distance
+  EXPECT_EQ(speedOf(0, 400, 9), 0.0);     // zero comes before the unit checks
+  EXPECT_DOUBLE_EQ(speedOf(9000, -400, 0),
+                   -speedOf(9000, 400, 0));  // negative distances convert like any other
+  EXPECT_EQ(speedOf(9000, 400, 4), -7.0);    // distance unit out of range: untouched
+  EXPECT_EQ(speedOf(9000, 400, -1), -7.0);
+  SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(speedOf(9000, 400, 0), -7.0);  // nothing selected: untouched
+}
+
+TEST_F(LapStatistics, WidenTextCopiesBytesUpToItsLimit) {
+  struct Case {
+    const char* source;
+    int limit;
+    std::u16string expected;
+  } cases[] = {
+      {"12.34567891", 8, u"12.34567"},    {"1.5e-05", 8, u"1.5e-05"}, {"3.75", 8, u"3.75"}, {"abc", 0, u""},
+      {"\xE9t\xE9", 8, u"\u00E9t\u00E9"},  // one unit per byte, by the byte's value
+  };
+  for (const Case& c : cases) {
+    WCHAR out[20];
+    std::fill(std::begin(out), std::end(out), u'#');
+    widenText(c.source, out, c.limit);
+    EXPECT_EQ(std::u16string(out), c.expected) << c.source;
+  }
+}
+
+TEST_F(LapStatistics, FirstAndSecondLapFillTheLastThenThePrevColumn) {
+  selectUnit(3);
+  useTrack(400, 0);
+  lapAt(9000);
+  EXPECT_EQ(racer.lastLap, 9000u);
+  EXPECT_EQ(racer.bestLap, 9000u);
+  EXPECT_EQ(racer.avgLap, 9000u);
+  EXPECT_EQ(row(kLastLapList, 0), u"01:30.00");
+  EXPECT_EQ(row(kLastLapList, 1), u"16");
+  EXPECT_EQ(rows(kPrevLapList), 0);  // a new page's "Prev" column is not written by the first lap
+  EXPECT_EQ(text(2000), u"01:30.00");
+  EXPECT_EQ(text(2001), u"16");
+  EXPECT_EQ(text(2002), u"01:30.00");
+  EXPECT_EQ(text(2003), u"16");
+
+  lapAt(9000 + 18000);  // a three-minute second lap
+  EXPECT_EQ(row(kLastLapList, 0), u"03:00.00");
+  EXPECT_EQ(row(kLastLapList, 1), u"8");
+  EXPECT_EQ(row(kPrevLapList, 0), u"01:30.00");
+  EXPECT_EQ(row(kPrevLapList, 1), u"16");
+  EXPECT_EQ(text(2000), u"01:30.00");  // the best stays
+  EXPECT_EQ(text(2002), u"02:15.00");
+  EXPECT_EQ(text(2003), u"10.66666");  // 800 m in 4:30, cut after eight characters
+  ASSERT_NE(racer.firstLap, nullptr);
+  EXPECT_EQ(racer.firstLap->lapTime, 9000u);
+  EXPECT_DOUBLE_EQ(racer.firstLap->speed, 16.0);
+  EXPECT_EQ(racer.lastLapNode->lapTime, 18000u);
+  EXPECT_EQ(racer.lastLapNode->prev, racer.firstLap);
+  EXPECT_EQ(racer.firstLap->next, racer.lastLapNode);
+}
+
+TEST_F(LapStatistics, BestLapTiesZeroLapsAndTruncatedAverage) {
+  useTrack(400, 0);
+  selectUnit(1);
+  lapAt(100);
+  lapAt(300);  // 200
+  lapAt(601);  // 301
+  EXPECT_EQ(racer.totalLapTime, 601u);
+  EXPECT_EQ(racer.avgLap, 200u);
+  EXPECT_EQ(racer.bestLap, 100u);
+
+  freeLapList(racer);
+  racer = RacerRecord{};
+  lapAt(500);
+  SetDlgItemTextW(page, 2000, u"marker");
+  lapAt(1000);  // a tie keeps the earlier best and does not rewrite it
+  EXPECT_EQ(text(2000), u"marker");
+  lapAt(1000);  // a lap of 0 always becomes the best...
+  EXPECT_EQ(racer.bestLap, 0u);
+  EXPECT_EQ(text(2000), u"00:00.00");
+  lapAt(5000);  // ...and the next lap replaces it whatever its time
+  EXPECT_EQ(racer.bestLap, 4000u);
+  freeLapList(racer);
+}
+
+TEST_F(LapStatistics, ALapWithoutMemoryForItsNodeIsShownAndLeftOutOfTheList) {
+  useTrack(400, 0);
+  selectUnit(3);
+  lapAt(9000);
+  refuseNothrowAllocations = true;
+  lapAt(18000);
+  refuseNothrowAllocations = false;
+  EXPECT_EQ(row(kLastLapList, 0), u"01:30.00");  // the second lap is shown...
+  EXPECT_EQ(row(kPrevLapList, 1), u"16");
+  EXPECT_EQ(racer.lapCount, 2);
+  EXPECT_EQ(racer.firstLap, racer.lastLapNode);  // ...and the list keeps the laps it could hold
+  lapAt(27000);
+  ASSERT_NE(racer.firstLap->next, nullptr);
+  EXPECT_EQ(racer.firstLap->next->lapTime, 9000u);
+  EXPECT_EQ(racer.lastLapNode->prev, racer.firstLap);
+}
+
+TEST_F(LapStatistics, LapsOfAnHourShowMinutesWithinTheHour) {
+  useTrack(400, 0);
+  selectUnit(1);
+  lapAt(360000 + 6000 * 2 + 345);  // 1:02:03.45
+  EXPECT_EQ(row(kLastLapList, 0), u"02:03.45");
+}
+
+TEST_F(LapStatistics, AverageSpeedUsesLapCountTimesLapLength) {
+  useTrack(400, 0);
+  selectUnit(3);
+  lapAt(9000);
+  racer.lapCount = 4;  // the average covers lapCount laps of the track, whatever was timed
+  showSpeeds(racer, page, false);
+  double expected = (4 * 400.0 * 0.001) / (9000 * 2.7777777777777775e-06);
+  EXPECT_EQ(std::bit_cast<uint64_t>(racer.avgSpeed), std::bit_cast<uint64_t>(expected));
+}
+
+TEST_F(LapStatistics, UnknownDistanceUnitKeepsEverySpeed) {
+  useTrack(400, 0);
+  selectUnit(3);
+  lapAt(9000);
+  useTrack(400, -1);
+  lapAt(18000);
+  EXPECT_EQ(racer.lastLapSpeed, racer.firstLap->speed);  // not recomputed
+  EXPECT_EQ(row(kLastLapList, 1), u"16");
+  EXPECT_EQ(racer.lastLapNode->speed, racer.firstLap->speed);
+}
+
+TEST_F(LapStatistics, RefreshRecomputesEverySpeedButNotTheLapList) {
+  useTrack(400, 0);
+  selectUnit(3);
+  lapAt(9000);
+  lapAt(27000);
+  selectUnit(1);
+  refreshSpeeds(page, racer);
+  EXPECT_EQ(row(kLastLapList, 1), u"0.75");
+  EXPECT_EQ(row(kPrevLapList, 1), u"0.375");
+  EXPECT_EQ(text(2001), u"0.375");
+  EXPECT_DOUBLE_EQ(racer.firstLap->speed, 16.0);  // stored speeds stay as they were
+}
+
+TEST_F(LapStatistics, ChangingTheUnitBeforeAnyLapWritesNoRows) {
+  useTrack(400, 0);
+  selectUnit(2);
+  refreshSpeeds(page, racer);
+  EXPECT_EQ(rows(kLastLapList), 0);  // a row 1 needs a row 0
+  EXPECT_EQ(rows(kPrevLapList), 0);
+  EXPECT_EQ(text(2001), u"0");
+  EXPECT_EQ(text(2003), u"0");
+}
+
+}  // namespace
