@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
 #include "platform/display/sdl/sdl_input.h"
+#include "platform/system/clock.h"
 #include "platform/system/text.h"
 
 namespace device {

@@ -1,5 +1,5 @@
 // Text on the SDL display: device font families served by installed TrueType fonts, found through
-// fontconfig, and glyphs rendered once and kept, so redrawing a changing time costs a few blits.
+// fontconfig, and glyphs rendered once and kept, so redrawing a changing time costs a few fills.
 // Text is measured at the device size, so layouts are the same at every zoom, and drawn from a
 // second face at the zoomed size, so it is as sharp as the window's pixels allow.
 #pragma once

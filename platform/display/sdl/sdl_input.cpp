@@ -12,8 +12,8 @@
 #include <climits>
 #include <thread>
 
-#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
+#include "platform/system/clock.h"
 
 namespace device {
 
