@@ -1,5 +1,6 @@
 // The registry when its file is in the way: locked or read by another process, not a registry of
 // ours, from a newer version, write-protected; and several writes kept as one.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "platform/api.h"
 #include "platform/system/registry.h"
 #include "tests/platform/system_test_helpers.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -338,6 +340,56 @@ TEST_F(RegistryTrouble, AWriteProtectedRegistryIsReadAndTheUserToldItIsNotKept) 
   EXPECT_EQ(value, 3u);
   EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
   EXPECT_EQ(takeNotices(), "");  // told once
+}
+
+// A registry the user may read but not write, as a user who is not root (root writes whatever the
+// permissions say). A write-protected folder also keeps SQLite from making the shared-memory file
+// that WAL needs, so the file is only readable as immutable.
+TEST_F(RegistryTrouble, AnUnprivilegedUserReadsAWriteProtectedRegistryAndIsToldItIsNotKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    bool folderWritable;  // by the user; the file itself belongs to root
+    const char* told;
+  };
+  const Case cases[] = {{"write-protected folder", false, "the folder is write-protected"},
+                        {"write-protected file", true, "the file is write-protected"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeRegistry(3);
+    std::string before = readAll(dbPath);
+    ASSERT_GE(before.size(), 20u);
+    EXPECT_EQ(before[18], 2) << "the registry is in WAL mode";
+    ASSERT_FALSE(fs::exists(dbPath + "-shm")) << "closed: nothing beside the file";
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(
+        chown((root + "/device").c_str(), c.folderWritable ? kNobody : 0, c.folderWritable ? kNobody : 0), 0);
+
+    testing_device::ChildOutcome outcome = testing_device::runInChild([&] {
+      ASSERT_EQ(setgroups(0, nullptr), 0);
+      ASSERT_EQ(setgid(kNobody), 0);
+      ASSERT_EQ(setuid(kNobody), 0);
+      DWORD value = 0;
+      ASSERT_TRUE(readNumber(u"TotalTimers", value));
+      EXPECT_EQ(value, 3u);
+      std::string notices = takeNotices();
+      EXPECT_NE(notices.find(c.told), std::string::npos) << notices;
+      EXPECT_NE(notices.find("cannot keep them"), std::string::npos) << notices;
+      HKEY key = nullptr;
+      ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+      EXPECT_EQ(setNumber(key, u"TotalTimers", 7), ERROR_ACCESS_DENIED);
+      RegCloseKey(key);
+      EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
+      EXPECT_EQ(takeNotices(), "");  // told once
+      device::closeRegistry();
+    });
+    EXPECT_EQ(outcome, testing_device::ChildOutcome::Passed);
+    EXPECT_TRUE(readAll(dbPath) == before) << "the file was changed";
+    EXPECT_TRUE(setAsideNames().empty());
+    EXPECT_EQ(chown((root + "/device").c_str(), 0, 0), 0);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dbPath + suffix);
+  }
 }
 
 }  // namespace

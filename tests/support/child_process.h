@@ -32,11 +32,19 @@ inline ChildOutcome runInChild(const std::function<void()>& body, std::string* w
     return ChildOutcome::Crashed;
   }
   if (child == 0) {
+    // Only what the child adds counts: the test may have failed before the fork.
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int before = result->total_part_count();
     body();
+    bool failed = false, skipped = false;
+    for (int i = before; i < result->total_part_count(); ++i) {
+      failed = failed || result->GetTestPartResult(i).failed();
+      skipped = skipped || result->GetTestPartResult(i).skipped();
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     // No exit handlers: the parent's registry, folders and GoogleTest state are not the child's.
-    _exit(::testing::Test::HasFailure() ? 1 : ::testing::Test::IsSkipped() ? kChildSkipped : 0);
+    _exit(failed ? 1 : skipped ? kChildSkipped : 0);
   }
   int status = 0;
   if (waitpid(child, &status, 0) != child) return ChildOutcome::Crashed;
