@@ -15,6 +15,7 @@
 #include "platform/system/registry.h"
 #include "tests/platform/system_test_helpers.h"
 #include "tests/support/child_process.h"
+#include "tests/support/registry_notices.h"
 
 namespace {
 
@@ -65,15 +66,7 @@ bool execOn(const std::string& path, const char* sql) {
   return ok;
 }
 
-std::string takeNotices() {
-  std::string all;
-  WCHAR text[1024];
-  while (DeviceTakeRegistryNotice(text, 1024)) {
-    for (const WCHAR* p = text; *p; ++p) all += *p < 0x80 ? char(*p) : '?';
-    all += '\n';
-  }
-  return all;
-}
+using testing_device::takeRegistryNotices;
 
 class RegistryTrouble : public system_test::FolderTest {
  protected:
@@ -81,12 +74,12 @@ class RegistryTrouble : public system_test::FolderTest {
     FolderTest::SetUp();
     dbPath = root + "/device/registry.db";
     device::setRegistryPath(dbPath);
-    takeNotices();
+    takeRegistryNotices();
   }
   void TearDown() override {
     device::closeRegistry();
     device::setRegistryPath("");
-    takeNotices();
+    takeRegistryNotices();
     FolderTest::TearDown();
   }
   LONG setNumber(HKEY key, const WCHAR* name, DWORD value) {
@@ -134,7 +127,7 @@ TEST_F(RegistryTrouble, ALockAtOpenIsWaitedForBrieflyToldAndTriedAgainByTheNextC
   EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
   std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(stillRunning(child)) << "the call waited for the lock to go";
-  std::string notices = takeNotices();
+  std::string notices = takeRegistryNotices();
   EXPECT_NE(notices.find("locked by another program"), std::string::npos) << notices;
   EXPECT_NE(notices.find(dbPath), std::string::npos) << notices;
   EXPECT_NE(printed.find("locked by another program"), std::string::npos) << printed;
@@ -143,7 +136,7 @@ TEST_F(RegistryTrouble, ALockAtOpenIsWaitedForBrieflyToldAndTriedAgainByTheNextC
   ASSERT_EQ(createKey(&key), ERROR_SUCCESS);  // the lock has gone: this call opens the file
   EXPECT_EQ(setNumber(key, u"TotalTimers", 2), ERROR_SUCCESS);
   RegCloseKey(key);
-  EXPECT_EQ(takeNotices(), "");
+  EXPECT_EQ(takeRegistryNotices(), "");
 }
 
 TEST_F(RegistryTrouble, AFolderThatCouldNotBeMadeIsTriedAgainByTheNextCall) {
@@ -178,7 +171,7 @@ TEST_F(RegistryTrouble, AWriterHoldingTheFileFailsAnUpdateOnceWithinTheBound) {
   ASSERT_GT(child, 0);
   EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
   EXPECT_TRUE(stillRunning(child));
-  EXPECT_NE(takeNotices().find("locked by another program"), std::string::npos);
+  EXPECT_NE(takeRegistryNotices().find("locked by another program"), std::string::npos);
   awaitEnd(child);
   DWORD value = 0;
   ASSERT_TRUE(readNumber(u"TotalTimers", value));
@@ -251,7 +244,7 @@ TEST_F(RegistryTrouble, AFileThatIsNotOurRegistryIsSetAsideUnchanged) {
     std::vector<std::string> aside = setAsideNames();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(readAll(root + "/device/" + aside[0]) == before) << "the file was changed";
-    std::string notices = takeNotices();
+    std::string notices = takeRegistryNotices();
     EXPECT_NE(notices.find(c.told), std::string::npos) << notices;
     EXPECT_NE(notices.find(aside[0]), std::string::npos) << notices;
     EXPECT_NE(printed.find(c.told), std::string::npos) << printed;
@@ -281,7 +274,7 @@ TEST_F(RegistryTrouble, AFolderOrAPipeInTheRegistrysPlaceIsSetAside) {
     struct stat info;
     ASSERT_EQ(lstat((root + "/device/" + aside[0]).c_str(), &info), 0);
     EXPECT_EQ(pipe ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode), true);
-    EXPECT_NE(takeNotices().find("not a file"), std::string::npos);
+    EXPECT_NE(takeRegistryNotices().find("not a file"), std::string::npos);
     fs::remove_all(root + "/device/" + aside[0]);
     fs::remove(dbPath);
   }
@@ -304,7 +297,7 @@ TEST_F(RegistryTrouble, TheRegistryIsMarkedAsOursAndAnOlderUnmarkedOneIsKept) {
   ASSERT_TRUE(readNumber(u"TotalTimers", value));
   EXPECT_EQ(value, 4u);
   EXPECT_TRUE(setAsideNames().empty());
-  EXPECT_EQ(takeNotices(), "");
+  EXPECT_EQ(takeRegistryNotices(), "");
 }
 
 TEST_F(RegistryTrouble, ARegistryOfANewerVersionIsReadButNotWritten) {
@@ -317,14 +310,14 @@ TEST_F(RegistryTrouble, ARegistryOfANewerVersionIsReadButNotWritten) {
   std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_EQ(value, 4u);
   EXPECT_NE(printed.find("newer version"), std::string::npos) << printed;
-  EXPECT_NE(takeNotices().find("newer version"), std::string::npos);
+  EXPECT_NE(takeRegistryNotices().find("newer version"), std::string::npos);
 
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
   EXPECT_EQ(setNumber(key, u"TotalTimers", 7), ERROR_ACCESS_DENIED);
   EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
   RegCloseKey(key);
-  EXPECT_EQ(takeNotices(), "");  // told once
+  EXPECT_EQ(takeRegistryNotices(), "");  // told once
   device::closeRegistry();
   EXPECT_TRUE(readAll(dbPath) == before) << "the file was changed";
   EXPECT_TRUE(setAsideNames().empty());
@@ -333,13 +326,13 @@ TEST_F(RegistryTrouble, ARegistryOfANewerVersionIsReadButNotWritten) {
 TEST_F(RegistryTrouble, AWriteProtectedRegistryIsReadAndTheUserToldItIsNotKept) {
   makeRegistry(3);
   ASSERT_TRUE(device::openRegistry(dbPath, device::RegistryAccess::ReadOnly));
-  std::string notices = takeNotices();
+  std::string notices = takeRegistryNotices();
   EXPECT_NE(notices.find("write-protected"), std::string::npos) << notices;
   DWORD value = 0;
   ASSERT_TRUE(readNumber(u"TotalTimers", value));
   EXPECT_EQ(value, 3u);
   EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
-  EXPECT_EQ(takeNotices(), "");  // told once
+  EXPECT_EQ(takeRegistryNotices(), "");  // told once
 }
 
 // A registry the user may read but not write, as a user who is not root (root writes whatever the
@@ -373,7 +366,7 @@ TEST_F(RegistryTrouble, AnUnprivilegedUserReadsAWriteProtectedRegistryAndIsToldI
       DWORD value = 0;
       ASSERT_TRUE(readNumber(u"TotalTimers", value));
       EXPECT_EQ(value, 3u);
-      std::string notices = takeNotices();
+      std::string notices = takeRegistryNotices();
       EXPECT_NE(notices.find(c.told), std::string::npos) << notices;
       EXPECT_NE(notices.find("cannot keep them"), std::string::npos) << notices;
       HKEY key = nullptr;
@@ -381,7 +374,7 @@ TEST_F(RegistryTrouble, AnUnprivilegedUserReadsAWriteProtectedRegistryAndIsToldI
       EXPECT_EQ(setNumber(key, u"TotalTimers", 7), ERROR_ACCESS_DENIED);
       RegCloseKey(key);
       EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
-      EXPECT_EQ(takeNotices(), "");  // told once
+      EXPECT_EQ(takeRegistryNotices(), "");  // told once
       device::closeRegistry();
     });
     EXPECT_EQ(outcome, testing_device::ChildOutcome::Passed);

@@ -19,10 +19,12 @@
 #include "stopwatch/racer.h"
 #include "tests/store/registry_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/registry_notices.h"
 
 namespace {
 
 using store_test::textOf;
+using testing_device::takeRegistryNotices;
 
 std::u16string numbered(const char16_t* stem, int n) {
   return stem + std::u16string(1, char16_t(u'0' + n));
@@ -335,9 +337,7 @@ TEST_F(Settings, ASaveIntoAWriteProtectedRegistryIsNotKept) {
   AppSettings s = freshBlock();
   EXPECT_FALSE(saveSettings(s));
   EXPECT_FALSE(keyExists(kSettingsKeyPath));
-  WCHAR notice[512];
-  while (DeviceTakeRegistryNotice(notice, 512)) {
-  }
+  takeRegistryNotices();
 }
 
 // Fills the file system holding path with a file there until nothing more fits, then frees
@@ -350,16 +350,6 @@ void fillDisk(const std::string& path, size_t room) {
   while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) written += block.size();
   std::fclose(filler);
   ASSERT_EQ(truncate(path.c_str(), off_t(written > room ? written - room : 0)), 0);
-}
-
-std::string takeNotices() {
-  std::string all;
-  WCHAR text[1024];
-  while (DeviceTakeRegistryNotice(text, 1024)) {
-    for (const WCHAR* p = text; *p; ++p) all += *p < 0x80 ? char(*p) : '?';
-    all += '\n';
-  }
-  return all;
 }
 
 // The registry's folder on a small file system of its own that fills up while the program runs:
@@ -385,7 +375,7 @@ TEST_F(Settings, ASaveOnAFullDiskKeepsTheOldValuesAndSaysTheDiskIsFull) {
       AppSettings s = freshBlock();
       ASSERT_TRUE(loadSettings(s));  // start-up: the registry is open when the disk fills
       fillDisk(folder + "/filler", c.room);
-      takeNotices();
+      takeRegistryNotices();
 
       lstrcpyW(s.track.name, u"New");
       s.timerCount = kMaxRacers;
@@ -397,7 +387,7 @@ TEST_F(Settings, ASaveOnAFullDiskKeepsTheOldValuesAndSaysTheDiskIsFull) {
       testing::internal::CaptureStderr();
       EXPECT_FALSE(saveSettings(s));
       std::string printed = testing::internal::GetCapturedStderr();
-      std::string notices = takeNotices();
+      std::string notices = takeRegistryNotices();
       EXPECT_NE(notices.find("the disk is full"), std::string::npos) << notices;
       EXPECT_NE(printed.find("the disk is full"), std::string::npos) << printed;
 
