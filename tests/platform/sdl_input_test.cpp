@@ -281,6 +281,7 @@ TEST(SdlClipboard, ClipboardTextIsDecodedAsTypedTextIsAndPastedSo) {
   ASSERT_NE(screen, nullptr) << error;
   resetDeviceState();
   setDisplay(screen.get());
+  InitCommonControls();
   HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 150, 20,
                               nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
