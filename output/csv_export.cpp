@@ -97,6 +97,13 @@ void appendNumber(ExportFile& out, int value) {
   append(out, text);
 }
 
+// A lap time and its speed: the body of a lap, best or average line.
+void appendTimeAndSpeed(ExportFile& out, Centiseconds time, double speed) {
+  appendLapTime(out, time);
+  append(out, ",");
+  appendSpeed(out, speed);
+}
+
 void writeTrack(ExportFile& out, const TrackInfo& track) {
   append(out, "TrackName,LapLngth,NumLaps,NumTurns,AirTemp,TrackTemp,Conditions\r\n");
   const WCHAR* fields[] = {track.name,    track.lapLengthText, track.numLaps,   track.numTurns,
@@ -134,9 +141,7 @@ void writeRacer(ExportFile& out, RacerRecord& racer, int number, const char* dat
     recomputeSpeed(racer, *lap);
     appendNumber(out, ++lapNumber);
     append(out, ",");
-    appendLapTime(out, lap->lapTime);
-    append(out, ",");
-    appendSpeed(out, lap->speed);
+    appendTimeAndSpeed(out, lap->lapTime, lap->speed);
     append(out, "\r\n");
     writeLine(out);
   }
@@ -146,13 +151,9 @@ void writeRacer(ExportFile& out, RacerRecord& racer, int number, const char* dat
   appendWide(out, finalTime);
   append(out, "\r\n");
   append(out, "Best Lap,Best Speed\r\n");
-  appendLapTime(out, racer.bestLap);
-  append(out, ",");
-  appendSpeed(out, racer.bestLapSpeed);
+  appendTimeAndSpeed(out, racer.bestLap, racer.bestLapSpeed);
   append(out, "\r\nAvg Lap,Avg Speed\r\n");
-  appendLapTime(out, racer.avgLap);
-  append(out, ",");
-  appendSpeed(out, racer.avgSpeed);
+  appendTimeAndSpeed(out, racer.avgLap, racer.avgSpeed);
   append(out, "\r\n");
   writeLine(out);
 }

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  workedExampleWith(",practice,",
                                                    ",?\xf3"
                                                    "d? ? end ?!,")}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 
 // 255 units in each of the ten texts: the text between two writes passes the 1024-byte buffer, and
 // nothing of it is cut. The writes still fall after every lap line and every closing block.
