@@ -1,6 +1,7 @@
 // The main window's commands and the small services of the shell: menu states, help, the click
 // sound, the sheet's title and the About box.
 #include "app/shell.h"
+#include "output/csv_export.h"
 #include "res/resource.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -9,6 +10,9 @@ bool runMainCommand(HWND, int command) {
   switch (command) {
     case kCmdAddRacer:
       addRacer();
+      return true;
+    case kCmdSaveData:
+      exportLaps(shell.mainWindow);
       return true;
     case kCmdClose:
       PostQuitMessage(0);
