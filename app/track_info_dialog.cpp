@@ -164,10 +164,7 @@ void listTracks(HWND dialog) {
 }
 
 void showTrackInfo(HWND owner) {
-  HRSRC found = FindResourceW(shell.instance, MAKEINTRESOURCEW(kTrackInfoDialog), RT_DIALOG);
-  auto* tmpl = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(shell.instance, found)));
-  if (!tmpl) return;
-  DialogBoxIndirectParamW(shell.instance, tmpl, owner, trackInfoDialogProc, 0);
+  runDialogResource(kTrackInfoDialog, owner, trackInfoDialogProc);  // its result is not used
 }
 
 void showTrackFields(HWND dialog, const TrackInfo& track) {
