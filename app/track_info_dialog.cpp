@@ -21,7 +21,7 @@ void readTrackName(HWND dialog, WCHAR (&name)[kTrackTextUnits]) {
   GetDlgItemTextW(dialog, kTrackNameCombo, name, kReadUnits);
 }
 
-// The name in the combo when it can be stored, as an empty name cannot: else false.
+// Reads the combo's name; false when it cannot be an entry (empty, with a backslash, too long).
 bool readStorableName(HWND dialog, WCHAR (&name)[kTrackTextUnits]) {
   readTrackName(dialog, name);
   return isTrackEntryName(name);
