@@ -64,5 +64,5 @@ void setSheetTitle(LPCWSTR text) {
 }
 
 void showAbout() {
-  MessageBoxW(shell.sheetWindow, u"kalvora version 1.0.1", u"About kalvora", MB_ICONINFORMATION);
+  MessageBoxW(shell.sheetWindow, u"kalvora version " KALVORA_VERSION, u"About kalvora", MB_ICONINFORMATION);
 }

@@ -37,6 +37,7 @@ void runningTimeDisplay(benchmark::State& state, bool changing) {
   device::resetDeviceState();
   device::HeadlessDisplay screen;
   device::setDisplay(&screen);
+  InitCommonControls();
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = u"bench-page";

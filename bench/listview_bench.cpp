@@ -58,6 +58,7 @@ struct ListFixture {
   ListFixture() {
     device::resetDeviceState();
     device::setDisplay(&screen);
+    InitCommonControls();
     WNDCLASSW wc{};
     wc.lpfnWndProc = ownerProc;
     wc.lpszClassName = u"lap-owner";

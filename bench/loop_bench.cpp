@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/api.h"
-#include "platform/core/clock.h"
 #include "platform/device.h"
 #include "platform/display/headless/headless_display.h"
+#include "platform/system/clock.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "app/shell.h"
 #include "platform/api.h"
-#include "platform/core/clock.h"
 #include "platform/core/paint_pass.h"
 #include "platform/device.h"
 #include "platform/display/headless/headless_display.h"
+#include "platform/system/clock.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 

@@ -169,6 +169,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_HELP 0x0053
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -206,6 +207,10 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define MK_CONTROL 0x0008
 
 // WM_GETDLGCODE results
+// WM_NCHITTEST answers: the window takes the point, or lets it through to the window beneath.
+#define HTTRANSPARENT (-1)
+#define HTCLIENT 1
+
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
 #define DLGC_WANTALLKEYS 0x0004

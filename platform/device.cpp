@@ -147,6 +147,8 @@ int runDevice(int argc, char** argv) {
   setDisplay(screen.get());
   setScreenshotKeyHandler(screenshotKey);
   if (!options.screenshot.empty()) SetTimer(nullptr, 0x5C5C, options.screenshotDelay, screenshotTimer);
+  // The device's controls are there before the application starts, as in its ROM.
+  InitCommonControls();
   WCHAR commandLine[1] = {0};
   WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, commandLine, SW_SHOW);
   resetDeviceState();

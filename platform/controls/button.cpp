@@ -170,6 +170,9 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       invalidate(w);
       return 0;
+    case WM_NCHITTEST:
+      // Group boxes are drawn under their contents and never take the mouse.
+      return isGroupBox(w) ? HTTRANSPARENT : HTCLIENT;
     case BM_CLICK:
       if (!isGroupBox(w) && isEnabledTree(w)) click(w);
       return 0;

@@ -6,8 +6,10 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/style.h"
+#include "platform/core/hit_test.h"
 #include "platform/core/input.h"
 #include "platform/core/menu.h"
+#include "platform/core/modal.h"
 #include "platform/core/paint.h"
 #include "platform/core/window.h"
 
@@ -242,6 +244,7 @@ LRESULT commandBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       if (st) {
         hideToolTip(st->toolTip);
+        if (st->menuActive) setMenuActive(st, false);
         if (st->popup) DestroyWindow(st->popup);
         DestroyMenu(st->menu);
         if (Window* owner = windowFromHandle(st->owner))
@@ -287,7 +290,7 @@ LRESULT commandBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       // The focus went elsewhere while only the titles were active: the menu ends quietly.
       if (st->menuActive && !st->popup) {
-        st->menuActive = false;
+        setMenuActive(st, false);
         st->hotTitle = -1;
         st->savedFocus = nullptr;
         invalidate(w);

@@ -58,6 +58,8 @@ int menuTitleCount(const CommandBarState* st);
 int titleEntry(const CommandBarState* st, int menuPosition);
 
 // The menu bar (menubar.cpp). Each call may destroy the open popup window.
+// While the menu is active it owns the keyboard: the accelerators leave its keys alone.
+void setMenuActive(CommandBarState* st, bool active);
 // Tells the owner (WM_INITMENUPOPUP) and then opens the popup of the title at menuPosition.
 void openMenuTitle(HWND bar, int menuPosition, bool byKeyboard);
 // Ends the menu altogether and gives the focus back.

@@ -4,14 +4,6 @@
 
 namespace device {
 
-namespace {
-bool done = false;
-}
-
-void forgetStandardControls() {
-  done = false;
-}
-
 void registerControlClass(LPCWSTR name, WNDPROC proc) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = proc;
@@ -19,11 +11,10 @@ void registerControlClass(LPCWSTR name, WNDPROC proc) {
   RegisterClassW(&wc);
 }
 
-// Calling each control's registration is also what pulls its file out of the platform library: a
-// class used only by name from a dialog template would otherwise be missing.
+// Calling each control's registration is also what pulls its file out of the controls library: a
+// class used only by name from a dialog template would otherwise be missing. A class that is
+// registered already is left as it is (RegisterClassW refuses a second one).
 void registerStandardControls() {
-  if (done) return;
-  done = true;
   for (void (*reg)() :
        {registerButtonClass, registerStaticClass, registerEditClass, registerListBoxClass,
         registerComboBoxClass, registerUpDownClass, registerListViewClass, registerCommandBarClass,

@@ -5,10 +5,10 @@
 
 namespace device {
 
-// Registers every control class once; CreateWindowExW calls it before its first class lookup.
+// Registers every control class that is not registered yet (InitCommonControls; the device's
+// start; after a device reset, the test device). Classes the platform itself creates register
+// again on use.
 void registerStandardControls();
-// After the window classes were cleared (between tests), the next lookup registers them again.
-void forgetStandardControls();
 
 // Registers a control's window class by name with its window procedure.
 void registerControlClass(LPCWSTR name, WNDPROC proc);

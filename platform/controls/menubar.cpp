@@ -3,6 +3,7 @@
 #include "platform/controls/commandbar.h"
 #include "platform/core/input.h"
 #include "platform/core/menu.h"
+#include "platform/core/modal.h"
 #include "platform/core/window.h"
 
 namespace device {
@@ -37,6 +38,11 @@ int neighbourTitle(CommandBarState* st, int delta) {
 
 }  // namespace
 
+void setMenuActive(CommandBarState* st, bool active) {
+  st->menuActive = active;
+  setMenuOwnsKeyboard(active);
+}
+
 void openMenuTitle(HWND bar, int position, bool byKeyboard) {
   CommandBarState* st = commandBarState(bar);
   // Not while a modal dialog (or a disabled owner) keeps the bar from input.
@@ -45,7 +51,7 @@ void openMenuTitle(HWND bar, int position, bool byKeyboard) {
   if (!menu || position >= static_cast<int>(menu->items.size())) return;
   if (!st->menuActive) st->savedFocus = GetFocus();
   destroyPopup(st);
-  st->menuActive = true;
+  setMenuActive(st, true);
   st->hotTitle = position;
   st->hover = -1;
   hideToolTip(st->toolTip);
@@ -83,7 +89,7 @@ void closeMenuBar(HWND bar) {
   if (!st) return;
   bool wasActive = st->menuActive;
   HWND focus = st->savedFocus;
-  st->menuActive = false;
+  setMenuActive(st, false);
   st->hotTitle = -1;
   st->savedFocus = nullptr;
   destroyPopup(st);
@@ -160,7 +166,7 @@ bool menuBarActivate(HWND bar) {
     if (e.kind == BarEntryKind::MenuTitle && (first < 0 || e.menuPosition < first)) first = e.menuPosition;
   if (first < 0) return false;
   st->savedFocus = GetFocus();
-  st->menuActive = true;
+  setMenuActive(st, true);
   st->hotTitle = first;
   SetFocus(bar);
   invalidate(windowFromHandle(bar));

@@ -13,10 +13,7 @@ int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg) {
   if (!t || !msg || !IsWindow(hwnd)) return 0;
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
   // An open menu owns the keyboard (its letters choose its items), as a modal menu would.
-  if (Window* target = windowFromHandle(msg->hwnd))
-    if (target->windowClass &&
-        (target->windowClass->name == u"MenuPopup" || target->windowClass->name == u"CommandBar"))
-      return 0;
+  if (menuOwnsKeyboard()) return 0;
   bool shift = shiftDown(), ctrl = ctrlDown(), alt = msg->message == WM_SYSKEYDOWN && altDown();
   for (int i = 0; i < t->count; ++i) {
     const ACCEL& a = t->entries[i];

@@ -88,6 +88,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_NCHITTEST:
+      return HTCLIENT;
     case WM_MOUSEWHEEL:
     case WM_HELP:
       forwardToParent(w, msg, wParam, lParam);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
+#include "platform/core/modal.h"
 #include "platform/core/paint.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
@@ -15,8 +16,10 @@ namespace device {
 namespace {
 
 const char16_t kDialogClass[] = u"#32770";
+int dialogStates = 0;
 
-LRESULT dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// The dialog's procedure first, the dialog manager's defaults for what it leaves.
+LRESULT answerDialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = windowFromHandle(hwnd);
   DialogInfo* info = w ? w->dialog : nullptr;
   if (info && info->proc) {
@@ -24,6 +27,19 @@ LRESULT dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (handled || !windowFromHandle(hwnd)) return handled;
   }
   return DefDlgProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = answerDialogMessage(hwnd, msg, wParam, lParam);
+  // The state is freed here, not in DefDlgProcW: a procedure that answers WM_NCDESTROY itself
+  // never reaches the defaults.
+  if (msg == WM_NCDESTROY)
+    if (Window* w = windowFromHandle(hwnd); w && w->dialog) {
+      delete w->dialog;
+      w->dialog = nullptr;
+      --dialogStates;
+    }
+  return result;
 }
 
 void registerDialogClass() {
@@ -44,6 +60,10 @@ HFONT dialogFont(const DialogTemplate* d) {
 }
 
 }  // namespace
+
+int liveDialogStates() {
+  return dialogStates;
+}
 
 POINT dialogBaseUnits(int pointSize) {
   if (pointSize <= 0) pointSize = 8;
@@ -99,6 +119,7 @@ HWND createDialogFromTemplate(const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc
   Window* w = windowFromHandle(hwnd);
   if (!w) return nullptr;
   auto* info = new DialogInfo;
+  ++dialogStates;
   info->proc = proc;
   info->font = dialogFont(d);
   info->baseX = base.x;
@@ -161,10 +182,6 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
     case WM_COMMAND:
     case WM_NOTIFY:
-      return 0;
-    case WM_NCDESTROY:
-      delete w->dialog;
-      w->dialog = nullptr;
       return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -29,9 +29,6 @@ std::unordered_set<FontObject*>& fonts() {
   return *all;
 }
 
-Display* currentDisplay = nullptr;
-int generation = 0;
-
 // The device's font families: the two proportional ones the dialogs use and a fixed-pitch one.
 struct Family {
   const char16_t* name;
@@ -58,35 +55,17 @@ int cellHeight(LONG lfHeight) {
 
 }  // namespace
 
-Display& display() {
-  if (!currentDisplay) {
-    // Tests that never set a display still get one that draws nothing.
-    extern Display* createHeadlessFallback();
-    currentDisplay = createHeadlessFallback();
-  }
-  return *currentDisplay;
-}
-
-void setDisplay(Display* d) {
-  currentDisplay = d;
-  ++generation;
-}
-
-int displayGeneration() {
-  return generation;
-}
-
 DisplayFont* resolveFont(HFONT font) {
   FontObject* f = fontObject(font);
   if (!f) f = fontObject(defaultGuiFont());
-  if (f->generation != generation || !f->resolved) {
+  if (f->generation != displayGeneration() || !f->resolved) {
     FontRequest request;
     request.face = f->logical.lfFaceName;
     request.pixelHeight = cellHeight(f->logical.lfHeight);
     request.weight = f->logical.lfWeight ? f->logical.lfWeight : FW_NORMAL;
     request.italic = f->logical.lfItalic != 0;
     f->resolved = display().openFont(request);
-    f->generation = generation;
+    f->generation = displayGeneration();
   }
   return f->resolved;
 }
@@ -173,7 +152,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   return nullptr;
 }
 
-int GetDeviceCaps(HDC, int index) {
+int GetDeviceCaps(HDC dc, int index) {
+  if (!contextOf(dc)) return 0;
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:
@@ -201,8 +181,8 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
   return TRUE;
 }
 
-int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
-  if (!proc) return 0;
+int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
+  if (!proc || !contextOf(dc)) return 0;
   int result = 1;
   for (const Family& f : kFamilies) {
     if (family && !IS_INTRESOURCE(family) && std::u16string_view(family) != f.name) continue;

@@ -1,10 +1,13 @@
-// Focus, capture, modality, and display input turned into messages for the right window.
+// Focus, capture, and display input turned into messages for the right window.
 #include "platform/core/input.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/core/hit_test.h"
+#include "platform/core/modal.h"
+#include "platform/system/clock.h"
+#include "platform/system/press_trace.h"
 
 namespace device {
 namespace {
@@ -12,10 +15,9 @@ namespace {
 bool closedBySignal = false;  // a signal asked the program to end: nobody waits for the user
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
-HWND hoverWindow = nullptr;
-std::vector<Window*> modalStack;
 bool shiftState = false, ctrlState = false, altState = false;
 bool leftButtonDown = false;
+bool menuHoldsKeyboard = false;
 int idleResets = 0;
 
 void setModifiers(const InputEvent& e) {
@@ -83,7 +85,6 @@ void mouseEvent(const InputEvent& e) {
   }
   if (!target) return;
   HWND hwnd = target->handle;
-  if (e.kind == InputKind::MouseMove && hoverWindow != hwnd) hoverWindow = hwnd;
   POINT client = p;
   ScreenToClient(hwnd, &client);
   LPARAM pos = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
@@ -143,14 +144,18 @@ std::deque<MSG>& inputQueue() {
 
 void handleInput(const InputEvent& e) {
   switch (e.kind) {
+    case InputKind::MouseUp:  // a button acts on its release
+      notePressArrival(clockMicros());
+      [[fallthrough]];
     case InputKind::MouseMove:
     case InputKind::MouseDown:
-    case InputKind::MouseUp:
     case InputKind::Wheel:
       setModifiers(e);
       mouseEvent(e);
       break;
     case InputKind::KeyDown:
+      notePressArrival(clockMicros());
+      [[fallthrough]];
     case InputKind::KeyUp:
       setModifiers(e);
       keyEvent(e);
@@ -171,8 +176,7 @@ void handleInput(const InputEvent& e) {
 void forgetWindowInput(Window* w) {
   if (focusWindow == w->handle) focusWindow = nullptr;
   if (captureWindow == w->handle) captureWindow = nullptr;
-  if (hoverWindow == w->handle) hoverWindow = nullptr;
-  modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), w), modalStack.end());
+  forgetModal(w);
 }
 
 void hideWindowInput(Window* w) {
@@ -202,26 +206,11 @@ bool altDown() {
   return altState;
 }
 
-bool acceptsInput(Window* w) {
-  if (!w || !isEnabledTree(w)) return false;
-  Window* top = topLevelOf(w);
-  if (top->style & WS_DISABLED) return false;
-  Window* modal = topModal();
-  if (!modal) return true;
-  // While a modal dialog runs, only it and the windows it owns take input.
-  for (Window* t = top; t; t = t->owner)
-    if (t == modal) return true;
-  return false;
+void setMenuOwnsKeyboard(bool owns) {
+  menuHoldsKeyboard = owns;
 }
-
-void pushModal(Window* dialog) {
-  modalStack.push_back(dialog);
-}
-void popModal(Window* dialog) {
-  modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), dialog), modalStack.end());
-}
-Window* topModal() {
-  return modalStack.empty() ? nullptr : modalStack.back();
+bool menuOwnsKeyboard() {
+  return menuHoldsKeyboard;
 }
 
 int keepAwakeCount() {
@@ -232,9 +221,9 @@ void setScreenshotKeyHandler(void (*handler)()) {
 }
 void resetInputState() {
   closedBySignal = false;
-  focusWindow = captureWindow = hoverWindow = nullptr;
-  modalStack.clear();
-  shiftState = ctrlState = altState = leftButtonDown = false;
+  focusWindow = captureWindow = nullptr;
+  clearModal();
+  shiftState = ctrlState = altState = leftButtonDown = menuHoldsKeyboard = false;
   idleResets = 0;
 }
 

@@ -1,4 +1,4 @@
-// Keyboard focus, mouse capture, modality and the translation of display input into messages.
+// Keyboard focus, mouse capture and the translation of display input into messages.
 #pragma once
 
 #include <deque>
@@ -20,6 +20,11 @@ void hideWindowInput(Window* w);
 // The window that receives WM_CLOSE for the desktop's close button and signals: the first
 // top-level window the application created that still exists.
 HWND mainWindow();
+
+// An open menu owns the keyboard: its letters choose its items, so the accelerators stand aside.
+// The menu controls set it while a menu is active and clear it when the menu ends.
+void setMenuOwnsKeyboard(bool owns);
+bool menuOwnsKeyboard();
 
 bool shiftDown();
 bool ctrlDown();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/handle_table.h"
 #include "platform/core/paint_pass.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
@@ -151,8 +152,15 @@ void paintInvalidWindows() {
   painting = false;
 }
 
+namespace {
+HandleTable<DeviceContext, HDC>& liveContexts() {
+  static HandleTable<DeviceContext, HDC> all(0xDC000000);
+  return all;
+}
+}  // namespace
+
 DeviceContext* contextOf(HDC dc) {
-  return reinterpret_cast<DeviceContext*>(dc);
+  return liveContexts().find(dc);
 }
 
 void fillRect(HDC dc, const RECT& r, COLORREF color) {
@@ -207,7 +215,8 @@ FontMetrics fontMetrics(HFONT font) {
   return display().fontMetrics(resolveFont(font));
 }
 
-ClipGuard::ClipGuard(HDC dc, const RECT& clientClip) : context(contextOf(dc)) {
+ClipGuard::ClipGuard(HDC guarded, const RECT& clientClip) : dc(guarded) {
+  DeviceContext* context = contextOf(dc);
   saved = context ? context->clip : RECT{};
   if (!context) return;
   RECT s{clientClip.left + context->origin.x, clientClip.top + context->origin.y,
@@ -218,7 +227,7 @@ ClipGuard::ClipGuard(HDC dc, const RECT& clientClip) : context(contextOf(dc)) {
 }
 
 ClipGuard::~ClipGuard() {
-  if (context) context->clip = saved;
+  if (DeviceContext* context = contextOf(dc)) context->clip = saved;
 }
 
 void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
@@ -270,12 +279,11 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Window* w = windowFromHandle(hwnd);
   if (!w || !ps) return nullptr;
-  auto* dc = new DeviceContext;
+  auto [handle, dc] = liveContexts().create();
   dc->origin = clientOrigin(w);
   dc->clip = painting ? activeClip : RECT{};
   dc->font = w->font;
-  dc->painting = true;
-  ps->hdc = reinterpret_cast<HDC>(dc);
+  ps->hdc = handle;
   ps->fErase = TRUE;
   ps->rcPaint = RECT{dc->clip.left - dc->origin.x, dc->clip.top - dc->origin.y, dc->clip.right - dc->origin.x,
                      dc->clip.bottom - dc->origin.y};
@@ -283,21 +291,17 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
-  if (!ps || !ps->hdc) return FALSE;
-  delete contextOf(ps->hdc);
-  return TRUE;
+  return ps && liveContexts().erase(ps->hdc);
 }
 
 HDC GetDC(HWND hwnd) {
-  auto* dc = new DeviceContext;
+  auto [handle, dc] = liveContexts().create();
   if (Window* w = windowFromHandle(hwnd)) dc->origin = clientOrigin(w);
   // Drawing outside a paint pass would be overwritten; a GetDC context measures, it does not draw.
   dc->clip = RECT{};
-  return reinterpret_cast<HDC>(dc);
+  return handle;
 }
 
 int ReleaseDC(HWND, HDC dc) {
-  if (!dc) return 0;
-  delete contextOf(dc);
-  return 1;
+  return liveContexts().erase(dc) ? 1 : 0;
 }

@@ -13,9 +13,10 @@ struct DeviceContext {
   POINT origin{};  // screen position of client 0,0
   RECT clip{};     // screen coordinates
   HFONT font = nullptr;
-  bool painting = false;  // from BeginPaint, not GetDC
 };
 
+// The live context of a handle from BeginPaint or GetDC; nullptr once it is ended or released,
+// and for any other value.
 DeviceContext* contextOf(HDC dc);
 
 void fillRect(HDC dc, const RECT& r, COLORREF color);
@@ -33,7 +34,7 @@ FontMetrics fontMetrics(HFONT font);
 struct ClipGuard {
   ClipGuard(HDC dc, const RECT& clientClip);
   ~ClipGuard();
-  DeviceContext* context;
+  HDC dc;  // looked up again at the end: drawing in between may have released it
   RECT saved;
 };
 
@@ -66,6 +67,4 @@ constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 HFONT deviceFont(const char16_t* face, LONG height, LONG weight);
 // The colour of a stock brush; false for anything that is no brush.
 bool brushColor(HBRUSH brush, COLORREF* color);
-// Bumped whenever the display changes, so cached fonts and images are resolved again.
-int displayGeneration();
 }  // namespace device

@@ -2,12 +2,12 @@
 // nothing to do, GetMessageW blocks in the display until input arrives or the next timer is due.
 #include <deque>
 
-#include "platform/core/clock.h"
 #include "platform/core/input.h"
 #include "platform/core/paint_pass.h"
 #include "platform/core/timer.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
+#include "platform/system/clock.h"
 
 namespace device {
 namespace {

@@ -3,10 +3,11 @@
 #include "platform/core/timer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
-#include "platform/core/clock.h"
 #include "platform/core/window.h"
+#include "platform/system/clock.h"
 
 namespace device {
 namespace {
@@ -64,10 +65,34 @@ int runningTimerCount() {
 
 using namespace device;
 
+namespace device {
+namespace {
+
+// Timers of one period tick in step: a new one takes the phase of a running timer of its period
+// when that moves its first tick by at most half a period and never more than this. Eight racers'
+// 10 ms displays then wake the program once per period instead of eight times.
+constexpr int64_t kMaxPhaseShift = 5000;
+
+int64_t alignedDue(HWND hwnd, UINT_PTR id, int64_t period, int64_t due) {
+  const int64_t window = std::min(period / 2, kMaxPhaseShift);
+  const int64_t now = clockMicros();
+  for (const Timer& t : timers()) {
+    if ((t.hwnd == hwnd && t.id == id) || t.period != period || t.due <= now) continue;
+    // The tick of that timer nearest to this one's first.
+    int64_t steps = (due - t.due + period / 2) / period;
+    int64_t inStep = t.due + steps * period;
+    if (inStep > now && std::abs(inStep - due) <= window) return inStep;
+  }
+  return due;
+}
+
+}  // namespace
+}  // namespace device
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (hwnd && !windowFromHandle(hwnd)) return 0;
   int64_t period = std::max<int64_t>(1, elapseMs) * 1000;
-  int64_t due = clockMicros() + period;
+  int64_t due = alignedDue(hwnd, id, period, clockMicros() + period);
   for (Timer& t : timers())
     if (t.hwnd == hwnd && t.id == id) {
       // Setting a running timer again restarts its period.

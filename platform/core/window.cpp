@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
-#include "platform/controls/controls.h"
+#include "platform/core/handle_table.h"
 #include "platform/core/input.h"
 #include "platform/core/timer.h"
 #include "platform/display/display.h"
@@ -19,11 +18,10 @@ std::vector<std::unique_ptr<WindowClass>>& classes() {
 }
 
 // Handles are numbers that are never reused, so a stale handle can never reach a new window.
-std::unordered_map<uintptr_t, std::unique_ptr<Window>>& liveWindows() {
-  static std::unordered_map<uintptr_t, std::unique_ptr<Window>> all;
+HandleTable<Window, HWND>& liveWindows() {
+  static HandleTable<Window, HWND> all(0x10000);
   return all;
 }
-uintptr_t nextHandle = 0x10000;
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -48,22 +46,17 @@ void removeFrom(std::vector<Window*>& list, Window* w) {
 }  // namespace
 
 Window* windowFromHandle(HWND hwnd) {
-  auto& all = liveWindows();
-  auto it = all.find(reinterpret_cast<uintptr_t>(hwnd));
-  return it == all.end() ? nullptr : it->second.get();
+  return liveWindows().find(hwnd);
 }
 
 Window* createWindowObject() {
-  auto window = std::make_unique<Window>();
-  uintptr_t id = nextHandle++;
-  window->handle = reinterpret_cast<HWND>(id);
-  Window* raw = window.get();
-  liveWindows()[id] = std::move(window);
-  return raw;
+  auto [handle, window] = liveWindows().create();
+  window->handle = handle;
+  return window;
 }
 
 void eraseWindowObject(Window* window) {
-  liveWindows().erase(reinterpret_cast<uintptr_t>(window->handle));
+  liveWindows().erase(window->handle);
 }
 
 std::vector<Window*>& topLevelWindows() {
@@ -79,7 +72,6 @@ const WindowClass* findWindowClass(std::u16string_view name) {
 
 void clearWindowClasses() {
   classes().clear();
-  forgetStandardControls();
 }
 
 bool intersect(RECT& out, const RECT& a, const RECT& b) {
@@ -154,38 +146,6 @@ Window* topLevelOf(Window* w) {
   return w;
 }
 
-namespace {
-Window* deepestAt(Window* w, POINT p) {
-  RECT client = clientRect(w);
-  POINT o = clientOrigin(w);
-  RECT screenClient{o.x, o.y, o.x + client.right, o.y + client.bottom};
-  if (contains(screenClient, p)) {
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-      Window* c = *it;
-      if (!(c->style & WS_VISIBLE)) continue;
-      if (!contains(screenRect(c), p)) continue;
-      // Group boxes are drawn under their contents and never take the mouse.
-      if (c->windowClass && sameName(c->windowClass->name, u"BUTTON") &&
-          (c->style & BS_TYPEMASK) == BS_GROUPBOX)
-        continue;
-      return (c->style & WS_DISABLED) ? nullptr : deepestAt(c, p);
-    }
-  }
-  return w;
-}
-}  // namespace
-
-Window* windowAtPoint(POINT p) {
-  auto& tops = topLevelWindows();
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Window* t = *it;
-    if (!(t->style & WS_VISIBLE) || !contains(screenRect(t), p)) continue;
-    if (t->style & WS_DISABLED) return nullptr;
-    return deepestAt(t, p);
-  }
-  return nullptr;
-}
-
 LRESULT sendMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w || !w->proc) return 0;
   return w->proc(w->handle, msg, wParam, lParam);
@@ -217,7 +177,6 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE, LPVOID param) {
-  registerStandardControls();
   const WindowClass* cls = className && !IS_INTRESOURCE(className) ? findWindowClass(className) : nullptr;
   if (!cls) return nullptr;
   Window* parentWindow = parent ? windowFromHandle(parent) : nullptr;

@@ -82,14 +82,6 @@ bool isVisibleTree(const Window* w);
 bool isEnabledTree(const Window* w);
 Window* topLevelOf(Window* w);
 
-// The deepest visible, enabled window under a screen point; also reports the top-level window hit.
-Window* windowAtPoint(POINT screen);
-// Whether a window may take input now (a running modal dialog blocks the rest).
-bool acceptsInput(Window* w);
-void pushModal(Window* dialog);
-void popModal(Window* dialog);
-Window* topModal();
-
 LRESULT sendMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends WM_COMMAND (id, code) from a control to its parent.
 void notifyParent(Window* control, WORD code);

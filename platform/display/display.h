@@ -86,6 +86,9 @@ class Display {
   }
   virtual void keepAwake() {}
   virtual void setWindowIcon(DisplayImage* image) { (void)image; }
+  // Whether there is no desktop to show what the system opens (the help page). True unless a
+  // display says otherwise: one that forgets then opens nothing, instead of starting programs
+  // where nobody sees them (a test's display, a machine without a screen).
   virtual bool isHeadless() const { return true; }
   // Writes what the screen shows as a PNG file; displays that draw nothing cannot.
   virtual bool saveScreenshot(const std::string& path) {
@@ -103,7 +106,10 @@ class Display {
   }
 };
 
+// The display in use; setting one also gives the system its desktop services.
 Display& display();
 void setDisplay(Display* display);
+// Bumped whenever the display changes, so cached fonts and images are resolved again.
+int displayGeneration();
 
 }  // namespace device

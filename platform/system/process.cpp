@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/api.h"
-#include "platform/display/display.h"
+#include "platform/system/desktop.h"
 #include "platform/system/paths.h"
 #include "platform/system/text.h"
 
@@ -120,7 +120,7 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES
     program = argument.substr(0, space);
     argument = space == std::u16string::npos ? std::u16string() : trimmed(argument.substr(space + 1));
   }
-  if (!isHelpViewer(program) || !isPlainFileName(argument) || device::display().isHeadless()) {
+  if (!isHelpViewer(program) || !isPlainFileName(argument) || !device::desktopShowsPages()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }

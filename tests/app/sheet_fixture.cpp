@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/controls/propsheet.h"
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 
 namespace sheet_testing {
 namespace {

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                                e.kind = device::InputKind::CloseRequest;
                                testing_device::inject(e);
                              }}),
-    [](const ::testing::TestParamInfo<WayOut>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WayOut>& test) { return test.param.name; });
 
 using Start = ShellTest;
 

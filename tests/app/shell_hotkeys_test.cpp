@@ -135,7 +135,8 @@ TEST_F(HotKeys, WithNoRacersTheMainWindowGetsIt) {
   EXPECT_EQ(heard(), (std::vector<Heard>{{shell.mainWindow, 9003}}));
 }
 
-// The whole loop: with Hot Keys on, key 1 in the Driver box of the first page does not type.
+// The whole loop: with Hot Keys on, key 1 in the Driver box of the first page does not type, also
+// after a menu was opened and closed.
 TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
   std::u16string typedOff, typedOn;
   at(10, [&] { testing_device::pressKey(VK_RETURN); });
@@ -149,6 +150,10 @@ TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
     typedOff = testing_device::windowText(GetDlgItem(racers[0].page, 101));
     SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0);
     SetFocus(GetDlgItem(racers[0].page, 101));
+    // A menu opened and closed again gives the keyboard back to the hot keys.
+    testing_device::pressKey('F', false, false, true);
+    testing_device::pressKey(VK_ESCAPE);
+    testing_device::pressKey(VK_ESCAPE);
     testing_device::typeText(u"1");
   });
   at(40, [&] {

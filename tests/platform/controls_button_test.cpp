@@ -168,9 +168,11 @@ TEST_F(ButtonTest, NewTextIsDrawnCentred) {
   EXPECT_EQ(screen().findText(u"START"), nullptr);
 }
 
-TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksAndShowsItsCaptionOnTheTopLine) {
+TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksLetsThemThroughAndShowsItsCaptionOnTheTopLine) {
   HWND focused = makeButton(BS_PUSHBUTTON);
   SetFocus(focused);
+  // A button beneath the group box in the z-order: the frame lies over it and must let it be clicked.
+  HWND beneath = child(u"BUTTON", u"LAP", WS_TABSTOP | BS_PUSHBUTTON, 330, 125, 60, 24, 78);
   HWND group = child(u"BUTTON", u"MainTimer", BS_GROUPBOX, 200, 100, 200, 60, 77);
   controls_test::notices().clear();
   testing_device::clickAt(controls_test::screenPoint(group, 100, 30));
@@ -184,6 +186,9 @@ TEST_F(ButtonTest, GroupBoxNeverTakesFocusOrClicksAndShowsItsCaptionOnTheTopLine
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->top, 100);
   EXPECT_GT(caption->x, 200);
+  testing_device::click(beneath);
+  pump();
+  EXPECT_EQ(countOf(78, BN_CLICKED), 1);
 }
 
 }  // namespace

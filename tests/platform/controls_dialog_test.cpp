@@ -2,7 +2,7 @@
 // Enter presses the default button, Escape cancels.
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/resource_script.h"
 #include "tests/platform/controls_test_support.h"
 

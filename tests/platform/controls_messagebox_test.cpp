@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "tests/platform/controls_test_support.h"
 
 using controls_test::screenRectOf;

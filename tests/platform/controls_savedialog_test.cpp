@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
 #include "platform/core/input.h"
+#include "platform/core/modal.h"
+#include "platform/system/clock.h"
 #include "tests/support/device_test.h"
 
 using testing_device::click;

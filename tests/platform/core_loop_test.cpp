@@ -1,8 +1,9 @@
 // The message loop, timers, posted messages and modal dialogs, driven in virtual time.
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/core/dialog.h"
 #include "platform/resource_script.h"
+#include "platform/system/clock.h"
 #include "tests/support/device_test.h"
 
 using testing_device::DeviceTest;
@@ -47,6 +48,52 @@ TEST_F(LoopTest, TenMillisecondTimerTicksExactlyHundredTimesInOneVirtualSecond) 
   runLoop();
   EXPECT_EQ(timerTicks, 100);
   EXPECT_EQ(device::clockMicros(), ms(1000) + 1);
+}
+
+// Timers of one period started a few milliseconds apart tick in step, so the loop wakes once for
+// all of them, and each still ticks once a period. A long timer's first tick moves 5 ms at most.
+std::vector<std::pair<WPARAM, int64_t>> timedTicks;
+LRESULT timedTickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_TIMER) timedTicks.emplace_back(wParam, device::clockMicros());
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(LoopTest, TimersOfOnePeriodTickInStep) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = timedTickProc;
+  wc.lpszClassName = u"timed ticks";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND timed = CreateWindowExW(0, u"timed ticks", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    UINT periodMs;
+    int64_t secondStartsAt;   // microseconds after the first timer started
+    int64_t secondFirstTick;  // microseconds after the first timer started
+  } cases[] = {
+      {10, 3000, 10000},      // takes the first timer's tick at 10 ms, not its own at 13
+      {10, 7000, 20000},      // the tick in step nearest its own: 20 ms, not 17
+      {500, 3000, 500000},    // 3 ms early is near enough
+      {500, 7000, 507000},    // 7 ms is too far: 5 ms is the most a tick moves
+      {500, 200000, 700000},  // nothing of the other is near
+  };
+  int64_t start = 0;
+  for (const Case& c : cases) {
+    SetTimer(timed, 1, c.periodMs, nullptr);
+    screen().at(start + c.secondStartsAt, [&] { SetTimer(timed, 2, c.periodMs, nullptr); });
+    const int64_t end = start + c.secondFirstTick + 3 * c.periodMs * 1000 + 1;
+    screen().at(end, [&] {
+      KillTimer(timed, 1);
+      KillTimer(timed, 2);
+    });
+    timedTicks.clear();
+    runLoop();
+    std::vector<int64_t> second;
+    for (auto [id, at] : timedTicks)
+      if (id == 2) second.push_back(at - start);
+    ASSERT_EQ(second.size(), 4u) << c.periodMs << " ms, second at " << c.secondStartsAt;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(second[k], c.secondFirstTick + k * c.periodMs * 1000) << c.periodMs << " ms, tick " << k;
+    start = device::clockMicros();
+  }
 }
 
 TEST_F(LoopTest, TimerTicksCoalesceWhileTheLoopIsBusyAndStopWhenKilled) {
@@ -249,6 +296,61 @@ TEST_F(LoopTest, EnterDoesNotPressADisabledDefaultButton) {
   screen().at(ms(20), [] { testing_device::pressKey(VK_ESCAPE, false, false, false, 0x1B); });
   EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kOkDialog.header, window, disabledOkProc, 0), 5);
   EXPECT_EQ(okCommands, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// How a dialog ends, and what its procedure answers to the last message it gets.
+enum class DialogEnd { Destroyed, EndedModal, DestroyedInInit };
+struct DialogEndCase {
+  DialogEnd end;
+  BOOL ncDestroyAnswer;
+};
+DialogEndCase currentEnd{};
+
+BOOL answersNcDestroyProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (currentEnd.end == DialogEnd::DestroyedInInit) DestroyWindow(dialog);
+      if (currentEnd.end == DialogEnd::EndedModal) PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      return TRUE;
+    case WM_COMMAND:
+      EndDialog(dialog, 3);
+      return TRUE;
+    case WM_NCDESTROY:
+      return currentEnd.ncDestroyAnswer;
+    default:
+      return FALSE;
+  }
+}
+
+TEST_F(LoopTest, ADialogsStateGoesWithItsWindowWhateverItsProcedureAnswers) {
+  const DialogEndCase cases[] = {
+      {DialogEnd::Destroyed, FALSE}, {DialogEnd::Destroyed, TRUE},        {DialogEnd::EndedModal, FALSE},
+      {DialogEnd::EndedModal, TRUE}, {DialogEnd::DestroyedInInit, FALSE}, {DialogEnd::DestroyedInInit, TRUE},
+  };
+  for (const DialogEndCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "end " << static_cast<int>(c.end) << ", WM_NCDESTROY answered "
+                                    << c.ncDestroyAnswer);
+    currentEnd = c;
+    const int before = device::liveDialogStates();
+    if (c.end == DialogEnd::EndedModal) {
+      EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kEmptyDialog.header, window, answersNcDestroyProc, 0), 3);
+    } else {
+      HWND dialog =
+          CreateDialogIndirectParamW(nullptr, &kEmptyDialog.header, window, answersNcDestroyProc, 0);
+      if (c.end == DialogEnd::Destroyed) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(device::liveDialogStates(), before + 1);
+        EXPECT_TRUE(DestroyWindow(dialog));
+      } else {
+        EXPECT_EQ(dialog, nullptr);
+      }
+    }
+    EXPECT_EQ(device::liveDialogStates(), before);
+  }
 }
 
 }  // namespace

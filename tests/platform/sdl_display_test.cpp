@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "tests/platform/sdl_test_helpers.h"
 
 namespace device {

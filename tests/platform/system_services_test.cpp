@@ -107,6 +107,32 @@ TEST_F(HelpViewer, RefusesEverythingElse) {
   EXPECT_TRUE(waitFor(root + "/opened"));
 }
 
+// Only what every display must give: a new display that has not said whether it has a desktop.
+class BareDisplay : public device::Display {
+ public:
+  SIZE size() const override { return SIZE{640, 480}; }
+  bool waitInput(device::InputEvent&, int64_t) override { return false; }
+  void setClip(const RECT&) override {}
+  void fillRect(const RECT&, COLORREF) override {}
+  device::DisplayFont* openFont(const device::FontRequest&) override { return nullptr; }
+  device::FontMetrics fontMetrics(device::DisplayFont*) override { return {}; }
+  int textWidth(device::DisplayFont*, std::u16string_view) override { return 0; }
+  void drawText(device::DisplayFont*, std::u16string_view, int, int, COLORREF) override {}
+  device::DisplayImage* loadImage(const unsigned char*, size_t) override { return nullptr; }
+  SIZE imageSize(device::DisplayImage*) override { return SIZE{0, 0}; }
+  void drawImage(device::DisplayImage*, const RECT&, int, int) override {}
+  void present(const RECT*, int) override {}
+};
+
+TEST_F(HelpViewer, ADisplayThatDoesNotSayItHasADesktopOpensNothing) {
+  BareDisplay bare;
+  device::setDisplay(&bare);
+  EXPECT_FALSE(start(u"PegHelp.exe", u"kalvora.htc"));
+  device::setDisplay(&screen);
+  EXPECT_TRUE(start(u"PegHelp.exe", u"kalvora.htc"));  // the same request, where there is a desktop
+  EXPECT_TRUE(waitFor(root + "/opened"));
+}
+
 TEST(SystemLocalTime, FakeDateFixesTheDateOnly) {
   ScopedEnv date("KALVORA_FAKE_DATE", std::string("2001-05-17"));
   SYSTEMTIME now{};

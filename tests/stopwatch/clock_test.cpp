@@ -1,5 +1,5 @@
 // The clock divisor and the clock readings, on the device's virtual clock.
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "platform/core/clock.h"
 #include "platform/device.h"
 #include "platform/display/display.h"
+#include "platform/system/clock.h"
 #include "platform/system/registry.h"
 
 namespace testing_device {
@@ -25,6 +25,8 @@ void DeviceTest::SetUp() {
   device::closeRegistry();
   setPreTranslate(nullptr);
   useScreen(SIZE{640, 480});
+  // The reset cleared every window class: the device's controls come back, as after power-on.
+  InitCommonControls();
 }
 
 void DeviceTest::TearDown() {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 
 namespace device {
 

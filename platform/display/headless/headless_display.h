@@ -37,6 +37,8 @@ class HeadlessDisplay : public Display {
   SIZE imageSize(DisplayImage* image) override;
   void drawImage(DisplayImage*, const RECT&, int, int) override {}
   void present(const RECT* rects, int count) override;
+  // Tests run here: nothing is opened on the desktop of whoever runs them.
+  bool isHeadless() const override { return true; }
 
  private:
   SIZE size_;

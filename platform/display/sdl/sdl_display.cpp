@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
 #include "platform/display/sdl/sdl_input.h"
 #include "platform/system/text.h"

@@ -12,7 +12,7 @@
 #include <climits>
 #include <thread>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
 
 namespace device {

@@ -1,9 +1,10 @@
 // The device clock and the time calls built on it.
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 
 #include <time.h>
 
 #include "platform/api.h"
+#include "platform/system/press_trace.h"
 
 namespace device {
 namespace {
@@ -55,6 +56,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
   if (!count || !counterWorks) return FALSE;
   int64_t now = clockMicros();
+  notePerformanceCounterRead(now);
   if (virtualTime && virtualFrequency != 1000000)
     count->QuadPart = static_cast<int64_t>(static_cast<__int128>(now) * virtualFrequency / 1000000);
   else

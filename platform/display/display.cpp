@@ -1,0 +1,35 @@
+// The display in use, and what it gives the system of the desktop.
+#include "platform/display/display.h"
+
+#include "platform/system/desktop.h"
+
+namespace device {
+namespace {
+Display* currentDisplay = nullptr;
+int generation = 0;
+}  // namespace
+
+Display* createHeadlessFallback();
+
+Display& display() {
+  // Tests that never set a display still get one that draws nothing.
+  if (!currentDisplay) currentDisplay = createHeadlessFallback();
+  return *currentDisplay;
+}
+
+void setDisplay(Display* d) {
+  currentDisplay = d;
+  ++generation;
+  DesktopServices services;
+  if (d) {
+    services.playSound = [d](const std::string& path) { return d->playSound(path); };
+    services.showsPages = [d] { return !d->isHeadless(); };
+  }
+  setDesktopServices(std::move(services));
+}
+
+int displayGeneration() {
+  return generation;
+}
+
+}  // namespace device
