@@ -12,9 +12,9 @@
 
 #include "output/csv_export.h"
 #include "platform/api.h"
-#include "platform/core/clock.h"
 #include "platform/device.h"
 #include "platform/display/headless/headless_display.h"
+#include "platform/system/clock.h"
 #include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
 #include "tests/support/device_test.h"

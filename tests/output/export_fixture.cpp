@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/core/clock.h"
+#include "platform/system/clock.h"
 
 namespace export_testing {
 
