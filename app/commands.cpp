@@ -1,14 +1,19 @@
 // The main window's commands and the small services of the shell: menu states, help, the click
 // sound, the sheet's title and the About box.
 #include "app/shell.h"
+#include "app/track_info_dialog.h"
+#include "output/csv_export.h"
 #include "res/resource.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 
-bool runMainCommand(HWND, int command) {
+bool runMainCommand(HWND hwnd, int command) {
   switch (command) {
     case kCmdAddRacer:
       addRacer();
+      return true;
+    case kCmdSaveData:
+      exportLaps(hwnd);
       return true;
     case kCmdClose:
       PostQuitMessage(0);
@@ -22,6 +27,9 @@ bool runMainCommand(HWND, int command) {
     case kCmdAbout:
       showAbout();
       return true;
+    case kCmdTrackInfo:
+      showTrackInfo(hwnd);
+      return true;
     case kCmdStartAll:
       startAll();
       return true;
@@ -31,9 +39,8 @@ bool runMainCommand(HWND, int command) {
     case kCmdResetAll:
       resetAll();
       return true;
-    // Save Data (109), Track Info (110) and View Laps (114) go to default processing until the
-    // export, the Track Info dialog and the lap viewer are there. IDOK of the OK adornment always
-    // does.
+    // View Laps (114) goes to default processing until the lap viewer is there. IDOK of the OK
+    // adornment always does.
     default:
       return false;
   }

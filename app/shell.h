@@ -34,6 +34,8 @@ void createCommandBar(HINSTANCE instance);
 LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void chooseLayout(int clientWidth, int clientHeight);
 void runTimerCountDialog(HWND owner);
+// Runs dialog template id of the resources modally; -1 when the template is not there.
+INT_PTR runDialogResource(WORD id, HWND owner, DLGPROC proc);
 // Shows what the device says about the settings' file (not read, or not kept), if anything.
 void tellSettingsTrouble(HWND owner);
 BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -38,8 +38,12 @@ BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void runTimerCountDialog(HWND owner) {
-  HRSRC found = FindResourceW(shell.instance, MAKEINTRESOURCEW(kTimerCountDialog), RT_DIALOG);
+  runDialogResource(kTimerCountDialog, owner, timerCountDialogProc);
+}
+
+INT_PTR runDialogResource(WORD id, HWND owner, DLGPROC proc) {
+  HRSRC found = FindResourceW(shell.instance, MAKEINTRESOURCEW(id), RT_DIALOG);
   auto* tmpl = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(shell.instance, found)));
-  if (!tmpl) return;
-  DialogBoxIndirectParamW(shell.instance, tmpl, owner, timerCountDialogProc, 0);
+  if (!tmpl) return -1;
+  return DialogBoxIndirectParamW(shell.instance, tmpl, owner, proc, 0);
 }

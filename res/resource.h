@@ -24,6 +24,21 @@ constexpr WORD kSmallIcon = 1024;
 constexpr int kTimerCountEdit = 1211;
 constexpr int kTimerCountSpin = 7000;
 
+// Controls of the Track Info dialog, and its Delete and Save buttons beside OK.
+constexpr int kTrackNameCombo = 1000;
+constexpr int kTrackLapsEdit = 1001;
+constexpr int kTrackTurnsEdit = 1002;
+constexpr int kTrackLapLengthEdit = 1003;
+constexpr int kTrackAirTempEdit = 1005;
+constexpr int kTrackTempEdit = 1006;
+constexpr int kTrackUnitCombo = 1007;
+constexpr int kTrackConditionsEdit = 1008;
+constexpr int kTrackDeleteButton = 3;
+constexpr int kTrackSaveButton = 4;
+// String-table texts of the distance units: 111 "meters" to 114 "miles".
+constexpr WORD kFirstDistanceUnitString = 111;
+constexpr int kDistanceUnitCount = 4;
+
 // Menu and command-bar commands of the main window.
 constexpr int kCmdAddRacer = 108;
 constexpr int kCmdSaveData = 109;

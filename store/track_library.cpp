@@ -5,26 +5,29 @@
 
 namespace {
 
-// Builds the entry's key path in a buffer of kTrackPathUnits units. A name that does not fit after the
-// prefix (255 units in all, the terminator aside) is refused rather than cut, so it never runs past the
-// buffer and never addresses another entry. An empty name is refused too: its path would be the library
-// key itself, and deleting it would take every track with it. A backslash would make the name a path of
-// nested keys instead of one entry, so such a name is refused as well.
+constexpr int kPrefixLength = sizeof kTrackKeyPrefix / sizeof(WCHAR) - 1;
+
+// Builds the entry's key path in a buffer of kTrackPathUnits units; false for a name that cannot be
+// an entry, so the path is never cut, never runs past the buffer and never addresses another key.
 bool buildTrackPath(LPCWSTR name, WCHAR (&path)[kTrackPathUnits]) {
-  if (!name || !name[0]) return false;
-  constexpr int prefixLength = sizeof kTrackKeyPrefix / sizeof(WCHAR) - 1;
-  int length = 0;
-  while (name[length]) {
-    if (name[length] == u'\\' || prefixLength + length >= kTrackPathUnits - 1) return false;
-    ++length;
-  }
-  std::memcpy(path, kTrackKeyPrefix, prefixLength * sizeof(WCHAR));
-  std::memcpy(path + prefixLength, name, static_cast<size_t>(length) * sizeof(WCHAR));
-  path[prefixLength + length] = 0;
+  if (!isTrackEntryName(name)) return false;
+  const int length = lstrlenW(name);
+  std::memcpy(path, kTrackKeyPrefix, kPrefixLength * sizeof(WCHAR));
+  std::memcpy(path + kPrefixLength, name, static_cast<size_t>(length) * sizeof(WCHAR));
+  path[kPrefixLength + length] = 0;
   return true;
 }
 
 }  // namespace
+
+// An empty name is refused too: its path would be the library key itself, and deleting it would take
+// every track with it. The name is looked at only as far as a path could hold it.
+bool isTrackEntryName(LPCWSTR name) {
+  if (!name || !name[0]) return false;
+  for (int length = 0; name[length]; ++length)
+    if (name[length] == u'\\' || kPrefixLength + length >= kTrackPathUnits - 1) return false;
+  return true;
+}
 
 bool loadTrack(LPCWSTR name, TrackInfo& track) {
   WCHAR path[kTrackPathUnits];

@@ -11,6 +11,9 @@ inline constexpr WCHAR kTrackKeyPrefix[] = u"Software\\Drelstan\\kalvora\\track\
 // Units of the buffer an entry's key path is built in, terminator included.
 constexpr int kTrackPathUnits = 256;
 
+// Whether a name can be a library entry: not empty, no backslash (the registry's key separator, which
+// would address other keys than the entry's own), and short enough for its key path's buffer.
+bool isTrackEntryName(LPCWSTR name);
 // Fills the record from the entry of that name (all but `name`); missing values leave their fields.
 // False when there is no such entry or the name is too long for a key path.
 bool loadTrack(LPCWSTR name, TrackInfo& track);

@@ -237,6 +237,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   info->ended = true;
   info->result = result;
   ShowWindow(dialog, SW_HIDE);
+  // The modal loop looks at the flag after each message: called from outside the dialog's own
+  // messages, it would otherwise sleep on until the next input, which belongs to what follows.
+  PostMessageW(dialog, WM_NULL, 0, 0);
   return TRUE;
 }
 

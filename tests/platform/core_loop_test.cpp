@@ -193,6 +193,23 @@ const device::DialogTemplate kEmptyDialog = {
     u"MS Sans Serif",
     nullptr};
 
+// A dialog ended from outside its own messages (a command sent from a step of the script, with no
+// timer to wake the loop) returns at once: its loop must not wait for the next input, which
+// belongs to whatever comes after the dialog.
+TEST_F(LoopTest, ADialogEndedByASentCommandReturnsBeforeTheNextInput) {
+  HWND dialog = nullptr;
+  bool laterStepRanInsideTheDialog = false;
+  screen().at(ms(10), [&] {
+    dialog = GetActiveWindow();
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  screen().at(ms(20), [&] { laterStepRanInsideTheDialog = IsWindow(dialog) != FALSE; });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kEmptyDialog.header, window, endOnCommandProc, 0), 77);
+  EXPECT_EQ(device::clockMicros(), ms(10));
+  runLoop();
+  EXPECT_FALSE(laterStepRanInsideTheDialog);
+}
+
 TEST_F(LoopTest, ModalDialogServesOtherTimersAndReturnsTheEndDialogResult) {
   SetTimer(window, 5, 10, nullptr);
   HWND dialog = nullptr;

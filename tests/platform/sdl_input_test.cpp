@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/system/clock.h"
 #include "tests/platform/sdl_test_helpers.h"
+#include "tests/platform/system_test_helpers.h"
 
 namespace device {
 namespace {
@@ -256,7 +258,34 @@ TEST_F(SdlInputEvents, TerminationSignalsWakeTheWaitAsCloseRequests) {
   }
 }
 
-TEST_F(SdlInputEvents, ClipboardTextIsDecodedAsTypedTextIs) {
+TEST_F(SdlInputEvents, WaitEndsAtTheDeadlineWithoutInput) {
+  int64_t deadline = clockMicros() + 20'000;
+  InputEvent event;
+  EXPECT_FALSE(display->waitInput(event, deadline));
+  EXPECT_GE(clockMicros(), deadline);
+}
+
+// The desktop's clipboard needs a real desktop: SDL's offscreen driver has none, so this runs on
+// the tests' X server. The process owns the selection it sets and reads it back from itself.
+TEST(SdlClipboard, ClipboardTextIsDecodedAsTypedTextIsAndPastedSo) {
+  const char* xDisplay = getenv("KALVORA_TEST_DISPLAY");
+  if (!xDisplay || !*xDisplay) GTEST_SKIP() << "no X server for the clipboard (scripts/test.sh starts one)";
+  system_test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  system_test::ScopedEnv x("DISPLAY", std::string(xDisplay));
+  SdlDisplayOptions options;
+  options.width = 160;
+  options.height = 120;
+  options.zoom = 1;
+  std::string error;
+  std::unique_ptr<Display> screen = createSdlDisplay(options, &error);
+  ASSERT_NE(screen, nullptr) << error;
+  resetDeviceState();
+  setDisplay(screen.get());
+  InitCommonControls();
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 150, 20,
+                              nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+
   struct Case {
     const char* utf8;
     std::u16string utf16;
@@ -268,22 +297,20 @@ TEST_F(SdlInputEvents, ClipboardTextIsDecodedAsTypedTextIs) {
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
       {"caf\xC3\xA9", u"caf\u00E9"},
   };
-  // The offscreen video driver of older SDL versions has no clipboard.
-  if (SDL_SetClipboardText("probe") != 0) GTEST_SKIP() << SDL_GetError();
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
     ASSERT_EQ(SDL_SetClipboardText(c.utf8), 0) << SDL_GetError();
     std::u16string text;
-    ASSERT_TRUE(display->clipboardText(text));
-    EXPECT_EQ(text, c.utf16) << c.utf8;
-    EXPECT_EQ(text, utf16OfUtf8(c.utf8));
+    ASSERT_TRUE(screen->clipboardText(text));
+    EXPECT_EQ(text, c.utf16);
+    SetWindowTextW(edit, u"");
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    WCHAR pasted[64] = {};
+    GetWindowTextW(edit, pasted, 64);
+    EXPECT_EQ(std::u16string(pasted), c.utf16);
   }
-}
-
-TEST_F(SdlInputEvents, WaitEndsAtTheDeadlineWithoutInput) {
-  int64_t deadline = clockMicros() + 20'000;
-  InputEvent event;
-  EXPECT_FALSE(display->waitInput(event, deadline));
-  EXPECT_GE(clockMicros(), deadline);
+  resetDeviceState();
+  setDisplay(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The registry when its file is in the way: locked or read by another process, not a registry of
 // ours, from a newer version, write-protected; and several writes kept as one.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include "platform/api.h"
 #include "platform/system/registry.h"
 #include "tests/platform/system_test_helpers.h"
+#include "tests/support/child_process.h"
+#include "tests/support/registry_notices.h"
 
 namespace {
 
@@ -63,15 +66,7 @@ bool execOn(const std::string& path, const char* sql) {
   return ok;
 }
 
-std::string takeNotices() {
-  std::string all;
-  WCHAR text[1024];
-  while (DeviceTakeRegistryNotice(text, 1024)) {
-    for (const WCHAR* p = text; *p; ++p) all += *p < 0x80 ? char(*p) : '?';
-    all += '\n';
-  }
-  return all;
-}
+using testing_device::takeRegistryNotices;
 
 class RegistryTrouble : public system_test::FolderTest {
  protected:
@@ -79,12 +74,12 @@ class RegistryTrouble : public system_test::FolderTest {
     FolderTest::SetUp();
     dbPath = root + "/device/registry.db";
     device::setRegistryPath(dbPath);
-    takeNotices();
+    takeRegistryNotices();
   }
   void TearDown() override {
     device::closeRegistry();
     device::setRegistryPath("");
-    takeNotices();
+    takeRegistryNotices();
     FolderTest::TearDown();
   }
   LONG setNumber(HKEY key, const WCHAR* name, DWORD value) {
@@ -132,7 +127,7 @@ TEST_F(RegistryTrouble, ALockAtOpenIsWaitedForBrieflyToldAndTriedAgainByTheNextC
   EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
   std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(stillRunning(child)) << "the call waited for the lock to go";
-  std::string notices = takeNotices();
+  std::string notices = takeRegistryNotices();
   EXPECT_NE(notices.find("locked by another program"), std::string::npos) << notices;
   EXPECT_NE(notices.find(dbPath), std::string::npos) << notices;
   EXPECT_NE(printed.find("locked by another program"), std::string::npos) << printed;
@@ -141,7 +136,7 @@ TEST_F(RegistryTrouble, ALockAtOpenIsWaitedForBrieflyToldAndTriedAgainByTheNextC
   ASSERT_EQ(createKey(&key), ERROR_SUCCESS);  // the lock has gone: this call opens the file
   EXPECT_EQ(setNumber(key, u"TotalTimers", 2), ERROR_SUCCESS);
   RegCloseKey(key);
-  EXPECT_EQ(takeNotices(), "");
+  EXPECT_EQ(takeRegistryNotices(), "");
 }
 
 TEST_F(RegistryTrouble, AFolderThatCouldNotBeMadeIsTriedAgainByTheNextCall) {
@@ -176,7 +171,7 @@ TEST_F(RegistryTrouble, AWriterHoldingTheFileFailsAnUpdateOnceWithinTheBound) {
   ASSERT_GT(child, 0);
   EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
   EXPECT_TRUE(stillRunning(child));
-  EXPECT_NE(takeNotices().find("locked by another program"), std::string::npos);
+  EXPECT_NE(takeRegistryNotices().find("locked by another program"), std::string::npos);
   awaitEnd(child);
   DWORD value = 0;
   ASSERT_TRUE(readNumber(u"TotalTimers", value));
@@ -249,7 +244,7 @@ TEST_F(RegistryTrouble, AFileThatIsNotOurRegistryIsSetAsideUnchanged) {
     std::vector<std::string> aside = setAsideNames();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(readAll(root + "/device/" + aside[0]) == before) << "the file was changed";
-    std::string notices = takeNotices();
+    std::string notices = takeRegistryNotices();
     EXPECT_NE(notices.find(c.told), std::string::npos) << notices;
     EXPECT_NE(notices.find(aside[0]), std::string::npos) << notices;
     EXPECT_NE(printed.find(c.told), std::string::npos) << printed;
@@ -279,7 +274,7 @@ TEST_F(RegistryTrouble, AFolderOrAPipeInTheRegistrysPlaceIsSetAside) {
     struct stat info;
     ASSERT_EQ(lstat((root + "/device/" + aside[0]).c_str(), &info), 0);
     EXPECT_EQ(pipe ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode), true);
-    EXPECT_NE(takeNotices().find("not a file"), std::string::npos);
+    EXPECT_NE(takeRegistryNotices().find("not a file"), std::string::npos);
     fs::remove_all(root + "/device/" + aside[0]);
     fs::remove(dbPath);
   }
@@ -302,7 +297,7 @@ TEST_F(RegistryTrouble, TheRegistryIsMarkedAsOursAndAnOlderUnmarkedOneIsKept) {
   ASSERT_TRUE(readNumber(u"TotalTimers", value));
   EXPECT_EQ(value, 4u);
   EXPECT_TRUE(setAsideNames().empty());
-  EXPECT_EQ(takeNotices(), "");
+  EXPECT_EQ(takeRegistryNotices(), "");
 }
 
 TEST_F(RegistryTrouble, ARegistryOfANewerVersionIsReadButNotWritten) {
@@ -315,14 +310,14 @@ TEST_F(RegistryTrouble, ARegistryOfANewerVersionIsReadButNotWritten) {
   std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_EQ(value, 4u);
   EXPECT_NE(printed.find("newer version"), std::string::npos) << printed;
-  EXPECT_NE(takeNotices().find("newer version"), std::string::npos);
+  EXPECT_NE(takeRegistryNotices().find("newer version"), std::string::npos);
 
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
   EXPECT_EQ(setNumber(key, u"TotalTimers", 7), ERROR_ACCESS_DENIED);
   EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
   RegCloseKey(key);
-  EXPECT_EQ(takeNotices(), "");  // told once
+  EXPECT_EQ(takeRegistryNotices(), "");  // told once
   device::closeRegistry();
   EXPECT_TRUE(readAll(dbPath) == before) << "the file was changed";
   EXPECT_TRUE(setAsideNames().empty());
@@ -331,13 +326,63 @@ TEST_F(RegistryTrouble, ARegistryOfANewerVersionIsReadButNotWritten) {
 TEST_F(RegistryTrouble, AWriteProtectedRegistryIsReadAndTheUserToldItIsNotKept) {
   makeRegistry(3);
   ASSERT_TRUE(device::openRegistry(dbPath, device::RegistryAccess::ReadOnly));
-  std::string notices = takeNotices();
+  std::string notices = takeRegistryNotices();
   EXPECT_NE(notices.find("write-protected"), std::string::npos) << notices;
   DWORD value = 0;
   ASSERT_TRUE(readNumber(u"TotalTimers", value));
   EXPECT_EQ(value, 3u);
   EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
-  EXPECT_EQ(takeNotices(), "");  // told once
+  EXPECT_EQ(takeRegistryNotices(), "");  // told once
+}
+
+// A registry the user may read but not write, as a user who is not root (root writes whatever the
+// permissions say). A write-protected folder also keeps SQLite from making the shared-memory file
+// that WAL needs, so the file is only readable as immutable.
+TEST_F(RegistryTrouble, AnUnprivilegedUserReadsAWriteProtectedRegistryAndIsToldItIsNotKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    bool folderWritable;  // by the user; the file itself belongs to root
+    const char* told;
+  };
+  const Case cases[] = {{"write-protected folder", false, "the folder is write-protected"},
+                        {"write-protected file", true, "the file is write-protected"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeRegistry(3);
+    std::string before = readAll(dbPath);
+    ASSERT_GE(before.size(), 20u);
+    EXPECT_EQ(before[18], 2) << "the registry is in WAL mode";
+    ASSERT_FALSE(fs::exists(dbPath + "-shm")) << "closed: nothing beside the file";
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(
+        chown((root + "/device").c_str(), c.folderWritable ? kNobody : 0, c.folderWritable ? kNobody : 0), 0);
+
+    testing_device::ChildOutcome outcome = testing_device::runInChild([&] {
+      ASSERT_EQ(setgroups(0, nullptr), 0);
+      ASSERT_EQ(setgid(kNobody), 0);
+      ASSERT_EQ(setuid(kNobody), 0);
+      DWORD value = 0;
+      ASSERT_TRUE(readNumber(u"TotalTimers", value));
+      EXPECT_EQ(value, 3u);
+      std::string notices = takeRegistryNotices();
+      EXPECT_NE(notices.find(c.told), std::string::npos) << notices;
+      EXPECT_NE(notices.find("cannot keep them"), std::string::npos) << notices;
+      HKEY key = nullptr;
+      ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+      EXPECT_EQ(setNumber(key, u"TotalTimers", 7), ERROR_ACCESS_DENIED);
+      RegCloseKey(key);
+      EXPECT_NE(DeviceBeginRegistryUpdate(), ERROR_SUCCESS);
+      EXPECT_EQ(takeRegistryNotices(), "");  // told once
+      device::closeRegistry();
+    });
+    EXPECT_EQ(outcome, testing_device::ChildOutcome::Passed);
+    EXPECT_TRUE(readAll(dbPath) == before) << "the file was changed";
+    EXPECT_TRUE(setAsideNames().empty());
+    EXPECT_EQ(chown((root + "/device").c_str(), 0, 0), 0);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dbPath + suffix);
+  }
 }
 
 }  // namespace

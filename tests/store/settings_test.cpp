@@ -3,18 +3,28 @@
 #include "store/settings.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "stopwatch/racer.h"
 #include "tests/store/registry_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/registry_notices.h"
 
 namespace {
 
 using store_test::textOf;
+using testing_device::takeRegistryNotices;
 
 std::u16string numbered(const char16_t* stem, int n) {
   return stem + std::u16string(1, char16_t(u'0' + n));
@@ -327,8 +337,82 @@ TEST_F(Settings, ASaveIntoAWriteProtectedRegistryIsNotKept) {
   AppSettings s = freshBlock();
   EXPECT_FALSE(saveSettings(s));
   EXPECT_FALSE(keyExists(kSettingsKeyPath));
-  WCHAR notice[512];
-  while (DeviceTakeRegistryNotice(notice, 512)) {
+  takeRegistryNotices();
+}
+
+// Fills the file system holding path with a file there until nothing more fits, then frees
+// `room` bytes of it again.
+void fillDisk(const std::string& path, size_t room) {
+  FILE* filler = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(filler, nullptr);
+  std::vector<char> block(4096, 'f');
+  size_t written = 0;
+  while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) written += block.size();
+  std::fclose(filler);
+  ASSERT_EQ(truncate(path.c_str(), off_t(written > room ? written - room : 0)), 0);
+}
+
+// The registry's folder on a small file system of its own that fills up while the program runs:
+// the save at exit keeps all of the new block or none of it, says why, and the file stays sound.
+// Mounting needs root; the child's private mount table means nothing outlives the test.
+TEST_F(Settings, ASaveOnAFullDiskKeepsTheOldValuesAndSaysTheDiskIsFull) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system for a full disk needs root";
+  struct Case {
+    const char* what;
+    size_t room;  // bytes left free after filling
+  };
+  const Case cases[] = {{"nothing left", 0}, {"room for part of the block", 12 * 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_device::ChildOutcome outcome = testing_device::runInChild([&] {
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small file system could be mounted: " << std::strerror(errno);
+      AppSettings old = freshBlock();
+      lstrcpyW(old.track.name, u"Old");
+      lstrcpyW(racers[0].driver, u"old driver");
+      ASSERT_TRUE(saveSettings(old));
+      AppSettings s = freshBlock();
+      ASSERT_TRUE(loadSettings(s));  // start-up: the registry is open when the disk fills
+      fillDisk(folder + "/filler", c.room);
+      takeRegistryNotices();
+
+      lstrcpyW(s.track.name, u"New");
+      s.timerCount = kMaxRacers;
+      for (RacerRecord& r : racers)
+        for (WCHAR* text : {r.driver, r.vehicle, r.comments}) {
+          for (int i = 0; i < kTextUnits - 1; ++i) text[i] = u'n';
+          text[kTextUnits - 1] = 0;
+        }
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(saveSettings(s));
+      std::string printed = testing::internal::GetCapturedStderr();
+      std::string notices = takeRegistryNotices();
+      EXPECT_NE(notices.find("the disk is full"), std::string::npos) << notices;
+      EXPECT_NE(printed.find("the disk is full"), std::string::npos) << printed;
+
+      // Nothing of the new block, in this run or the next, and nothing set aside as damaged.
+      for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "after reopening" : "in the same run");
+        if (reopened) {
+          device::closeRegistry();
+          std::remove((folder + "/filler").c_str());
+        }
+        EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), u"Old");
+        EXPECT_EQ(storedText(kSettingsKeyPath, u"driver1"), u"old driver");
+        int32_t count = 0;
+        EXPECT_TRUE(storedNumber(kSettingsKeyPath, u"TotalTimers", count));
+        EXPECT_EQ(count, 1);
+        bool found = true;
+        storedBytes(kSettingsKeyPath, u"driver2", nullptr, &found);
+        EXPECT_FALSE(found);
+      }
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+      device::closeRegistry();
+    });
+    if (outcome == testing_device::ChildOutcome::Skipped) GTEST_SKIP() << "see the child's reason above";
+    EXPECT_EQ(outcome, testing_device::ChildOutcome::Passed);
   }
 }
 

@@ -1,0 +1,263 @@
+// The CSV export: the track's description, then each shown racer's texts, the date, its laps with
+// their speeds recomputed for the page's unit, the final time and the best and average laps.
+#include "output/csv_export.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+#include "stopwatch/lap_statistics.h"
+#include "store/settings.h"
+
+namespace {
+
+// Text gathered between two writes, terminator included.
+constexpr int kLineBufferBytes = 1024;
+constexpr int kFileNameUnits = kTextUnits;
+constexpr WCHAR kDefaultFileName[] = u"race.csv";
+constexpr WCHAR kFileExtension[] = u".csv";
+constexpr int kFileExtensionUnits = 4;
+// The array's own terminator ends the filter list.
+constexpr WCHAR kExportFilter[] = u"All Files (*.*)\0*.*\0";
+constexpr WCHAR kDocumentsFolder[] = u"\\My Documents";
+constexpr int kSpeedDigits = 6;
+constexpr int kNumberBytes = 32;  // any formatted number, time or date
+
+struct ExportFile {
+  HANDLE file;
+  char line[kLineBufferBytes];
+  int length;
+  bool failed;  // a write failed or fell short: nothing more is written
+};
+
+// Writes what the buffer holds and empties it.
+void writeLine(ExportFile& out) {
+  if (!out.failed && out.length > 0) {
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(out.length);
+    if (!WriteFile(out.file, out.line, size, &written, nullptr) || written != size) out.failed = true;
+  }
+  out.length = 0;
+  out.line[0] = 0;
+}
+
+// Text that would pass the buffer goes out in more pieces: a full buffer is written first.
+void append(ExportFile& out, const char* text, size_t size) {
+  while (size > 0 && !out.failed) {
+    if (out.length == kLineBufferBytes - 1) writeLine(out);
+    const size_t piece = std::min(size, static_cast<size_t>(kLineBufferBytes - 1 - out.length));
+    std::memcpy(out.line + out.length, text, piece);
+    out.length += static_cast<int>(piece);
+    out.line[out.length] = 0;
+    text += piece;
+    size -= piece;
+  }
+}
+
+void append(ExportFile& out, const char* text) {
+  append(out, text, std::strlen(text));
+}
+
+// A text of the program as one field. One that holds a separator, a quote or a line break is
+// quoted, its quotes doubled, so the columns stay in place; any other is written as it stands.
+void appendField(ExportFile& out, const WCHAR* text) {
+  char narrow[kTextUnits];
+  narrowText(text, narrow, kTextUnits);
+  if (!std::strpbrk(narrow, ",\"\r\n")) return append(out, narrow);
+  append(out, "\"");
+  for (const char* p = narrow; *p; ++p) {
+    append(out, p, 1);
+    if (*p == '"') append(out, "\"");
+  }
+  append(out, "\"");
+}
+
+void appendWide(ExportFile& out, const WCHAR* text) {
+  char narrow[kNumberBytes];
+  narrowText(text, narrow, kNumberBytes);
+  append(out, narrow);
+}
+
+void appendLapTime(ExportFile& out, Centiseconds time) {
+  WCHAR text[kTimeTextUnits];
+  formatLapTime(text, time);
+  appendWide(out, text);
+}
+
+void appendSpeed(ExportFile& out, double speed) {
+  char text[kNumberBytes];
+  _gcvt(speed, kSpeedDigits, text);
+  append(out, text);
+}
+
+void appendNumber(ExportFile& out, int value) {
+  char text[kNumberBytes];
+  _itoa(value, text, 10);
+  append(out, text);
+}
+
+// A lap time and its speed: the body of a lap, best or average line.
+void appendTimeAndSpeed(ExportFile& out, Centiseconds time, double speed) {
+  appendLapTime(out, time);
+  append(out, ",");
+  appendSpeed(out, speed);
+}
+
+void writeTrack(ExportFile& out, const TrackInfo& track) {
+  append(out, "TrackName,LapLngth,NumLaps,NumTurns,AirTemp,TrackTemp,Conditions\r\n");
+  const WCHAR* fields[] = {track.name,    track.lapLengthText, track.numLaps,   track.numTurns,
+                           track.airTemp, track.trackTemp,     track.conditions};
+  for (const WCHAR* field : fields) {
+    if (field != fields[0]) append(out, ",");
+    appendField(out, field);
+  }
+  append(out, "\r\n");
+}
+
+// A lap's speed for the current track in its page's unit, stored into the lap. A racer without a
+// page has no unit: its lap keeps the speed it has.
+void recomputeSpeed(const RacerRecord& racer, LapNode& lap) {
+  if (!racer.page) return;
+  computeSpeed(racer.page, lap.lapTime, appSettings.track.lapLength, appSettings.track.distanceUnit,
+               lap.speed);
+}
+
+void writeRacer(ExportFile& out, RacerRecord& racer, int number, const char* date) {
+  append(out, "Racer");
+  appendNumber(out, number);
+  append(out, ",Vehicle,Comments,Date\r\n");
+  appendField(out, racer.driver);
+  append(out, ",");
+  appendField(out, racer.vehicle);
+  append(out, ",");
+  appendField(out, racer.comments);
+  append(out, ",");
+  append(out, date);
+  append(out, "\r\n");
+  append(out, "Laps,Split,Speed\r\n");
+  int lapNumber = 0;
+  for (LapNode* lap = racer.firstLap; lap && !out.failed; lap = lap->next) {
+    recomputeSpeed(racer, *lap);
+    appendNumber(out, ++lapNumber);
+    append(out, ",");
+    appendTimeAndSpeed(out, lap->lapTime, lap->speed);
+    append(out, "\r\n");
+    writeLine(out);
+  }
+  WCHAR finalTime[kTimeTextUnits];
+  formatRunningTime(finalTime, racer.elapsed);
+  append(out, "FinalTime,");
+  appendWide(out, finalTime);
+  append(out, "\r\n");
+  append(out, "Best Lap,Best Speed\r\n");
+  appendTimeAndSpeed(out, racer.bestLap, racer.bestLapSpeed);
+  append(out, "\r\nAvg Lap,Avg Speed\r\n");
+  appendTimeAndSpeed(out, racer.avgLap, racer.avgSpeed);
+  append(out, "\r\n");
+  writeLine(out);
+}
+
+// Units a file name cannot hold.
+bool unfitForFileName(WCHAR unit) {
+  return unit < 32 || std::u16string_view(u"\\/:*?\"<>|").find(unit) != std::u16string_view::npos;
+}
+
+bool isHighSurrogate(WCHAR unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(WCHAR unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The track's name and ".csv", the name's unfit units as "_" and the name cut, never inside a
+// character, so that the whole path in the folder fits the file name buffer.
+void defaultFileName(const WCHAR* trackName, WCHAR* fileName) {
+  if (!trackName[0]) {
+    lstrcpyW(fileName, kDefaultFileName);
+    return;
+  }
+  constexpr int kFolderAndSeparator = static_cast<int>(std::size(kDocumentsFolder));
+  constexpr int kNameLimit = kFileNameUnits - 1 - kFolderAndSeparator - kFileExtensionUnits;
+  int length = 0;
+  for (; length < kNameLimit && trackName[length]; ++length)
+    fileName[length] = unfitForFileName(trackName[length]) ? u'_' : trackName[length];
+  if (length == kNameLimit && isHighSurrogate(fileName[length - 1]) && isLowSurrogate(trackName[length]))
+    --length;
+  lstrcpyW(fileName + length, kFileExtension);
+}
+
+// Month, day and full year: 17 May 2001 gives 05/17/2001.
+void formatDate(const SYSTEMTIME& date, char* text) {
+  WCHAR wide[kNumberBytes];
+  wsprintfW(wide, u"%02d/%02d/%02d", static_cast<int>(date.wMonth), static_cast<int>(date.wDay),
+            static_cast<int>(date.wYear));
+  narrowText(wide, text, kNumberBytes);
+}
+
+}  // namespace
+
+bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory) {
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter;
+  dialog.lpstrFile = fileName;
+  dialog.nMaxFile = kFileNameUnits;
+  dialog.lpstrInitialDir = initialDirectory;
+  dialog.lpstrTitle = title;
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  return GetSaveFileNameW(&dialog) != FALSE;
+}
+
+void exportLaps(HWND owner) {
+  WCHAR fileName[kFileNameUnits];
+  defaultFileName(appSettings.track.name, fileName);
+  // One date for every racer, read before the dialog however long it stays open.
+  SYSTEMTIME today{};
+  GetLocalTime(&today);
+  char date[kNumberBytes];
+  formatDate(today, date);
+  if (!chooseExportFile(owner, u"Save", fileName, kExportFilter, kDocumentsFolder)) return;
+
+  HANDLE file = CreateFileW(fileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    MessageBoxW(owner, u"Cannot Create File", u"Error", MB_OK);
+    return;
+  }
+  ExportFile out{file, {}, 0, false};
+  writeTrack(out, appSettings.track);
+  const int shown = std::min(appSettings.timerCount, kMaxRacers);
+  for (int n = 1; n <= shown && !out.failed; ++n) writeRacer(out, racers[n - 1], n, date);
+  append(out, "\r\n");
+  writeLine(out);
+  CloseHandle(file);
+  // A cut file must never pass for a whole one.
+  if (out.failed) MessageBoxW(owner, u"Cannot Write File", u"Error", MB_OK);
+}
+
+void narrowText(const WCHAR* source, char* destination, int destinationBytes) {
+  if (!destination || destinationBytes <= 0) return;
+  int length = 0;
+  for (int i = 0; source && i < destinationBytes - 1 && source[i]; ++i) {
+    const WCHAR unit = source[i];
+    if (unit <= 0xFF) {
+      destination[length++] = static_cast<char>(unit);
+      continue;
+    }
+    destination[length++] = '?';
+    // The two units of one character above U+FFFF are one "?".
+    if (isHighSurrogate(unit) && isLowSurrogate(source[i + 1])) ++i;
+  }
+  destination[length] = 0;
+}
+
+void widenWholeText(const char* source, WCHAR* destination, int destinationUnits) {
+  if (!destination || destinationUnits <= 0) return;
+  int i = 0;
+  for (; source && i < destinationUnits - 1 && source[i]; ++i)
+    destination[i] = static_cast<unsigned char>(source[i]);
+  destination[i] = 0;
+}

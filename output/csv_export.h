@@ -1,0 +1,19 @@
+// The comma-separated export of every lap of every shown racer, and the two conversions between the
+// program's UTF-16 texts and the file's 8-bit text.
+#pragma once
+
+#include "platform/api.h"
+#include "stopwatch/racer.h"
+
+// The whole export: the Save dialog, then the file written at once. owner owns the dialog and the
+// error messages.
+void exportLaps(HWND owner);
+// The Save dialog with fileName (kTextUnits units) prefilled; true when the operator chose a file,
+// whose full path is then in fileName.
+bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory);
+// UTF-16 to 8-bit: a unit up to U+00FF keeps its byte, any other character becomes "?". Reads at
+// most destinationBytes units of source; the destination is always terminated.
+void narrowText(const WCHAR* source, char* destination, int destinationBytes = kTextUnits);
+// 8-bit to UTF-16, one unit per byte, up to the zero byte or destinationUnits - 1 units; always
+// terminates.
+void widenWholeText(const char* source, WCHAR* destination, int destinationUnits = kTextUnits);

@@ -1,0 +1,181 @@
+#include "tests/output/export_fixture.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/system/clock.h"
+
+namespace export_testing {
+
+const char kWorkedExample[] =
+    "TrackName,LapLngth,NumLaps,NumTurns,AirTemp,TrackTemp,Conditions\r\n"
+    "Oval,400,10,4,21,30,dry\r\n"
+    "Racer1,Vehicle,Comments,Date\r\n"
+    "Ann,Kart 7,practice,05/17/2001\r\n"
+    "Laps,Split,Speed\r\n"
+    "1,01:05.32,22.0453\r\n"
+    "2,01:02.98,22.8644\r\n"
+    "FinalTime,0:02:08.30\r\n"
+    "Best Lap,Best Speed\r\n"
+    "01:02.98,22.8644\r\n"
+    "Avg Lap,Avg Speed\r\n"
+    "01:04.15,22.4474\r\n"
+    "\r\n";
+
+namespace {
+
+void copyText(WCHAR* field, const std::u16string& text) {
+  std::memset(field, 0, kTextUnits * sizeof(WCHAR));
+  text.copy(field, kTextUnits - 1);
+}
+
+HWND makePage(HWND owner) {
+  HWND page = CreateWindowExW(0, u"ExportTestWindow", u"", WS_CHILD, 0, 0, 200, 200, owner, nullptr, nullptr,
+                              nullptr);
+  HWND combo =
+      CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, page,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSpeedUnitCombo)), nullptr, nullptr);
+  for (const char16_t* unit :
+       {u"min/100 yrd", u"min/100 m", u"mile/hour", u"kil/hour", u"min/mile", u"min/kil"})
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
+  return page;
+}
+
+}  // namespace
+
+void ExportTest::SetUp() {
+  DeviceTest::SetUp();
+  setenv("KALVORA_FAKE_DATE", "2001-05-17", 1);
+  std::memset(&appSettings, 0, sizeof appSettings);
+  std::memset(racers, 0, sizeof racers);
+  appSettings.timerCount = 1;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"ExportTestWindow";
+  RegisterClassW(&wc);
+  owner = CreateWindowExW(0, u"ExportTestWindow", u"", WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                          nullptr);
+  for (RacerRecord& racer : racers) {
+    racer.page = racer.dialog = makePage(owner);
+    SendDlgItemMessageW(racer.page, kSpeedUnitCombo, CB_SETCURSEL, KilometersPerHour, 0);
+  }
+}
+
+void ExportTest::TearDown() {
+  for (RacerRecord& racer : racers) freeLapList(racer);
+  unsetenv("KALVORA_FAKE_DATE");
+  DeviceTest::TearDown();
+}
+
+void ExportTest::useOval() {
+  TrackInfo& track = appSettings.track;
+  copyText(track.name, u"Oval");
+  copyText(track.lapLengthText, u"400");
+  track.lapLength = 400;
+  track.distanceUnit = Meters;
+  copyText(track.numLaps, u"10");
+  copyText(track.numTurns, u"4");
+  copyText(track.airTemp, u"21");
+  copyText(track.trackTemp, u"30");
+  copyText(track.conditions, u"dry");
+}
+
+void ExportTest::setTexts(int index, const std::u16string& driver, const std::u16string& vehicle,
+                          const std::u16string& comments) {
+  copyText(racers[index].driver, driver);
+  copyText(racers[index].vehicle, vehicle);
+  copyText(racers[index].comments, comments);
+}
+
+void ExportTest::addLap(int index, Centiseconds time, double speed) {
+  RacerRecord& racer = racers[index];
+  auto* node = new LapNode{speed, time, racer.lastLapNode, nullptr};
+  if (racer.lastLapNode) racer.lastLapNode->next = node;
+  racer.lastLapNode = node;
+  if (!racer.firstLap) racer.firstLap = node;
+}
+
+void ExportTest::finishRacer(int index, Centiseconds elapsed) {
+  RacerRecord& r = racers[index];
+  r.state = Stopped;
+  r.elapsed = elapsed;
+  for (LapNode* lap = r.firstLap; lap; lap = lap->next) {
+    r.lapCount += 1;
+    r.totalLapTime += lap->lapTime;
+    if (r.bestLap == 0 || lap->lapTime < r.bestLap) r.bestLap = lap->lapTime;
+  }
+  if (r.lapCount == 0) return;
+  r.avgLap = r.totalLapTime / static_cast<Centiseconds>(r.lapCount);
+  const TrackInfo& track = appSettings.track;
+  computeSpeed(r.page, r.bestLap, track.lapLength, track.distanceUnit, r.bestLapSpeed);
+  computeSpeed(r.page, r.totalLapTime, r.lapCount * track.lapLength, track.distanceUnit, r.avgSpeed);
+}
+
+void ExportTest::selectUnit(int index, int unit) {
+  SendDlgItemMessageW(racers[index].page, kSpeedUnitCombo, CB_SETCURSEL, static_cast<WPARAM>(unit), 0);
+}
+
+std::vector<double> ExportTest::storedSpeeds(int index) {
+  std::vector<double> speeds;
+  for (LapNode* lap = racers[index].firstLap; lap; lap = lap->next) speeds.push_back(lap->speed);
+  return speeds;
+}
+
+void ExportTest::exportWith(std::vector<std::function<void()>> steps) {
+  int64_t t = device::clockMicros() + ms(10);
+  for (auto& step : steps) {
+    screen().at(t, std::move(step));
+    t += ms(10);
+  }
+  exportLaps(owner);
+  EXPECT_EQ(screen().pendingScriptSteps(), 0) << "the export ended before its script";
+}
+
+std::function<void()> ExportTest::clickButton(int id) {
+  return [id] {
+    HWND button = GetDlgItem(top(), id);
+    ASSERT_NE(button, nullptr) << "no button " << id << " on top";
+    testing_device::click(button);
+  };
+}
+
+std::function<void()> ExportTest::expectMessage(const std::u16string& text, const std::u16string& caption) {
+  return [this, text, caption] {
+    HWND box = top();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(testing_device::windowText(box), caption);
+    EXPECT_NE(screen().findText(text), nullptr) << "the box shows its text";
+    EXPECT_EQ(GetDlgItem(box, kSaveNameField), nullptr) << "a message box, not the Save dialog";
+    testing_device::click(GetDlgItem(box, IDOK));
+  };
+}
+
+std::string ExportTest::document(const std::string& name) const {
+  std::ifstream in(documentPath(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ExportTest::documentExists(const std::string& name) const {
+  return std::filesystem::exists(documentPath(name));
+}
+
+std::vector<std::string> ExportTest::documentNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder() + "/documents"))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+void ExportTest::setUpWorkedExample() {
+  useOval();
+  setTexts(0, u"Ann", u"Kart 7", u"practice");
+  addLap(0, 6532, 1.5);
+  addLap(0, 6298, 2.5);
+  finishRacer(0, 12830);
+}
+
+}  // namespace export_testing
