@@ -99,6 +99,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
                                           SDL_WINDOWPOS_CENTERED, options.width * display->zoomFactor,
                                           options.height * display->zoomFactor, SDL_WINDOW_SHOWN);
     if (!display->sdlWindow) return fail(std::string("cannot create the window: ") + SDL_GetError());
+    display->x11 = watchX11Connection(display->sdlWindow);
     SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
     if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
     if (suitsDrawing(windowSurface->format)) {

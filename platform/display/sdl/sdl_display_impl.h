@@ -16,6 +16,7 @@
 #include "platform/display/sdl/sdl_fonts.h"
 #include "platform/display/sdl/sdl_input.h"
 #include "platform/display/sdl/sdl_sound.h"
+#include "platform/display/sdl/sdl_x11_watch.h"
 
 namespace device {
 
@@ -76,6 +77,7 @@ class SdlDisplay final : public Display {
   int width = 0;
   int height = 0;
   int zoomFactor = 1;
+  SdlX11Watch x11;
   bool videoStarted = false;
   bool eventsStarted = false;
   SDL_Window* sdlWindow = nullptr;

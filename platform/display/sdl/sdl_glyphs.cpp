@@ -43,12 +43,23 @@ SdlGlyph glyphFromRendered(SDL_Surface* rendered) {
   if (argb && argb != rendered) SDL_FreeSurface(argb);
   SDL_FreeSurface(rendered);
   glyph.runs.shrink_to_fit();
+  if (!glyph.runs.empty()) {
+    int left = INT16_MAX, right = 0;
+    for (const SdlGlyphRun& run : glyph.runs) {
+      left = std::min<int>(left, run.x);
+      right = std::max<int>(right, run.x + run.length);
+    }
+    int top = glyph.runs.front().y, bottom = glyph.runs.back().y + 1;
+    glyph.ink = SDL_Rect{left, top, right - left, bottom - top};
+  }
   return glyph;
 }
 
 void drawGlyph(const SdlGlyph& glyph, int x, int y, Uint32 ink, SDL_Surface* target) {
   if (glyph.runs.empty() || !target || target->format->BytesPerPixel != 4) return;
   const SDL_Rect& clip = target->clip_rect;
+  SDL_Rect placed{x + glyph.ink.x, y + glyph.ink.y, glyph.ink.w, glyph.ink.h};
+  if (!SDL_HasIntersection(&placed, &clip)) return;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   for (const SdlGlyphRun& run : glyph.runs) {
     int row = y + run.y;

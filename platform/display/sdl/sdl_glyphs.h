@@ -22,6 +22,7 @@ struct SdlGlyphRun {
 
 struct SdlGlyph {
   std::vector<SdlGlyphRun> runs;  // row by row; none for glyphs without ink (spaces)
+  SDL_Rect ink{};                 // the box the runs cover, so that a glyph outside the clip costs nothing
 };
 
 // The ink of a glyph SDL_ttf rendered blended (its alpha is the coverage). Frees rendered.

@@ -368,7 +368,8 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
       got = SDL_WaitEvent(&sdlEvent);
       if (!got) SDL_Delay(10);  // an SDL failure must not turn into a busy loop
     } else if (waitMicros == 0) {
-      got = SDL_PollEvent(&sdlEvent);
+      // Most polls between messages find nothing: the connection is asked before SDL pumps.
+      got = mayHaveInput(x11) ? SDL_PollEvent(&sdlEvent) : 0;
     } else {
       // Rounded up: waking a little late is harmless, waking early would only wait again.
       int64_t millis = std::min<int64_t>((waitMicros + 999) / 1000, INT_MAX);
