@@ -51,6 +51,7 @@ TEST_F(ViewLapsProgram, TheRaceIsListedSortedScrolledAndSavedFromTheViewer) {
   };
   step(135.1, [] {
     ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(GetWindow(viewer(), GW_OWNER), shell.mainWindow);
     EXPECT_EQ(
         listedRows(viewerList()),
         (Rows{u"1 1 01:05.32 22.0453", u"1 2 01:02.98 22.8644", u"2 1 00:11.00 130.909", u"2 2 00:12.00 120",
@@ -108,6 +109,7 @@ TEST_F(ViewLapsProgram, TheRaceIsListedSortedScrolledAndSavedFromTheViewer) {
     EXPECT_EQ(viewer(), nullptr);
     EXPECT_EQ(rowCount, 0);
     EXPECT_EQ(lapList, nullptr);
+    EXPECT_TRUE(viewer_testing::noTextsHeld());
   });
   at(137, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   WinMain(nullptr, nullptr, nullptr, SW_SHOW);

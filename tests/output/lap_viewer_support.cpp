@@ -80,6 +80,12 @@ std::vector<std::u16string> listedColumn(HWND list, int column) {
   return texts;
 }
 
+bool noTextsHeld() {
+  for (const LapRow& row : lapRows)
+    if (row.racerText || row.lapText || row.splitText || row.speedText) return false;
+  return true;
+}
+
 std::vector<const LapRow*> itemRows(HWND list) {
   std::vector<const LapRow*> data;
   for (int i = 0; i < itemCount(list); ++i) {

@@ -19,6 +19,8 @@ HWND viewerList();
 std::vector<std::u16string> listedRows(HWND list);
 // One column of the listed rows.
 std::vector<std::u16string> listedColumn(HWND list, int column);
+// Whether every slot of the table is free: no text is held.
+bool noTextsHeld();
 // What the list's data holds for each item, in item order.
 std::vector<const LapRow*> itemRows(HWND list);
 

@@ -39,6 +39,7 @@ class LapViewerTest : public ExportTest {
     EXPECT_EQ(rowCount, 0);
     EXPECT_EQ(lapList, nullptr);
     EXPECT_EQ(CountingHeap::live(), 0) << "texts still held";
+    EXPECT_TRUE(viewer_testing::noTextsHeld());
     CountingHeap::remove();
     ExportTest::TearDown();
   }
@@ -269,7 +270,7 @@ TEST_F(LapViewerTest, ClosingReleasesEveryTextHoweverTheDialogEnds) {
     EXPECT_EQ(rowCount, 0);
     EXPECT_EQ(lapList, nullptr);
     EXPECT_EQ(CountingHeap::live(), 0);
-    EXPECT_EQ(lapRows[0].racerText, nullptr);
+    EXPECT_TRUE(viewer_testing::noTextsHeld());
   }
   EXPECT_EQ(CountingHeap::handedOut, 3 * 20);
 }
