@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils
   locales
+  clang libclang-rt-14-dev llvm  # the fuzzers: clang, libFuzzer and the sanitizers, readable stacks
 )
 missing=()
 for p in "${packages[@]}"; do
