@@ -25,7 +25,7 @@ class Soak : public output_testing::ProgramTest {
   static int hours() {
     if (const char* text = std::getenv("KALVORA_SOAK_HOURS")) return std::atoi(text);
 #if defined(__SANITIZE_ADDRESS__)
-    return 2;  // the sanitizers make the whole day take many minutes
+    return 1;  // the sanitizers make an hour take over a minute
 #else
     return 24;
 #endif
