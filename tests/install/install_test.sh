@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed program, as a user gets it: `cmake --install` into a fresh prefix, then the files
 # in their places, the program's answers on the terminal, the desktop entry and the metainfo as the
-# desktop's validators see them, a start from the desktop entry as a new user under X, and the
-# Debian package's contents and dependencies.
+# desktop's validators see them, a start from the desktop entry as a new user under X, the
+# Debian package's contents and dependencies, and the package installed and removed by dpkg.
 #
 # install_test.sh CASE, with BUILD_DIR, SOURCE_DIR, PREFIX, VERSION and APP_ID in the environment
 # (tests/CMakeLists.txt). Exit status 0 passes, 77 skips, anything else fails.
@@ -189,7 +189,7 @@ case_manual() {
     check "the manual's ENVIRONMENT documents $name" grep -qw "$name" <<<"$environment"
   done
   # shellcheck disable=SC2088 # the manual writes the home folder as a tilde
-  for file in registry.db race-journal.db kalvora.htc voicbeep.wav '~/Documents/' '~/.local/share/kalvora/'; do
+  for file in registry.db journal.db kalvora.htc voicbeep.wav '~/Documents/' '~/.local/share/kalvora/'; do
     check "the manual names $file" grep -qF -- "$(roff "$file")" "$page"
   done
   finish
@@ -292,17 +292,22 @@ EOF
   finish
 }
 
+# Builds the Debian package into the folder $1 and prints its file's name; a failure fails the case.
+build_package() {
+  if ! cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$1" >"$1/log" 2>&1; then
+    cat "$1/log" >&2
+    fail "cpack -G DEB"
+    finish
+  fi
+  ls "$1"/*.deb
+}
+
 case_package() {
   local out
   out=$(mktemp -d)
   trap 'rm -rf "$out"' EXIT
-  if ! cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$out" >"$out/log" 2>&1; then
-    cat "$out/log" >&2
-    fail "cpack -G DEB"
-    finish
-  fi
   local deb
-  deb=$(ls "$out"/*.deb)
+  deb=$(build_package "$out") || exit 1
   check "the package is kalvora_${VERSION}_<arch>.deb: $deb" [ -f "$deb" ] && [[ "$(basename "$deb")" == kalvora_"$VERSION"_*.deb ]]
   local contents
   contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | LC_ALL=C sort)
@@ -320,6 +325,89 @@ $(diff <(expected_files | LC_ALL=C sort) <(echo "$contents"))" [ "$contents" = "
   finish
 }
 
+# dpkg with its arguments, waiting out another program's hold on the package database (an apt-get
+# elsewhere on the machine) for up to a minute; its output goes to $dpkg_log.
+dpkg_waiting() {
+  local status
+  for _ in $(seq 30); do
+    dpkg "$@" >"$dpkg_log" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] || ! grep -qi "locked" "$dpkg_log" && return "$status"
+    sleep 2
+  done
+  return "$status"
+}
+
+# The package on the system itself: dpkg -i puts every file in place and the program answers from
+# /usr; dpkg -r takes every file away again, and every folder it made; dpkg -P leaves no trace in
+# dpkg's database. Needs root, and leaves a kalvora installed on the system by other means alone.
+case_package_install() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: installing a Debian package needs root"
+    exit 77
+  fi
+  # One run at a time on this machine: the package is the system's, not the build tree's.
+  exec 9>/tmp/kalvora-package-test.lock
+  flock -w 300 9 || { echo "another run holds /tmp/kalvora-package-test.lock" >&2; exit 1; }
+  if dpkg-query -W kalvora >/dev/null 2>&1; then
+    echo "skipped: a kalvora package is on this system already ($(dpkg-query -W -f='${Version} ${Status}' kalvora))"
+    exit 77
+  fi
+  local out status installed=
+  out=$(mktemp -d)
+  dpkg_log="$out/dpkg.log"
+  trap '[ -n "$installed" ] && dpkg_waiting -P kalvora; rm -rf "$out"' EXIT
+  local deb
+  deb=$(build_package "$out") || exit 1
+
+  # Every path of the package, and of those the ones the system does not have yet.
+  local -a paths new_paths=()
+  mapfile -t paths < <(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||; s|/$||' | grep -v '^$')
+  for path in "${paths[@]}"; do
+    [ -e "$path" ] || new_paths+=("$path")
+  done
+  check "the package's files are not on the system before it is installed" [ ! -e /usr/bin/kalvora ]
+
+  installed=yes
+  dpkg_waiting -i "$deb"
+  status=$?
+  check "dpkg -i installs the package: $(cat "$dpkg_log")" [ "$status" -eq 0 ]
+  check "dpkg knows the package as installed" \
+    [ "$(dpkg-query -W -f='${Status} ${Version}' kalvora)" = "install ok installed $VERSION" ]
+  local listed
+  listed=$(dpkg -L kalvora)
+  while read -r file; do
+    check "dpkg -L lists /usr/$file" grep -qxF "/usr/$file" <<<"$listed"
+    check "/usr/$file is in place" [ -f "/usr/$file" ]
+  done < <(expected_files)
+  local home
+  home="$out/home"
+  mkdir "$home"
+  local version
+  version=$(env -i PATH=/usr/bin:/bin HOME="$home" LSAN_OPTIONS="${LSAN_OPTIONS:-}" kalvora --version 2>&1)
+  check "the installed kalvora --version answers: $version" [ "$version" = "kalvora $VERSION" ]
+  check "man finds the installed page: $(man -aw kalvora 2>&1)" grep -qx "/usr/share/man/man1/kalvora.1" \
+    <(man -aw kalvora 2>/dev/null)
+
+  dpkg_waiting -r kalvora
+  status=$?
+  check "dpkg -r removes the package: $(cat "$dpkg_log")" [ "$status" -eq 0 ]
+  while read -r path; do
+    [ -f "$path" ] && fail "dpkg -r left $path behind"
+  done <<<"$listed"
+  for path in "${new_paths[@]}"; do
+    [ -e "$path" ] && fail "dpkg -r left $path behind, which the package made"
+  done
+  dpkg_waiting -P kalvora
+  status=$?
+  check "dpkg -P purges the package: $(cat "$dpkg_log")" [ "$status" -eq 0 ]
+  installed=
+  check "dpkg no longer knows the package" bash -c '! dpkg-query -W kalvora >/dev/null 2>&1'
+  check "dpkg keeps no record of the package: $(ls /var/lib/dpkg/info/kalvora.* 2>/dev/null)" \
+    bash -c '! ls /var/lib/dpkg/info/kalvora.* >/dev/null 2>&1'
+  finish
+}
+
 case "${1:-}" in
   install) case_install ;;
   cleanup) case_cleanup ;;
@@ -330,8 +418,9 @@ case "${1:-}" in
   manual) case_manual ;;
   desktop-start) case_desktop_start ;;
   package) case_package ;;
+  package-install) case_package_install ;;
   *)
-    echo "usage: $0 install|cleanup|files|options|desktop-entry|metainfo|manual|desktop-start|package" >&2
+    echo "usage: $0 install|cleanup|files|options|desktop-entry|metainfo|manual|desktop-start|package|package-install" >&2
     exit 2
     ;;
 esac
