@@ -7,6 +7,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils
+  desktop-file-utils appstream groff-base man-db dpkg-dev
   locales
 )
 missing=()
