@@ -2,6 +2,7 @@
 // application's WinMain. The application's command line is empty: it takes no options.
 #include "platform/device.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,18 +30,19 @@ const char kUsage[] =
     "Usage: kalvora [OPTION]...\n"
     "A lap stopwatch: times up to eight racers at once.\n"
     "\n"
-    "  --screen=WxH         size of the device screen in device pixels (default 640x480;\n"
-    "                       240x320 gives the narrow layout)\n"
-    "  --zoom=N             whole zoom factor of the window (default: fit the desktop)\n"
-    "  --screenshot=FILE    write a PNG of the device screen after start-up\n"
-    "  --screenshot-delay=MS  when to take it (default 1500)\n"
+    "  --screen=WxH             size of the device screen in device pixels (default 640x480;\n"
+    "                           240x320 gives the narrow layout)\n"
+    "  --zoom=N                 whole zoom factor of the window, 1 to 16 (default: fit the desktop)\n"
+    "  --screenshot=FILE        write a PNG of the device screen after start-up\n"
+    "  --screenshot-delay=MS    when to take it (default 1500)\n"
     "  --quit-after-screenshot  close the program once the screenshot is written\n"
-    "  --help               show this help and exit\n"
-    "  --version            show the version and exit\n"
+    "  -h, --help               show this help and exit\n"
+    "  --version                show the version and exit\n"
     "\n"
-    "F12 writes a screenshot into the documents folder. Settings are kept in the device folder\n"
-    "(KALVORA_DEVICE_DIR, default ~/.local/share/kalvora); exports go to the documents folder\n"
-    "(KALVORA_DOCUMENTS_DIR, default the desktop's Documents folder).\n";
+    "F12 writes a screenshot into the documents folder. Settings and tracks are kept in the\n"
+    "registry database of the device folder (KALVORA_DEVICE_DIR, default ~/.local/share/kalvora);\n"
+    "exports go to the documents folder (KALVORA_DOCUMENTS_DIR, default the desktop's Documents\n"
+    "folder). See kalvora(1) for the other environment variables and folders.\n";
 
 bool parseInt(const char* text, int minimum, int maximum, int* out) {
   char* end = nullptr;
@@ -50,18 +52,34 @@ bool parseInt(const char* text, int minimum, int maximum, int* out) {
   return true;
 }
 
-// Returns 0 to go on, else the exit status (after printing help, the version or an error).
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "kalvora: %s\nTry 'kalvora --help' for more information.\n", message.c_str());
+  return 2;
+}
+
+// Returns 0 to go on, -1 after printing the help or the version, else the exit status of a usage
+// error (2, told on the error output).
 int parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string value;
+    bool hasValue = false;
     size_t eq = arg.find('=');
-    if (eq != std::string::npos) {
+    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
-    } else if ((arg == "--screen" || arg == "--zoom" || arg == "--screenshot" ||
-                arg == "--screenshot-delay") &&
-               i + 1 < argc) {
+      hasValue = true;
+    }
+    bool takesValue =
+        arg == "--screen" || arg == "--zoom" || arg == "--screenshot" || arg == "--screenshot-delay";
+    bool flag = arg == "--help" || arg == "-h" || arg == "--version" || arg == "--quit-after-screenshot";
+    if (!takesValue && !flag) {
+      if (arg.empty() || arg[0] != '-') return usageError("unexpected argument '" + arg + "'");
+      return usageError("unknown option '" + arg + "'");
+    }
+    if (flag && hasValue) return usageError("option '" + arg + "' takes no value");
+    if (takesValue && !hasValue) {
+      if (i + 1 >= argc) return usageError("option '" + arg + "' needs a value");
       value = argv[++i];
     }
     if (arg == "--help" || arg == "-h") {
@@ -84,18 +102,10 @@ int parseOptions(int argc, char** argv, Options& o) {
       o.screenshot = value;
     } else if (arg == "--screenshot-delay") {
       ok = parseInt(value.c_str(), 0, 3600000, &o.screenshotDelay);
-    } else if (arg == "--quit-after-screenshot") {
-      o.quitAfterScreenshot = true;
     } else {
-      std::fprintf(stderr, "kalvora: unknown option '%s'\nTry 'kalvora --help' for more information.\n",
-                   argv[i]);
-      return 2;
+      o.quitAfterScreenshot = true;
     }
-    if (!ok) {
-      std::fprintf(stderr, "kalvora: bad value for %s: '%s'\nTry 'kalvora --help' for more information.\n",
-                   arg.c_str(), value.c_str());
-      return 2;
-    }
+    if (!ok) return usageError("bad value for " + arg + ": '" + value + "'");
   }
   return 0;
 }
@@ -130,7 +140,11 @@ void setScreenshotKeyHandler(void (*handler)());
 
 int runDevice(int argc, char** argv) {
   int status = parseOptions(argc, argv, options);
-  if (status == -1) return 0;
+  if (status == -1) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "kalvora: could not write to the standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
   if (status != 0) return status;
   prepareDeviceFolders();
   SdlDisplayOptions sdl;

@@ -10,6 +10,8 @@ extern const unsigned char kalvoraImage_bitmap102[];
 extern const size_t kalvoraImageSize_bitmap102;
 extern const unsigned char kalvoraImage_icon1023[];
 extern const size_t kalvoraImageSize_icon1023;
+extern const unsigned char kalvoraImage_icon1023_16[];
+extern const size_t kalvoraImageSize_icon1023_16;
 extern const unsigned char kalvoraImage_icon1024[];
 extern const size_t kalvoraImageSize_icon1024;
 
@@ -21,6 +23,7 @@ extern const device::ImageResource kImageResources[] = {
     {kCommandBarBitmap, ImageKind::Bitmap, kalvoraImage_bitmap101, kalvoraImageSize_bitmap101},
     {kTitleBitmap, ImageKind::Bitmap, kalvoraImage_bitmap102, kalvoraImageSize_bitmap102},
     {kClassIcon, ImageKind::Icon, kalvoraImage_icon1023, kalvoraImageSize_icon1023},
+    {kClassIcon, ImageKind::Icon, kalvoraImage_icon1023_16, kalvoraImageSize_icon1023_16},
     {kSmallIcon, ImageKind::Icon, kalvoraImage_icon1024, kalvoraImageSize_icon1024},
 };
 extern const int kImageResourceCount = static_cast<int>(std::size(kImageResources));

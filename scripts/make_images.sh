@@ -20,13 +20,24 @@ convert -size 32x32 xc:none \
   -fill black -stroke none -draw 'circle 16,18 17,18' \
   -strip "PNG32:$out/icon1023.png"
 
-# Icon 1024 (16 x 16): the same stopwatch, small.
-convert -size 16x16 xc:none \
-  -fill '#404040' -stroke none -draw 'rectangle 6,0 9,1' -draw 'rectangle 7,1 8,3' \
-  -fill '#f4f4f4' -stroke black -strokewidth 1 -draw 'circle 7.5,9 7.5,3' \
-  -stroke black -draw 'line 7.5,9 7.5,5' \
-  -stroke '#d00000' -draw 'line 7.5,9 10.5,11' \
-  -strip "PNG32:$out/icon1024.png"
+# The same stopwatch at 16 x 16, drawn for its size: icon 1024, and the small image of icon 1023.
+small_stopwatch() {
+  convert -size 16x16 xc:none \
+    -fill '#404040' -stroke none -draw 'rectangle 6,0 9,1' -draw 'rectangle 7,1 8,3' \
+    -fill '#f4f4f4' -stroke black -strokewidth 1 -draw 'circle 7.5,9 7.5,3' \
+    -stroke black -draw 'line 7.5,9 7.5,5' \
+    -stroke '#d00000' -draw 'line 7.5,9 10.5,11' \
+    -strip "PNG32:$1"
+}
+small_stopwatch "$out/icon1024.png"
+small_stopwatch "$out/icon1023-16.png"
+
+# The desktop's icons of the larger sizes (the hicolor theme), drawn from the scalable icon, which
+# is icon 1023 to scale (librsvg's rsvg-convert).
+icons="$(dirname "$0")/../data/icons"
+for size in 48 64 128; do
+  rsvg-convert -w $size -h $size "$icons/kalvora.svg" -o "$icons/kalvora-$size.png"
+done
 
 # Bitmap 101 (48 x 17): the command-bar buttons Start All, Stop All, Reset All, 16 pixels each,
 # on the command bar's grey.
@@ -55,4 +66,4 @@ convert -size 316x145 xc:'#24508c' \
   -font Liberation-Sans -pointsize 13 -fill black -annotate +92+77 'Racers:' \
   $palette16 "PNG8:$out/bitmap102.png"
 
-file "$out"/*.png
+file "$out"/*.png "$icons"/*.png

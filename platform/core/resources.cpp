@@ -79,11 +79,28 @@ const MenuResource* findMenu(WORD id) {
   return nullptr;
 }
 
+namespace {
+// An icon can have several images of different sizes under one number; the one of the standard
+// icon size is the icon, as LoadIconW loads it, and a smaller one is there for small views.
+constexpr int kIconSize = 32;
+
+int pngWidth(const ImageResource& image) {
+  if (image.size < 24) return 0;
+  const unsigned char* d = image.data + 16;  // the IHDR chunk's width, big-endian
+  return (d[0] << 24) | (d[1] << 16) | (d[2] << 8) | d[3];
+}
+}  // namespace
+
 const ImageResource* findImage(WORD id, ImageKind kind) {
+  const ImageResource* first = nullptr;
   for (const ResourceTable* t : tables())
-    for (int i = 0; i < t->imageCount; ++i)
-      if (t->images[i].id == id && t->images[i].kind == kind) return &t->images[i];
-  return nullptr;
+    for (int i = 0; i < t->imageCount; ++i) {
+      const ImageResource& image = t->images[i];
+      if (image.id != id || image.kind != kind) continue;
+      if (kind != ImageKind::Icon || pngWidth(image) == kIconSize) return &image;
+      if (!first) first = &image;
+    }
+  return first;
 }
 
 HBITMAP loadBitmapById(WORD id) {

@@ -90,10 +90,12 @@ std::string documentsFolder() {
 std::string windowsFolder() {
   std::string folder = envFolder("KALVORA_WINDOWS_DIR");
   if (!folder.empty()) return folder;
+  // An installed program finds its data where the install put it relative to the program, so a
+  // prefix moved as a whole still works; a program in the build tree uses the source's data.
   std::error_code error;
   fs::path exe = fs::read_symlink("/proc/self/exe", error);
   if (!error) {
-    fs::path installed = (exe.parent_path() / ".." / "share" / "kalvora").lexically_normal();
+    fs::path installed = (exe.parent_path() / KALVORA_INSTALLED_DATA_DIR).lexically_normal();
     if (fs::is_directory(installed, error)) return installed.string();
   }
   return KALVORA_SOURCE_DATA_DIR;

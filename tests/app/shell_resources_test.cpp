@@ -211,7 +211,8 @@ TEST_F(Resources, StringTable) {
   }
 }
 
-// The pictures' sizes and, for the bitmaps, 16 colours (4-bit palette PNG files).
+// The pictures' sizes and, for the bitmaps, 16 colours (4-bit palette PNG files). Icon 1023 has
+// two images, 32 x 32 and 16 x 16; loaded, it is the 32 x 32 one.
 TEST_F(Resources, Pictures) {
   struct Picture {
     WORD id;
@@ -219,24 +220,32 @@ TEST_F(Resources, Pictures) {
     int width, height;
     bool sixteenColours;
   };
-  for (const Picture& p : {Picture{101, device::ImageKind::Bitmap, 48, 17, true},
-                           Picture{102, device::ImageKind::Bitmap, 316, 145, true},
-                           Picture{1023, device::ImageKind::Icon, 32, 32, false},
-                           Picture{1024, device::ImageKind::Icon, 16, 16, false}}) {
+  auto be32 = [](const unsigned char* d, int at) {
+    return (d[at] << 24) | (d[at + 1] << 16) | (d[at + 2] << 8) | d[at + 3];
+  };
+  const std::vector<Picture> pictures = {Picture{101, device::ImageKind::Bitmap, 48, 17, true},
+                                         Picture{102, device::ImageKind::Bitmap, 316, 145, true},
+                                         Picture{1023, device::ImageKind::Icon, 32, 32, false},
+                                         Picture{1023, device::ImageKind::Icon, 16, 16, false},
+                                         Picture{1024, device::ImageKind::Icon, 16, 16, false}};
+  for (const Picture& p : pictures) {
     const device::ImageResource* found = nullptr;
     for (int i = 0; i < kImageResourceCount; ++i)
-      if (kImageResources[i].id == p.id && kImageResources[i].kind == p.kind) found = &kImageResources[i];
-    ASSERT_NE(found, nullptr) << p.id;
-    ASSERT_GT(found->size, 26u);
+      if (kImageResources[i].id == p.id && kImageResources[i].kind == p.kind &&
+          kImageResources[i].size > 26 && be32(kImageResources[i].data, 16) == p.width)
+        found = &kImageResources[i];
+    ASSERT_NE(found, nullptr) << p.id << " " << p.width;
     const unsigned char* d = found->data;
-    auto be32 = [&](int at) { return (d[at] << 24) | (d[at + 1] << 16) | (d[at + 2] << 8) | d[at + 3]; };
-    EXPECT_EQ(be32(16), p.width) << p.id;
-    EXPECT_EQ(be32(20), p.height) << p.id;
+    EXPECT_EQ(be32(d, 20), p.height) << p.id;
     if (p.sixteenColours) {
       EXPECT_EQ(d[24], 4) << p.id;  // bit depth
       EXPECT_EQ(d[25], 3) << p.id;  // palette colour type
     }
   }
+  EXPECT_EQ(kImageResourceCount, static_cast<int>(pictures.size()));
+  HRSRC classIcon = FindResourceW(nullptr, MAKEINTRESOURCEW(1023), RT_ICON);
+  ASSERT_NE(classIcon, nullptr);
+  EXPECT_EQ(be32(static_cast<const device::ImageResource*>(LoadResource(nullptr, classIcon))->data, 16), 32);
   EXPECT_NE(LoadBitmapW(nullptr, MAKEINTRESOURCEW(101)), nullptr);
   EXPECT_NE(LoadIconW(nullptr, MAKEINTRESOURCEW(1024)), nullptr);
   EXPECT_NE(LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(100)), nullptr);

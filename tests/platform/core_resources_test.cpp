@@ -11,7 +11,25 @@ const ACCEL kKeys[] = {{FVIRTKEY | FNOINVERT, '1', 7001}, {FVIRTKEY | FNOINVERT,
 const device::AcceleratorResource kAccelerators[] = {{100, kKeys, 2}};
 const device::DialogTemplate kDialog = {{WS_POPUP, 0, 0, 0, 0, 10, 10}, u"d", 8, u"MS Sans Serif", nullptr};
 const device::DialogResource kDialogs[] = {{121, &kDialog}};
-const device::ResourceTable kTable = {kDialogs, 1, nullptr, 0, kAccelerators, 1, kStrings, 2, nullptr, 0};
+// The start of a PNG file of the given width and height: what the resources read of an image.
+struct PngHead {
+  unsigned char bytes[24];
+};
+constexpr PngHead pngHead(unsigned char width, unsigned char height) {
+  return {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',  0, 0, 0, 13,
+           'I',  'H', 'D', 'R', 0,    0,    0,    width, 0, 0, 0, height}};
+}
+const PngHead kSmall = pngHead(16, 16), kLarge = pngHead(32, 32), kOther = pngHead(48, 48);
+// Icon 7 has a small and a standard image, small first; icon 8 only a small one; icon 9 none of the
+// standard size.
+const device::ImageResource kImages[] = {
+    {7, device::ImageKind::Icon, kSmall.bytes, sizeof kSmall.bytes},
+    {7, device::ImageKind::Icon, kLarge.bytes, sizeof kLarge.bytes},
+    {8, device::ImageKind::Icon, kSmall.bytes, sizeof kSmall.bytes},
+    {9, device::ImageKind::Icon, kOther.bytes, sizeof kOther.bytes},
+    {9, device::ImageKind::Icon, kSmall.bytes, sizeof kSmall.bytes},
+};
+const device::ResourceTable kTable = {kDialogs, 1, nullptr, 0, kAccelerators, 1, kStrings, 2, kImages, 5};
 
 int commands[2];
 LRESULT commandProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -49,6 +67,21 @@ TEST_F(ResourceTest, DialogTemplateFoundByNumber) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(LoadResource(nullptr, found), &kDialog);
   EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(122), RT_DIALOG), nullptr);
+}
+
+TEST_F(ResourceTest, AnIconOfSeveralImagesIsItsStandardSizeImage) {
+  struct Case {
+    WORD id;
+    const PngHead* image;
+  } cases[] = {{7, &kLarge}, {8, &kSmall}, {9, &kOther}};
+  for (const Case& c : cases) {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(c.id), RT_ICON);
+    ASSERT_NE(found, nullptr) << c.id;
+    auto* image = static_cast<const device::ImageResource*>(LoadResource(nullptr, found));
+    EXPECT_EQ(image->data, c.image->bytes) << c.id;
+    EXPECT_NE(LoadIconW(nullptr, MAKEINTRESOURCEW(c.id)), nullptr) << c.id;
+  }
+  EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(10), RT_ICON), nullptr);
 }
 
 TEST_F(ResourceTest, GetDlgItemTextCutsAtItsLimitWithTerminator) {

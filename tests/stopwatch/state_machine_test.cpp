@@ -325,7 +325,7 @@ RACE_TEST(AUnitPickedOnOnePageRecomputesThatRacerOnly) {
 RACE_TEST(LongRaceOfEightRacersStaysExact) {
   const char* hoursText = std::getenv("KALVORA_SOAK_HOURS");
 #if defined(__SANITIZE_ADDRESS__)
-  const int defaultHours = 2;  // the sanitizers make the whole day take minutes
+  const int defaultHours = 1;  // the sanitizers make an hour take over a minute
 #else
   const int defaultHours = 24;
 #endif

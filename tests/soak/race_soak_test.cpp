@@ -1,0 +1,153 @@
+// A day-long race through the whole program: WinMain's own window procedure and loop, virtual time,
+// the headless screen. Eight racers lap at uneven times, 20 to 40 s apart, for 24 virtual hours;
+// every lap must come out exact, the heap must grow by the lap nodes alone, and the file Save Data
+// writes must hold every lap with its speed.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/racer_page.h"
+#include "app/shell.h"
+#include "res/resource.h"
+#include "stopwatch/racer.h"
+#include "tests/output/program_fixture.h"
+
+namespace {
+
+class Soak : public output_testing::ProgramTest {
+ protected:
+  static int hours() {
+    if (const char* text = std::getenv("KALVORA_SOAK_HOURS")) return std::atoi(text);
+#if defined(__SANITIZE_ADDRESS__)
+    return 1;  // the sanitizers make an hour take over a minute
+#else
+    return 24;
+#endif
+  }
+  static std::u16string shown(int racer) {
+    WCHAR text[kTimeTextUnits] = {};
+    GetDlgItemTextW(racers[racer].page, kRunningTimeControl, text, kTimeTextUnits);
+    return text;
+  }
+  static std::string narrow(const WCHAR* text) {
+    return std::string(text, text + std::char_traits<char16_t>::length(text));
+  }
+  static std::string lapTimeText(Centiseconds time) {
+    WCHAR text[kTimeTextUnits];
+    formatLapTime(text, time);
+    return narrow(text);
+  }
+  static std::vector<std::string> lines(const std::string& file) {
+    std::vector<std::string> result;
+    for (size_t at = 0; at < file.size();) {
+      size_t end = file.find("\r\n", at);
+      if (end == std::string::npos) end = file.size();
+      result.push_back(file.substr(at, end - at));
+      at = end + 2;
+    }
+    return result;
+  }
+};
+
+TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedWhole) {
+  storeEarlierSession();  // the Oval, 400 meters, speeds in kil/hour
+  const int64_t endOfLaps = static_cast<int64_t>(hours()) * 3600 * 100;  // hundredths after the start
+  constexpr int64_t kStart = 100;                                        // Start All at 1 s
+
+  // Each racer's laps, drawn once: the script follows them, the checks compare with them.
+  std::mt19937 draw(20261222);
+  std::vector<std::vector<Centiseconds>> planned(kMaxRacers);
+  for (auto& laps : planned)
+    for (int64_t t = 0;;) {
+      const Centiseconds lap = 2000 + static_cast<Centiseconds>(draw() % 2001);
+      if (t + lap > endOfLaps) break;
+      laps.push_back(lap);
+      t += lap;
+    }
+  const double stopAll = (kStart + endOfLaps + 50) / 100.0;  // each racer's last, partial lap ends here
+
+  at(0.1, [] {
+    HWND count = GetFocus();
+    SetWindowTextW(count, u"8");
+    testing_device::click(GetDlgItem(GetParent(count), IDOK));
+  });
+  at(kStart / 100.0, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStartAll, 0); });
+  // Each lap schedules the next, so the script stays small; the held display is the running time.
+  int wrongDisplays = 0;
+  std::vector<int64_t> elapsed(kMaxRacers, 0);
+  std::function<void(int, size_t)> lapOf = [&](int racer, size_t k) {
+    elapsed[racer] += planned[racer][k];
+    at((kStart + elapsed[racer]) / 100.0, [&, racer, k] {
+      SendMessageW(racers[racer].page, WM_COMMAND, kLapResetButton, 0);
+      WCHAR held[kTimeTextUnits];
+      formatRunningTime(held, static_cast<Centiseconds>(elapsed[racer]));
+      if (shown(racer) != held) ++wrongDisplays;
+      if (k + 1 < planned[racer].size()) lapOf(racer, k + 1);
+    });
+  };
+  for (int i = 0; i < kMaxRacers; ++i) lapOf(i, 0);
+  // What the screen drew is not the race's memory: its record is emptied twice a second, so that it
+  // stays the same size whatever the laps.
+  std::function<void(double)> forgetDrawing = [&](double t) {
+    at(t, [&, t] {
+      screen().clear();
+      if (t < stopAll) forgetDrawing(t + 0.5);
+    });
+  };
+  forgetDrawing(0.55);
+
+  // The heap is measured from the third minute on, once the screen's record has reached its size.
+  size_t heapAtStart = 0, lapsAtStart = 0, heapGrowth = 0, lapsAdded = 0;
+  at(180, [&] {
+    heapAtStart = mallinfo2().uordblks;
+    for (const RacerRecord& r : racers) lapsAtStart += static_cast<size_t>(r.lapCount);
+  });
+  at(stopAll - 1, [&] {
+    heapGrowth = mallinfo2().uordblks - heapAtStart;
+    for (const RacerRecord& r : racers) lapsAdded += static_cast<size_t>(r.lapCount);
+    lapsAdded -= lapsAtStart;
+  });
+  at(stopAll, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStopAll, 0); });
+  at(stopAll + 1, [] { PostMessageW(shell.mainWindow, WM_COMMAND, kCmdSaveData, 0); });
+  at(stopAll + 1.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  at(stopAll + 2, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  screen().setTimeLimit(static_cast<int64_t>((stopAll + 5) * 1e6));
+  WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+
+  EXPECT_EQ(wrongDisplays, 0);
+  // A 32-byte lap node takes a 48-byte chunk; nothing else may grow.
+  EXPECT_GT(lapsAdded, 0u);
+  EXPECT_LE(heapGrowth, lapsAdded * 48 + 16 * 1024);
+
+  // Every racer's block in the file: its laps as planned, then Stop All's partial lap, each with
+  // the lap's speed over 400 meters in kil/hour; the final time is the sum of the laps.
+  const std::vector<std::string> file = lines(document("Oval.csv"));
+  size_t line = 0;
+  auto findLine = [&](const std::string& text) {
+    while (line < file.size() && file[line] != text) ++line;
+    return line < file.size();
+  };
+  for (int i = 0; i < kMaxRacers; ++i) {
+    ASSERT_TRUE(findLine("Laps,Split,Speed")) << "racer " << i + 1;
+    std::vector<Centiseconds> expected = planned[i];
+    expected.push_back(static_cast<Centiseconds>(endOfLaps + 50 - elapsed[i]));
+    for (size_t k = 0; k < expected.size(); ++k) {
+      const std::string& row = file.at(++line);
+      const std::string prefix = std::to_string(k + 1) + "," + lapTimeText(expected[k]) + ",";
+      ASSERT_EQ(row.substr(0, prefix.size()), prefix) << "racer " << i + 1 << " lap " << k + 1;
+      const double speed = std::stod(row.substr(prefix.size()));
+      EXPECT_NEAR(speed, 1440.0 / (expected[k] / 100.0), 1e-5 * speed) << row;
+    }
+    WCHAR finalTime[kTimeTextUnits];
+    formatRunningTime(finalTime, static_cast<Centiseconds>(endOfLaps + 50));
+    EXPECT_EQ(file.at(++line), "FinalTime," + narrow(finalTime)) << "racer " << i + 1;
+  }
+}
+
+}  // namespace
