@@ -52,6 +52,25 @@ bool queryInt(sqlite3* db, const char* sql, int64_t& value, int& rc) {
   return ok;
 }
 
+namespace {
+
+// 1 when the file's own tables and their columns are exactly those of the format.
+std::string tablesCheckOf(const DatabaseFormat& format) {
+  std::string names, sql;
+  for (const std::string& table : format.tables) {
+    size_t open = table.find('(');
+    std::string name = table.substr(0, open);
+    std::string columns = table.substr(open + 1, table.size() - open - 2);
+    names += (names.empty() ? "" : ",") + name;
+    sql += " AND (SELECT group_concat(name) FROM pragma_table_info('" + name + "')) = '" + columns + "'";
+  }
+  return "SELECT (SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' AND "
+         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name)) = '" +
+         names + "'" + sql;
+}
+
+}  // namespace
+
 Kind classify(sqlite3* db, const DatabaseFormat& format, int& rc) {
   int64_t id = 0, version = 0, objects = 0;
   if (!queryInt(db, "PRAGMA application_id", id, rc) || !queryInt(db, "PRAGMA user_version", version, rc) ||
@@ -62,7 +81,7 @@ Kind classify(sqlite3* db, const DatabaseFormat& format, int& rc) {
   bool ours = id == format.applicationId || (id == 0 && version == format.version);
   if (!ours) return Kind::Foreign;
   int64_t same = 0;
-  if (version == format.version && queryInt(db, format.tablesCheck, same, rc) && same == 1)
+  if (version == format.version && queryInt(db, tablesCheckOf(format).c_str(), same, rc) && same == 1)
     return id == 0 ? Kind::OursUnmarked : Kind::Ours;
   if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return Kind::Unreadable;
   return id == format.applicationId ? Kind::Damaged : Kind::Foreign;

@@ -21,10 +21,12 @@ int64_t steadyMicros();
 
 // What a file of one of the stores looks like.
 struct DatabaseFormat {
-  int applicationId;        // SQLite's application_id
-  int version;              // its user_version
-  const char* schema;       // makes the tables of a new file and sets both pragmas
-  const char* tablesCheck;  // a query giving 1 when the tables and columns are exactly the schema's
+  int applicationId;   // SQLite's application_id
+  int version;         // its user_version
+  const char* schema;  // makes the tables of a new file and sets both pragmas
+  // The schema's tables in the order of their names, each with its columns in their order:
+  // "keys(id,parent)" and so on. A file of ours has exactly these.
+  std::vector<std::string> tables;
 };
 
 enum class Health { Good, Damaged, Unusable };

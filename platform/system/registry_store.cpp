@@ -51,13 +51,10 @@ const char* const kSchema = R"(
 )";
 static_assert(kApplicationId == 1265399378 && kSchemaVersion == 1, "the schema's pragmas above");
 
-// The tables' names and columns are exactly those of kSchema.
-const DatabaseFormat kRegistryFormat = {
-    kApplicationId, kSchemaVersion, kSchema,
-    "SELECT (SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' AND "
-    "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name)) = 'keys,vals' AND "
-    "(SELECT group_concat(name) FROM pragma_table_info('keys')) = 'id,parent,name,folded' AND "
-    "(SELECT group_concat(name) FROM pragma_table_info('vals')) = 'key,name,folded,type,data'"};
+const DatabaseFormat kRegistryFormat = {kApplicationId,
+                                        kSchemaVersion,
+                                        kSchema,
+                                        {"keys(id,parent,name,folded)", "vals(key,name,folded,type,data)"}};
 
 void finalizeAll(RegistryStore& reg) {
   for (sqlite3_stmt** stmt : {&reg.sql.findRoot, &reg.sql.findChild, &reg.sql.insertKey, &reg.sql.deleteKey,
