@@ -128,8 +128,10 @@ bool moveAside(Journal& j, const std::string& path, const std::string& reason) {
     return false;
   }
   std::lock_guard guard(j.lock);
-  j.notices.tell("aside:" + *moved, "kalvora could not use its race journal " + path + ": " + reason +
-                                        "; it was moved to " + *moved + " and a new journal was started.");
+  // Every move is told, even to a name an earlier one had.
+  j.notices.tell("aside:" + std::to_string(j.notices.told.size()) + *moved,
+                 "kalvora could not use its race journal " + path + ": " + reason + "; it was moved to " +
+                     *moved + " and a new journal was started.");
   return true;
 }
 
