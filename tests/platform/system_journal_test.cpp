@@ -13,6 +13,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"
 #include "tests/platform/system_test_helpers.h"
+#include "tests/support/registry_notices.h"
 
 namespace {
 
@@ -49,22 +50,10 @@ DEVICEJOURNALENTRY entryOf(const Kept& k) {
 }
 
 std::string takeNotices() {
-  std::string all;
-  WCHAR text[1024];
-  while (DeviceTakeJournalNotice(text, 1024)) {
-    for (const WCHAR* p = text; *p; ++p) all += *p < 0x80 ? char(*p) : '?';
-    all += '\n';
-  }
-  return all;
+  return testing_device::takeNotices(DeviceTakeJournalNotice);
 }
 
-bool execOn(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  bool ok =
-      sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0;
-  sqlite3_close(db);
-  return ok;
-}
+using system_test::execOn;
 
 class Journal : public system_test::FolderTest {
  protected:

@@ -31,12 +31,14 @@
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 #include "store/track_library.h"
+#include "tests/stopwatch/race_steps.h"
 #include "tests/support/child_process.h"
 #include "tests/support/device_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace race_steps;
 using testing_device::ChildOutcome;
 
 // The race of the killed child, in seconds of virtual time.
@@ -139,23 +141,6 @@ class RaceJournal : public testing_device::DeviceTest {
     InitCommonControls();
   }
 
-  static void press(int racer, int button) {
-    SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
-    testing_device::click(GetDlgItem(racers[racer].page, button));
-  }
-  static void startStop(int racer) { press(racer, kStartStopButton); }
-  static void lapReset(int racer) { press(racer, kLapResetButton); }
-  static void command(int id) { SendMessageW(shell.mainWindow, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  static std::u16string text(int racer, int id) {
-    WCHAR buffer[kTextUnits] = {};
-    GetDlgItemTextW(racers[racer].page, id, buffer, kTextUnits);
-    return buffer;
-  }
-  static std::vector<Centiseconds> laps(int racer) {
-    std::vector<Centiseconds> times;
-    for (LapNode* n = racers[racer].firstLap; n; n = n->next) times.push_back(n->lapTime);
-    return times;
-  }
   // The entries the journal holds now (the program's journal, read in its own process).
   static std::vector<std::string> journalKinds() {
     std::vector<std::string> kinds;
