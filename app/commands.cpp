@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
 #include "output/csv_export.h"
+#include "output/lap_viewer.h"
 #include "res/resource.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -14,6 +15,9 @@ bool runMainCommand(HWND hwnd, int command) {
       return true;
     case kCmdSaveData:
       exportLaps(hwnd);
+      return true;
+    case kCmdViewLaps:
+      showLapData(hwnd);
       return true;
     case kCmdClose:
       PostQuitMessage(0);
@@ -39,8 +43,7 @@ bool runMainCommand(HWND hwnd, int command) {
     case kCmdResetAll:
       resetAll();
       return true;
-    // View Laps (114) goes to default processing until the lap viewer is there. IDOK of the OK
-    // adornment always does.
+    // IDOK of the OK adornment goes to default processing.
     default:
       return false;
   }

@@ -115,6 +115,18 @@ void BM_InsertAndSort2000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertAndSort2000Rows)->Unit(benchmark::kMillisecond);
 
+void BM_Insert2000Rows(benchmark::State& state) {
+  std::vector<Row> rows = makeRows();
+  ListFixture f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SendMessageW(f.list, LVM_DELETEALLITEMS, 0, 0);
+    state.ResumeTiming();
+    f.fill(rows);
+  }
+}
+BENCHMARK(BM_Insert2000Rows)->Unit(benchmark::kMillisecond);
+
 void BM_Sort2000Rows(benchmark::State& state) {
   std::vector<Row> rows = makeRows();
   ListFixture f;

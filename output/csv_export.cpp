@@ -115,14 +115,6 @@ void writeTrack(ExportFile& out, const TrackInfo& track) {
   append(out, "\r\n");
 }
 
-// A lap's speed for the current track in its page's unit, stored into the lap. A racer without a
-// page has no unit: its lap keeps the speed it has.
-void recomputeSpeed(const RacerRecord& racer, LapNode& lap) {
-  if (!racer.page) return;
-  computeSpeed(racer.page, lap.lapTime, appSettings.track.lapLength, appSettings.track.distanceUnit,
-               lap.speed);
-}
-
 void writeRacer(ExportFile& out, RacerRecord& racer, int number, const char* date) {
   append(out, "Racer");
   appendNumber(out, number);
@@ -138,7 +130,7 @@ void writeRacer(ExportFile& out, RacerRecord& racer, int number, const char* dat
   append(out, "Laps,Split,Speed\r\n");
   int lapNumber = 0;
   for (LapNode* lap = racer.firstLap; lap && !out.failed; lap = lap->next) {
-    recomputeSpeed(racer, *lap);
+    recomputeLapSpeed(racer, *lap);
     appendNumber(out, ++lapNumber);
     append(out, ",");
     appendTimeAndSpeed(out, lap->lapTime, lap->speed);
@@ -197,6 +189,13 @@ void formatDate(const SYSTEMTIME& date, char* text) {
 }
 
 }  // namespace
+
+void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap) {
+  // A racer without a page has no unit: its lap keeps the speed it has.
+  if (!racer.page) return;
+  computeSpeed(racer.page, lap.lapTime, appSettings.track.lapLength, appSettings.track.distanceUnit,
+               lap.speed);
+}
 
 bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory) {
   OPENFILENAMEW dialog{};

@@ -8,6 +8,9 @@
 // The whole export: the Save dialog, then the file written at once. owner owns the dialog and the
 // error messages.
 void exportLaps(HWND owner);
+// A lap's speed for the current track in the unit selected on its racer's page, stored into the lap;
+// left as it was where no speed can be computed (no unit selected, a distance unit out of range).
+void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap);
 // The Save dialog with fileName (kTextUnits units) prefilled; true when the operator chose a file,
 // whose full path is then in fileName.
 bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory);

@@ -3,7 +3,7 @@
 # eight running times as glyph cells (build/bench/kalvora_race_reference): first kalvora with eight
 # racers ready and none running (idle), then with all eight running, then the reference. Each line
 # gives user+system CPU as a percentage of one core and the wake-ups per second (voluntary context
-# switches). Needs a built tree (build/) and xdotool.
+# switches), and the peak memory of each. Needs a built tree (build/) and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -32,6 +32,10 @@ measure() {
     'BEGIN { printf "%-28s cpu_percent=%.2f wakeups_per_second=%.1f x_server_cpu_percent=%.2f\n",
              l, 100 * c / hz / s, w / s, 100 * x / hz / s }'
 }
+# The most memory the process has held so far (VmHWM).
+peak_memory() {
+  awk -v l="$2" '/^VmHWM/ { printf "%-28s peak_rss_mb=%.1f\n", l, $2 / 1024 }' "/proc/$1/status"
+}
 "$program" --zoom=2 &
 pid=$!
 sleep 1.5
@@ -44,6 +48,7 @@ sleep 0.3
 xdotool key z  # Start All
 sleep 1
 measure "$pid" "kalvora, 8 racers running"
+peak_memory "$pid" "kalvora"
 kill -TERM "$pid"
 wait "$pid" || true
 font=$(fc-match -f '%{file}' 'Liberation Sans')
@@ -51,4 +56,5 @@ font=$(fc-match -f '%{file}' 'Liberation Sans')
 pid=$!
 sleep 1
 measure "$pid" "reference, 8 times drawn"
+peak_memory "$pid" "reference"
 wait "$pid" || true

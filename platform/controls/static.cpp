@@ -1,7 +1,9 @@
 // STATIC: labels, bordered value fields, the large running-time display and bitmaps.
 // A static never takes the focus; without SS_NOTIFY it passes the mouse on to its parent.
-// The running-time display changes its text every 10 ms, so a text change repaints this
-// static's own rectangle and nothing else, and setting the same text repaints nothing.
+// The running-time display changes its text every 10 ms, so a text change repaints only the
+// characters that changed when the rest keeps its place, this static's own rectangle otherwise,
+// and setting the same text repaints nothing.
+#include <algorithm>
 #include <string_view>
 
 #include "platform/controls/controls.h"
@@ -56,6 +58,14 @@ UINT textFlags(const Window* w) {
   }
 }
 
+// The client area inside the sunken edge and the border: where the text goes.
+RECT textBox(const Window* w) {
+  RECT inside = clientRect(w);
+  if (w->style & SS_SUNKEN) inside = style::inset(inside, 1);
+  if (w->style & WS_BORDER) inside = style::inset(inside, 1);
+  return inside;
+}
+
 void paint(Window* w, const StaticState* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w->handle, &ps);
@@ -71,25 +81,59 @@ void paint(Window* w, const StaticState* s) {
     style::thinSunkenEdge(dc, inside);
     inside = style::inset(inside, 1);
   }
-  if (w->style & WS_BORDER) {
-    frameRect(dc, inside, style::kDarkShadow);
-    inside = style::inset(inside, 1);
-  }
+  if (w->style & WS_BORDER) frameRect(dc, inside, style::kDarkShadow);
   if (kindOf(w) != SS_BITMAP) {
     COLORREF color = (w->style & WS_DISABLED) ? style::kGrayText : style::kText;
-    drawTextIn(dc, fontOf(w->handle), w->text, inside, textFlags(w), color);
+    drawTextIn(dc, fontOf(w->handle), w->text, textBox(w), textFlags(w), color);
   }
   EndPaint(w->handle, &ps);
+}
+
+bool isLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The part of the text box that changes from before to after: the cells of the characters that
+// differ, when every other character keeps its place (same length, same width, and the first
+// unchanged character after the change at the same pen). The margin takes in kerning and ink
+// reaching past a character's advance. Empty when the whole box must be repainted.
+RECT changedCells(const Window* w, std::u16string_view before, std::u16string_view after) {
+  size_t n = after.size();
+  if (kindOf(w) == SS_BITMAP || before.size() != n || before == after) return RECT{};
+  size_t first = 0, last = n - 1;
+  while (before[first] == after[first]) ++first;
+  while (before[last] == after[last]) --last;
+  // Whole code points: a changed low surrogate takes its high one along, and the other way round.
+  if (first > 0 && isLowSurrogate(after[first])) --first;
+  if (last + 1 < n && isLowSurrogate(after[last + 1])) ++last;
+  // Past the first unchanged character the two texts and their kerning pairs are the same, so an
+  // equal width up to it makes the whole widths equal too.
+  HFONT font = fontOf(w->handle);
+  size_t through = std::min(last + 2, n);
+  int afterWidth = textWidth(font, after);
+  int afterThrough = through == n ? afterWidth : textWidth(font, after.substr(0, through));
+  if (textWidth(font, before.substr(0, through)) != afterThrough) return RECT{};
+  RECT box = textBox(w);
+  int x = textLeftIn(box, afterWidth, textFlags(w));
+  int margin = std::max(2, fontMetrics(font).height / 8);
+  RECT cells{x + textWidth(font, after.substr(0, first)) - margin, box.top,
+             x + textWidth(font, after.substr(0, last + 1)) + margin, box.bottom};
+  RECT changed{};
+  intersect(changed, cells, box);
+  return changed;
 }
 
 LRESULT setText(Window* w, LPARAM lParam) {
   auto text = reinterpret_cast<LPCWSTR>(lParam);
   std::u16string_view next =
       (text && !IS_INTRESOURCE(text)) ? std::u16string_view(text) : std::u16string_view();
-  if (w->text != next) {
-    w->text = std::u16string(next);
+  if (w->text == next) return TRUE;
+  RECT changed = isVisibleTree(w) ? changedCells(w, w->text, next) : RECT{};
+  w->text = std::u16string(next);
+  if (isEmpty(changed))
     invalidate(w);
-  }
+  else
+    invalidateClient(w, changed);
   return TRUE;
 }
 

@@ -198,14 +198,17 @@ void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, CO
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color) {
   DeviceContext* c = contextOf(dc);
   if (!c || text.empty()) return;
-  int w = textWidth(font, text);
-  int x = r.left;
-  if (flags & kAlignCenter) x = r.left + (width(r) - w) / 2;
-  if (flags & kAlignRight) x = r.right - w;
+  int x = textLeftIn(r, textWidth(font, text), flags);
   int y = r.top;
   if (flags & kVCenter) y = r.top + (height(r) - fontMetrics(font).height) / 2;
   ClipGuard guard(dc, r);
   drawTextAt(dc, font, text, x, y, color);
+}
+
+int textLeftIn(const RECT& r, int textWidth, UINT flags) {
+  if (flags & kAlignCenter) return r.left + (width(r) - textWidth) / 2;
+  if (flags & kAlignRight) return r.right - textWidth;
+  return r.left;
 }
 
 int textWidth(HFONT font, std::u16string_view text) {

@@ -29,6 +29,8 @@ constexpr UINT kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kVCenter = 4, 
 void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, COLORREF color);
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color);
 int textWidth(HFONT font, std::u16string_view text);
+// Where drawTextIn starts a text of width textWidth in r.
+int textLeftIn(const RECT& r, int textWidth, UINT flags);
 FontMetrics fontMetrics(HFONT font);
 // Pushes a narrower clip (client coordinates) for the lifetime of the guard.
 struct ClipGuard {

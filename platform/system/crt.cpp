@@ -167,6 +167,12 @@ double wcstod(const WCHAR* text, WCHAR** end) {
     }
   }
   if (end) *end = const_cast<WCHAR*>(at);
+  // from_chars is the quick way (sorting a list by its numbers calls this often); it takes no plus
+  // sign and leaves a value out of range to strtod, which gives its infinity or zero.
+  const char* first = number.data() + (number[0] == '+' ? 1 : 0);
+  double value = 0.0;
+  const std::from_chars_result parsed = std::from_chars(first, number.data() + number.size(), value);
+  if (parsed.ec == std::errc()) return value;
   return strtod_l(number.c_str(), nullptr, cLocale());
 }
 

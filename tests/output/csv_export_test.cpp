@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,13 +26,18 @@ using export_testing::kWorkedExample;
 using testing_device::windowText;
 
 // Write calls made by this process so far (the kernel's count), or -1 when it cannot be read.
+// Read with plain calls: the undefined-behaviour checker's test of a stream's dynamic type can
+// itself write (to probe memory) when its small cache misses, and would count.
 long writeCalls() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  long value = 0;
-  while (io >> name >> value)
-    if (name == "syscw:") return value;
-  return -1;
+  const int fd = open("/proc/self/io", O_RDONLY);
+  if (fd < 0) return -1;
+  char text[512];
+  const ssize_t size = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (size <= 0) return -1;
+  text[size] = 0;
+  const char* at = std::strstr(text, "syscw:");
+  return at ? std::strtol(at + 6, nullptr, 10) : -1;
 }
 
 TEST_F(ExportTest, WorkedExampleIsWrittenByteForByte) {

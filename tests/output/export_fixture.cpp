@@ -125,12 +125,16 @@ std::vector<double> ExportTest::storedSpeeds(int index) {
   return speeds;
 }
 
-void ExportTest::exportWith(std::vector<std::function<void()>> steps) {
+void ExportTest::scheduleSteps(std::vector<std::function<void()>> steps) {
   int64_t t = device::clockMicros() + ms(10);
   for (auto& step : steps) {
     screen().at(t, std::move(step));
     t += ms(10);
   }
+}
+
+void ExportTest::exportWith(std::vector<std::function<void()>> steps) {
+  scheduleSteps(std::move(steps));
   exportLaps(owner);
   EXPECT_EQ(screen().pendingScriptSteps(), 0) << "the export ended before its script";
 }

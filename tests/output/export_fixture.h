@@ -37,6 +37,8 @@ class ExportTest : public testing_device::DeviceTest {
   void SetUp() override;
   void TearDown() override;
 
+  // The steps, to run 10 ms apart from now on inside whatever loop is running then.
+  void scheduleSteps(std::vector<std::function<void()>> steps);
   // Runs the export; the steps run 10 ms apart inside the dialogs it opens.
   void exportWith(std::vector<std::function<void()>> steps);
   // The export saved under the name it offers.

@@ -3,76 +3,16 @@
 // the main window's command and the Save dialog, while a second racer is still running.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 
 #include "app/shell.h"
 #include "res/resource.h"
-#include "stopwatch/state_machine.h"
-#include "store/settings.h"
-#include "store/track_library.h"
 #include "tests/output/export_fixture.h"
-#include "tests/support/device_test.h"
+#include "tests/output/program_fixture.h"
 
 namespace {
 
-class SaveDataProgram : public testing_device::DeviceTest {
- protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    setenv("KALVORA_FAKE_DATE", "2001-05-17", 1);
-    std::memset(&appSettings, 0, sizeof appSettings);
-    std::memset(&shell, 0, sizeof shell);
-    std::memset(racers, 0, sizeof racers);
-    lastShownMinutes = 0;
-  }
-  void TearDown() override {
-    for (RacerRecord& r : racers) freeLapList(r);
-    unsetenv("KALVORA_FAKE_DATE");
-    DeviceTest::TearDown();
-  }
-  void TestBody() override {}
-
-  // What an earlier session left in the registry: the Oval as the current track, kil/hour, two
-  // racers, Ann in Kart 7.
-  static void storeEarlierSession() {
-    AppSettings earlier{};
-    TrackInfo& track = earlier.track;
-    std::u16string(u"Oval").copy(track.name, kTextUnits - 1);
-    std::u16string(u"400").copy(track.lapLengthText, kTextUnits - 1);
-    std::u16string(u"10").copy(track.numLaps, kTextUnits - 1);
-    std::u16string(u"4").copy(track.numTurns, kTextUnits - 1);
-    std::u16string(u"21").copy(track.airTemp, kTextUnits - 1);
-    std::u16string(u"30").copy(track.trackTemp, kTextUnits - 1);
-    std::u16string(u"dry").copy(track.conditions, kTextUnits - 1);
-    track.distanceUnit = 0;
-    earlier.speedUnit = 3;
-    earlier.timerCount = 2;
-    std::u16string(u"Ann").copy(racers[0].driver, kTextUnits - 1);
-    std::u16string(u"Kart 7").copy(racers[0].vehicle, kTextUnits - 1);
-    std::u16string(u"practice").copy(racers[0].comments, kTextUnits - 1);
-    ASSERT_TRUE(saveTrack(track.name, track));
-    ASSERT_TRUE(saveSettings(earlier));
-    std::memset(racers, 0, sizeof racers);
-  }
-
-  void at(double seconds, std::function<void()> step) {
-    screen().at(static_cast<int64_t>(seconds * 1e6 + 0.5), std::move(step));
-  }
-  static void press(int racer, int button) {
-    SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
-    testing_device::click(GetDlgItem(racers[racer].page, button));
-  }
-  static HWND top() { return GetActiveWindow(); }
-
-  std::string document(const std::string& name) const {
-    std::ifstream in(folder() + "/documents/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
+class SaveDataProgram : public output_testing::ProgramTest {};
 
 TEST_F(SaveDataProgram, TheWorkedExampleRaceIsSavedFromTheMenuCommand) {
   storeEarlierSession();

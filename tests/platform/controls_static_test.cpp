@@ -70,7 +70,7 @@ TEST_F(StaticTest, TextIsPlacedByTheAlignmentStyleInsideItsBorders) {
   }
 }
 
-TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyItsOwnRectangle) {
+TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyTheDigitThatChanged) {
   HWND display = child(u"STATIC", u"0:00:00.00", SS_CENTER, 214, 4, 235, 56, 3000);
   HWND neighbour = makeStatic(SS_LEFT, u"Laps");
   HFONT font = runningTimeFont();
@@ -84,7 +84,11 @@ TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyItsOwnRectangl
   device::paintInvalidWindows();
   EXPECT_EQ(screen().presentCount(), presents + 1);
   ASSERT_EQ(screen().lastPresented().size(), 1u);
-  EXPECT_TRUE(controls_test::sameRect(screen().lastPresented()[0], screenRectOf(display)));
+  // Only the last digit changed: a part of the display's own rectangle at its right.
+  RECT shown = screen().lastPresented()[0], own = screenRectOf(display);
+  EXPECT_TRUE(shown.left > own.left && shown.right <= own.right && shown.top >= own.top &&
+              shown.bottom <= own.bottom);
+  EXPECT_LT(shown.right - shown.left, (own.right - own.left) / 3);
   EXPECT_EQ(screen().findText(u"Laps"), nullptr);
   const auto* text = screen().findText(u"0:00:00.01");
   ASSERT_NE(text, nullptr);

@@ -1,8 +1,9 @@
 // Every control of the device drawn on the real (offscreen) SDL screen: a main window with its
 // command bar, and a dialog holding a button of each kind, statics, a picture, an edit, a list box,
-// both combo boxes, an up-down with its buddy and a list view. The picture is written to
-// screenshots/controls.png in the build folder for people to look at; the test checks colours
-// that only appear when the controls are really drawn.
+// both combo boxes, an up-down with its buddy and a list view, at zoom 1 and 2. The pictures are
+// written to screenshots/controls.png (and controls-zoom2.png) in the build folder for people to
+// look at; the test checks colours that only appear when the controls are really drawn, at the
+// same device pixels at both zooms.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,10 +63,13 @@ BOOL dialogProc(HWND, UINT msg, WPARAM, LPARAM) {
   return msg == WM_INITDIALOG;
 }
 
-TEST(AllControls, DrawnOnTheScreenAndWrittenAsAPicture) {
+class AllControls : public ::testing::TestWithParam<int> {};
+
+TEST_P(AllControls, DrawnOnTheScreenAndWrittenAsAPicture) {
+  const int zoom = GetParam();
   ASSERT_FALSE(strip.empty());
   device::resetDeviceState();
-  auto screen = device::sdltest::makeDisplay(false, 1, 640, 480);
+  auto screen = device::sdltest::makeDisplay(false, zoom, 640, 480);
   ASSERT_NE(screen, nullptr);
   device::setDisplay(screen.get());
   device::registerResources(&kTable);
@@ -131,17 +135,21 @@ TEST(AllControls, DrawnOnTheScreenAndWrittenAsAPicture) {
   GetWindowRect(GetDlgItem(dialog, 2), &group);
   RECT face;
   GetWindowRect(dialog, &face);
+  auto at = [&](int x, int y) { return device::sdltest::blockColour(screen->surface(), zoom, x, y); };
   // An edit is white inside, a button's face and the dialog are grey, the caption is dark blue.
-  EXPECT_EQ(screen->pixelAt(edit.right - 6, (edit.top + edit.bottom) / 2), RGB(255, 255, 255));
-  EXPECT_EQ(screen->pixelAt(group.right - 4, group.top + 3), RGB(192, 192, 192));
-  EXPECT_EQ(screen->pixelAt(face.right - 60, face.top + 4), RGB(0, 0, 128));
-  EXPECT_EQ(screen->pixelAt(face.right - 3, face.bottom - 3), RGB(192, 192, 192));
+  EXPECT_EQ(at(edit.right - 6, (edit.top + edit.bottom) / 2), RGB(255, 255, 255));
+  EXPECT_EQ(at(group.right - 4, group.top + 3), RGB(192, 192, 192));
+  EXPECT_EQ(at(face.right - 60, face.top + 4), RGB(0, 0, 128));
+  EXPECT_EQ(at(face.right - 3, face.bottom - 3), RGB(192, 192, 192));
 
   std::filesystem::create_directories("screenshots");
-  EXPECT_TRUE(screen->saveScreenshot("screenshots/controls.png"));
+  EXPECT_TRUE(screen->saveScreenshot(
+      zoom == 1 ? "screenshots/controls.png" : "screenshots/controls-zoom" + std::to_string(zoom) + ".png"));
   DestroyWindow(main);
   device::resetDeviceState();
   device::setDisplay(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, AllControls, ::testing::Values(1, 2), device::sdltest::zoomName);
 
 }  // namespace

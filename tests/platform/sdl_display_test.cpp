@@ -15,13 +15,11 @@ namespace {
 using sdltest::makeDisplay;
 using sdltest::tempPath;
 
+using sdltest::blockColour;
+using sdltest::kMixedBlock;
+
 COLORREF windowPixel(SDL_Window* window, int x, int y) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  Uint32 pixel;
-  std::memcpy(&pixel, static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
-  Uint8 r, g, b;
-  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-  return RGB(r, g, b);
+  return sdltest::surfacePixel(SDL_GetWindowSurface(window), x, y);
 }
 
 TEST(SdlDisplay, FillsRectanglesWithExactColoursInsideTheClip) {
@@ -57,8 +55,12 @@ TEST(SdlDisplay, FillsRectanglesWithExactColoursInsideTheClip) {
   EXPECT_EQ(display->pixelAt(319, 239), RGB(9, 8, 7));
 }
 
-TEST(SdlDisplay, ScreenshotRoundTripsEveryPixel) {
-  auto display = makeDisplay(false, 1, 64, 48);
+// A screenshot is what the window shows: at zoom 2 twice the device screen each way.
+class SdlScreenshot : public ::testing::TestWithParam<int> {};
+
+TEST_P(SdlScreenshot, RoundTripsEveryPixelOfTheWindow) {
+  const int zoom = GetParam();
+  auto display = makeDisplay(false, zoom, 64, 48);
   ASSERT_NE(display, nullptr);
   for (int i = 0; i < 8; ++i)
     display->fillRect({i * 8, 0, i * 8 + 8, 48}, RGB(i * 30, 255 - i * 30, (i * 77) & 0xFF));
@@ -70,11 +72,11 @@ TEST(SdlDisplay, ScreenshotRoundTripsEveryPixel) {
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
-  ASSERT_EQ(rgba->w, 64);
-  ASSERT_EQ(rgba->h, 48);
+  ASSERT_EQ(rgba->w, 64 * zoom);
+  ASSERT_EQ(rgba->h, 48 * zoom);
   int mismatches = 0;
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) {
+  for (int y = 0; y < rgba->h; ++y)
+    for (int x = 0; x < rgba->w; ++x) {
       Uint32 pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch)[x];
       Uint8 r, g, b;
       SDL_GetRGB(pixel, rgba->format, &r, &g, &b);
@@ -83,22 +85,33 @@ TEST(SdlDisplay, ScreenshotRoundTripsEveryPixel) {
   SDL_FreeSurface(rgba);
   std::remove(path.c_str());
   EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(blockColour(display->surface(), zoom, 5, 5), RGB(1, 2, 3));
   EXPECT_FALSE(display->saveScreenshot("/nonexistent-folder/shot.png"));
 }
 
-TEST(SdlDisplay, PresentScalesOnlyTheGivenRectanglesIntoTheWindow) {
+INSTANTIATE_TEST_SUITE_P(Zooms, SdlScreenshot, ::testing::Values(1, 2), sdltest::zoomName);
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The window's own surface is drawn into; presenting hands the desktop exactly the zoomed
+// rectangles given.
+TEST(SdlDisplay, PresentShowsOnlyTheGivenRectanglesZoomed) {
   auto display = makeDisplay(true, 3, 100, 80);
   ASSERT_NE(display, nullptr);
   ASSERT_NE(display->window(), nullptr);
   SDL_Surface* windowSurface = SDL_GetWindowSurface(display->window());
   ASSERT_EQ(windowSurface->w, 300);
   ASSERT_EQ(windowSurface->h, 240);
-  SDL_FillRect(windowSurface, nullptr, 0);
 
   display->fillRect({10, 10, 12, 11}, RGB(250, 100, 50));
-  display->fillRect({50, 50, 60, 60}, RGB(0, 200, 0));  // drawn but not presented
-  RECT shown{10, 10, 12, 11};
-  display->present(&shown, 1);
+  display->fillRect({50, 50, 60, 60}, RGB(0, 200, 0));                    // drawn but not presented
+  RECT shown[] = {{10, 10, 12, 11}, {-5, -5, 0, 0}, {95, 75, 200, 200}};  // the last two cut
+  display->present(shown, 3);
+  ASSERT_EQ(display->lastPresented().size(), 2u);
+  EXPECT_TRUE(sameRect(display->lastPresented()[0], {30, 30, 6, 3}));
+  EXPECT_TRUE(sameRect(display->lastPresented()[1], {285, 225, 15, 15}));
 
   // Device pixel (10,10) is the window block 30..32 x 30..32; (11,10) is 33..35.
   EXPECT_EQ(windowPixel(display->window(), 30, 30), RGB(250, 100, 50));
@@ -106,7 +119,6 @@ TEST(SdlDisplay, PresentScalesOnlyTheGivenRectanglesIntoTheWindow) {
   EXPECT_EQ(windowPixel(display->window(), 36, 32), RGB(0, 0, 0));
   EXPECT_EQ(windowPixel(display->window(), 35, 33), RGB(0, 0, 0));
   EXPECT_EQ(windowPixel(display->window(), 29, 30), RGB(0, 0, 0));
-  EXPECT_EQ(windowPixel(display->window(), 160, 160), RGB(0, 0, 0));
 
   // An expose shows everything again.
   SDL_Event expose{};
@@ -114,10 +126,113 @@ TEST(SdlDisplay, PresentScalesOnlyTheGivenRectanglesIntoTheWindow) {
   expose.window.event = SDL_WINDOWEVENT_EXPOSED;
   InputEvent event;
   EXPECT_FALSE(display->translate(expose, event));
+  ASSERT_EQ(display->lastPresented().size(), 1u);
+  EXPECT_TRUE(sameRect(display->lastPresented()[0], {0, 0, 300, 240}));
   EXPECT_EQ(windowPixel(display->window(), 160, 160), RGB(0, 200, 0));
   EXPECT_EQ(windowPixel(display->window(), 179, 179), RGB(0, 200, 0));
-  EXPECT_EQ(windowPixel(display->window(), 180, 179), display->pixelAt(60, 59));
+  EXPECT_EQ(windowPixel(display->window(), 180, 179), display->pixelAt(180, 179));
 }
+
+// When the desktop resizes the window, SDL gives it a new surface: drawing follows it, never
+// touching the old one, and the device is asked to paint everything again.
+TEST(SdlDisplay, AResizedWindowIsDrawnAnewThroughARepaintOfEverything) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  int repaints = 0;
+  SdlDisplayOptions options;
+  options.width = 100;
+  options.height = 80;
+  options.zoom = 2;
+  options.repaintAll = [&repaints] { ++repaints; };
+  std::unique_ptr<Display> opened = createSdlDisplay(options);
+  ASSERT_NE(opened, nullptr);
+  auto* display = static_cast<SdlDisplay*>(opened.get());
+  display->fillRect({0, 0, 100, 80}, RGB(255, 255, 255));
+
+  SDL_SetWindowSize(display->window(), 150, 90);
+  InputEvent event;
+  bool asked = false;
+  for (int i = 0; i < 20 && !asked; ++i)
+    asked = display->waitInput(event, 0) && event.kind == InputKind::Action && event.action;
+  ASSERT_TRUE(asked);
+  event.action();
+  EXPECT_EQ(repaints, 1);
+  ASSERT_EQ(display->surface(), SDL_GetWindowSurface(display->window()));
+  EXPECT_EQ(display->surface()->w, 150);
+  EXPECT_EQ(display->pixelAt(10, 10), RGB(0, 0, 0));  // nothing of the old picture
+
+  // Drawing goes on, cut to what the window holds.
+  display->setClip({0, 0, 100, 80});
+  display->fillRect({0, 0, 100, 80}, RGB(1, 2, 3));
+  RECT all{0, 0, 100, 80};
+  display->present(&all, 1);
+  EXPECT_EQ(display->pixelAt(149, 89), RGB(1, 2, 3));
+  ASSERT_EQ(display->lastPresented().size(), 1u);
+  EXPECT_TRUE(sameRect(display->lastPresented()[0], {0, 0, 150, 90}));
+}
+
+// Layouts are in device pixels; the window shows them at its own pixels. Checked in the window
+// after presenting, which is what the desktop gets.
+class SdlZoom : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    display = makeDisplay(true, zoom, 120, 60);
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->window(), nullptr);
+    display->setClip(screen);
+    display->fillRect(screen, RGB(255, 255, 255));
+  }
+  void presentAll() { display->present(&screen, 1); }
+  SDL_Surface* window() { return SDL_GetWindowSurface(display->window()); }
+
+  const int zoom = GetParam();
+  const RECT screen{0, 0, 120, 60};
+  std::unique_ptr<SdlDisplay> display;
+};
+
+TEST_P(SdlZoom, ADeviceRectangleCoversExactlyItsZoomedPixels) {
+  display->fillRect({10, 5, 13, 6}, RGB(0, 0, 128));  // a one-pixel line, as bevels are made of
+  display->setClip({40, 0, 41, 60});                  // a clip of one device column
+  display->fillRect(screen, RGB(128, 0, 0));
+  presentAll();
+  int wrong = 0;
+  for (int y = 0; y < 60 * zoom; ++y)
+    for (int x = 0; x < 120 * zoom; ++x) {
+      bool line = x >= 10 * zoom && x < 13 * zoom && y >= 5 * zoom && y < 6 * zoom;
+      bool column = x >= 40 * zoom && x < 41 * zoom;
+      COLORREF expected = line ? RGB(0, 0, 128) : column ? RGB(128, 0, 0) : RGB(255, 255, 255);
+      if (windowPixel(display->window(), x, y) != expected) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// Pixel doubling would make every device pixel of text one flat block; text rasterised at the
+// window's size has edges and anti-aliasing inside the blocks.
+TEST_P(SdlZoom, TextIsRasterisedAtTheWindowsPixels) {
+  FontRequest request;
+  request.face = u"Tahoma";
+  request.pixelHeight = 13;
+  DisplayFont* font = display->openFont(request);
+  ASSERT_NE(font, nullptr);
+  display->drawText(font, u"Sunken 0:12.34 Wg", 4, 4, RGB(0, 0, 0));
+  presentAll();
+  int ink = 0, mixed = 0, shaded = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) {
+      COLORREF block = blockColour(window(), zoom, x, y);
+      if (block == kMixedBlock) ++mixed;
+      if (block != RGB(255, 255, 255)) ++ink;
+    }
+  for (int y = 0; y < 30 * zoom; ++y)
+    for (int x = 0; x < 120 * zoom; ++x) {
+      COLORREF p = windowPixel(display->window(), x, y);
+      if (p != RGB(255, 255, 255) && p != RGB(0, 0, 0)) ++shaded;
+    }
+  ASSERT_GT(ink, 100);  // something was drawn
+  EXPECT_GT(mixed, ink / 3) << "device pixels of text are flat blocks: " << mixed << " of " << ink;
+  EXPECT_GT(shaded, 50);  // anti-aliased edges
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, SdlZoom, ::testing::Values(2, 3), sdltest::zoomName);
 
 TEST(SdlDisplay, WithoutADesktopOpeningFailsWithAReason) {
   std::string saved[3];

@@ -2,6 +2,7 @@
 // what is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -12,6 +13,30 @@ namespace {
 
 using sdltest::makeDisplay;
 
+// The smallest rectangle around every pixel of surface that differs from the background, in the
+// surface's pixels; left is -1 when there is none.
+RECT inkBox(SDL_Surface* surface, COLORREF background) {
+  RECT box{-1, -1, -1, -1};
+  for (int y = 0; y < surface->h; ++y)
+    for (int x = 0; x < surface->w; ++x) {
+      if (sdltest::surfacePixel(surface, x, y) == background) continue;
+      if (box.left < 0) box = {x, y, x + 1, y + 1};
+      box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+             std::max<LONG>(box.bottom, y + 1)};
+    }
+  return box;
+}
+
+DisplayFont* openFont(Display& display, const char16_t* face, int pixelHeight, int weight = FW_NORMAL) {
+  FontRequest request;
+  request.face = face;
+  request.pixelHeight = pixelHeight;
+  request.weight = weight;
+  DisplayFont* font = display.openFont(request);
+  EXPECT_NE(font, nullptr) << "no font for pixel height " << pixelHeight;
+  return font;
+}
+
 class SdlFonts : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -19,27 +44,9 @@ class SdlFonts : public ::testing::Test {
     ASSERT_NE(display, nullptr);
   }
   DisplayFont* open(const char16_t* face, int pixelHeight, int weight = FW_NORMAL) {
-    FontRequest request;
-    request.face = face;
-    request.pixelHeight = pixelHeight;
-    request.weight = weight;
-    DisplayFont* font = display->openFont(request);
-    EXPECT_NE(font, nullptr) << "no font for pixel height " << pixelHeight;
-    return font;
+    return openFont(*display, face, pixelHeight, weight);
   }
   std::string fileOf(DisplayFont* font) { return reinterpret_cast<SdlFont*>(font)->file; }
-  // The columns holding any pixel that differs from the background, as [first, last].
-  std::pair<int, int> inkColumns(COLORREF background) {
-    int first = -1, last = -1;
-    for (int x = 0; x < display->size().cx; ++x)
-      for (int y = 0; y < display->size().cy; ++y)
-        if (display->pixelAt(x, y) != background) {
-          if (first < 0) first = x;
-          last = x;
-          break;
-        }
-    return {first, last};
-  }
   std::unique_ptr<SdlDisplay> display;
 };
 
@@ -107,12 +114,12 @@ TEST_F(SdlFonts, DrawnTextSpansItsMeasuredWidth) {
     display->fillRect({0, 0, 400, 120}, RGB(0, 0, 0));
     const int x = 20;
     display->drawText(font, c.text, x, 10, RGB(255, 255, 255));
-    auto [first, last] = inkColumns(RGB(0, 0, 0));
+    RECT ink = inkBox(display->surface(), RGB(0, 0, 0));
     int width = display->textWidth(font, c.text);
-    ASSERT_GE(first, 0) << "nothing drawn";
+    ASSERT_GE(ink.left, 0) << "nothing drawn";
     // Side bearings of these glyphs are below a pixel or two at these sizes.
-    EXPECT_NEAR(first, x, 2) << c.pixelHeight;
-    EXPECT_NEAR(last + 1, x + width, 2) << c.pixelHeight;
+    EXPECT_NEAR(ink.left, x, 2) << c.pixelHeight;
+    EXPECT_NEAR(ink.right, x + width, 2) << c.pixelHeight;
   }
 }
 
@@ -147,6 +154,51 @@ TEST_F(SdlFonts, OddTextAndMissingFontsAreHarmless) {
   silly.face = u"No Such Face";
   silly.pixelHeight = 0;
   EXPECT_NE(display->openFont(silly), nullptr);  // falls back to the sans serif
+}
+
+// Layouts see the same measures at every zoom, and the zoomed text covers the device text's box
+// scaled, within a device pixel: it is only drawn sharper.
+TEST(SdlFontsAtZoom, MeasureAsAtZoomOneAndDrawOnTheZoomedBox) {
+  struct Case {
+    const char16_t* text;
+    int pixelHeight;
+    int weight;
+  };
+  const Case cases[] = {{u"Track Temperature", 13, FW_NORMAL},
+                        {u"0:00:12.34", 40, FW_NORMAL},
+                        {u"Wg|AVA fi", 16, FW_BOLD},
+                        {u"Lap 12", 27, FW_BOLD}};
+  auto plain = makeDisplay(false, 1, 300, 80);
+  ASSERT_NE(plain, nullptr);
+  for (int zoom : {2, 3}) {
+    auto zoomed = makeDisplay(false, zoom, 300, 80);
+    ASSERT_NE(zoomed, nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", " << c.pixelHeight << " px");
+      DisplayFont* one = openFont(*plain, u"Tahoma", c.pixelHeight, c.weight);
+      DisplayFont* many = openFont(*zoomed, u"Tahoma", c.pixelHeight, c.weight);
+      ASSERT_TRUE(one && many);
+      EXPECT_EQ(zoomed->textWidth(many, c.text), plain->textWidth(one, c.text));
+      FontMetrics a = plain->fontMetrics(one), b = zoomed->fontMetrics(many);
+      EXPECT_EQ(b.height, a.height);
+      EXPECT_EQ(b.ascent, a.ascent);
+      EXPECT_EQ(b.averageWidth, a.averageWidth);
+
+      RECT boxes[2];
+      int i = 0;
+      for (SdlDisplay* display : {plain.get(), zoomed.get()}) {
+        display->setClip({0, 0, 300, 80});
+        display->fillRect({0, 0, 300, 80}, RGB(255, 255, 255));
+        display->drawText(display == plain.get() ? one : many, c.text, 20, 10, RGB(0, 0, 0));
+        boxes[i++] = inkBox(display->surface(), RGB(255, 255, 255));
+      }
+      ASSERT_GE(boxes[0].left, 0);
+      EXPECT_NEAR(boxes[1].left, boxes[0].left * zoom, zoom);
+      EXPECT_NEAR(boxes[1].right, boxes[0].right * zoom, zoom);
+      EXPECT_NEAR(boxes[1].top, boxes[0].top * zoom, zoom);
+      EXPECT_NEAR(boxes[1].bottom, boxes[0].bottom * zoom, zoom);
+    }
+  }
 }
 
 }  // namespace

@@ -37,9 +37,15 @@ std::vector<unsigned char> testPng() {
   return bytes;
 }
 
-TEST(SdlImages, DrawsPngPartsBlendedOntoTheScreen) {
-  auto display = makeDisplay(false, 1, 32, 32);
+// At a zoom every image pixel is drawn as one block of the zoom's size (nearest-neighbour scaling),
+// so each device pixel has exactly the colour it has at zoom 1.
+class SdlImages : public ::testing::TestWithParam<int> {};
+
+TEST_P(SdlImages, DrawsPngPartsBlendedOntoTheScreen) {
+  const int zoom = GetParam();
+  auto display = makeDisplay(false, zoom, 32, 32);
   ASSERT_NE(display, nullptr);
+  auto at = [&](int x, int y) { return sdltest::blockColour(display->surface(), zoom, x, y); };
   auto png = testPng();
   ASSERT_FALSE(png.empty());
   DisplayImage* image = display->loadImage(png.data(), png.size());
@@ -49,26 +55,28 @@ TEST(SdlImages, DrawsPngPartsBlendedOntoTheScreen) {
 
   display->fillRect({0, 0, 32, 32}, RGB(255, 0, 0));
   display->drawImage(image, {0, 0, 3, 1}, 10, 10);
-  EXPECT_EQ(display->pixelAt(10, 10), RGB(0, 0, 255));
-  EXPECT_EQ(display->pixelAt(11, 10), RGB(255, 0, 0));  // transparent: the red stays
-  COLORREF half = display->pixelAt(12, 10);
+  EXPECT_EQ(at(10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(at(11, 10), RGB(255, 0, 0));  // transparent: the red stays
+  COLORREF half = at(12, 10);
   EXPECT_NEAR(GetRValue(half), 127, 2);
   EXPECT_NEAR(GetGValue(half), 128, 2);
   EXPECT_EQ(GetBValue(half), 0);
-  EXPECT_EQ(display->pixelAt(10, 11), RGB(255, 0, 0));  // the second row was not asked for
+  EXPECT_EQ(at(10, 11), RGB(255, 0, 0));  // the second row was not asked for
 
   // Only the source part, placed with its own top-left corner at x, y.
   display->drawImage(image, {1, 1, 3, 2}, 20, 20);
-  EXPECT_EQ(display->pixelAt(20, 20), RGB(255, 255, 255));
-  EXPECT_EQ(display->pixelAt(21, 20), RGB(255, 255, 255));
-  EXPECT_EQ(display->pixelAt(22, 20), RGB(255, 0, 0));
-  EXPECT_EQ(display->pixelAt(19, 20), RGB(255, 0, 0));
+  EXPECT_EQ(at(20, 20), RGB(255, 255, 255));
+  EXPECT_EQ(at(21, 20), RGB(255, 255, 255));
+  EXPECT_EQ(at(22, 20), RGB(255, 0, 0));
+  EXPECT_EQ(at(19, 20), RGB(255, 0, 0));
   display->drawImage(image, {-5, -5, 100, 100}, 0, 0);  // a source larger than the image
-  EXPECT_EQ(display->pixelAt(5, 6), RGB(255, 255, 255));
+  EXPECT_EQ(at(5, 6), RGB(255, 255, 255));
   display->setWindowIcon(image);  // no window offscreen: nothing to do, nothing breaks
 }
 
-TEST(SdlImages, BadImageDataGivesNoImage) {
+INSTANTIATE_TEST_SUITE_P(Zooms, SdlImages, ::testing::Values(1, 3), sdltest::zoomName);
+
+TEST(SdlImageData, BadImageDataGivesNoImage) {
   auto display = makeDisplay(false);
   ASSERT_NE(display, nullptr);
   const unsigned char garbage[] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};

@@ -1,16 +1,17 @@
-// The device screen on the desktop. Everything is drawn into a device-resolution surface; present
-// copies only the rectangles drawn, scaled by a whole factor, into the window's own surface and
-// hands exactly those to the desktop. No renderer: without a GPU it would be emulated in software
-// and redraw the whole window every frame.
+// The device screen on the desktop. Layouts are in device pixels, but everything is drawn at the
+// window's own pixels: rectangles and clips scaled by the whole zoom factor, text rasterised at the
+// zoomed size (sdl_fonts.cpp), pictures scaled once (sdl_images.cpp). present copies only the
+// rectangles drawn into the window's surface and hands exactly those to the desktop. No renderer:
+// without a GPU it would be emulated in software and redraw the whole window every frame.
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
 #include "platform/display/sdl/sdl_input.h"
+#include "platform/system/clock.h"
 #include "platform/system/text.h"
 
 namespace device {
@@ -37,10 +38,13 @@ int chooseZoom(int width, int height) {
   return std::clamp(std::min(byWidth, byHeight), 1, kMaxAutoZoom);
 }
 
-template <int Z>
-void widenRow(const Uint32* from, Uint32* to, int count) {
-  for (int x = 0; x < count; ++x)
-    for (int k = 0; k < Z; ++k) *to++ = from[x];
+// Text is drawn straight into pixels of 32 bits with byte-sized channels.
+bool suitsDrawing(const SDL_PixelFormat* format) {
+  return format->BytesPerPixel == 4 && !format->Rloss && !format->Gloss && !format->Bloss;
+}
+
+Uint8* rowOf(SDL_Surface* surface, int y) {
+  return static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
 }
 
 // The part of r inside a width x height area, as an SDL rectangle; empty when none.
@@ -83,7 +87,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   display->eventsStarted = true;
 
-  Uint32 format = SDL_PIXELFORMAT_RGB888;
+  display->repaintAll = options.repaintAll;
   if (options.offscreen) {
     display->zoomFactor = std::max(1, options.zoom);
   } else {
@@ -95,44 +99,66 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
                                           SDL_WINDOWPOS_CENTERED, options.width * display->zoomFactor,
                                           options.height * display->zoomFactor, SDL_WINDOW_SHOWN);
     if (!display->sdlWindow) return fail(std::string("cannot create the window: ") + SDL_GetError());
+    display->x11 = watchX11Connection(display->sdlWindow);
     SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
     if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
-    // Drawing in the window's own format makes presenting a plain copy.
-    if (windowSurface->format->BytesPerPixel == 4) format = windowSurface->format->format;
+    if (suitsDrawing(windowSurface->format)) {
+      display->screen = windowSurface;
+      display->drawsInWindow = true;
+    }
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
   }
-  display->screen = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, format);
-  if (!display->screen) return fail(std::string("cannot make the screen surface: ") + SDL_GetError());
+  int zoom = display->zoomFactor;
+  if (!display->screen && !display->makeOwnScreen())
+    return fail(std::string("cannot make the screen surface: ") + SDL_GetError());
   SDL_FillRect(display->screen, nullptr, SDL_MapRGB(display->screen->format, 0, 0, 0));
+  display->fonts.setZoom(zoom);
   display->signals = std::make_unique<SdlCloseSignals>();
   return display;
 }
 
 SdlDisplay::~SdlDisplay() {
   signals.reset();
-  for (auto& image : images) SDL_FreeSurface(image->surface);
+  for (auto& image : images) {
+    SDL_FreeSurface(image->surface);
+    SDL_FreeSurface(image->zoomed);
+  }
   images.clear();
-  if (screen) SDL_FreeSurface(screen);
+  if (screen && !drawsInWindow) SDL_FreeSurface(screen);
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   if (awakeUntil >= 0 && videoStarted) SDL_EnableScreenSaver();
   if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+SDL_Rect SdlDisplay::toWindow(const RECT& deviceRect) const {
+  SDL_Rect r = clampedRect(deviceRect, width, height);
+  return {r.x * zoomFactor, r.y * zoomFactor, r.w * zoomFactor, r.h * zoomFactor};
+}
+
 void SdlDisplay::setClip(const RECT& clip) {
-  SDL_Rect r = clampedRect(clip, width, height);
+  if (!screen) return;
+  SDL_Rect r = toWindow(clip);
   SDL_SetClipRect(screen, &r);
 }
 
+// A device pixel of a line or bevel becomes a zoom x zoom block, exactly. One row is filled and
+// copied to the others with the C library's copy, the fastest store there is; SDL_FillRect's
+// stores bypass the cache, and the text drawn over a background next reads those pixels back,
+// as presenting does.
 void SdlDisplay::fillRect(const RECT& rect, COLORREF color) {
-  SDL_Rect r = clampedRect(rect, width, height);
-  if (r.w <= 0 || r.h <= 0) return;
-  SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, GetRValue(color), GetGValue(color), GetBValue(color)));
+  if (!screen) return;
+  SDL_Rect r, wanted = toWindow(rect);
+  if (!SDL_IntersectRect(&wanted, &screen->clip_rect, &r)) return;
+  Uint32 pixel = SDL_MapRGB(screen->format, GetRValue(color), GetGValue(color), GetBValue(color));
+  Uint8* firstRow = rowOf(screen, r.y) + r.x * 4;
+  std::fill_n(reinterpret_cast<Uint32*>(firstRow), r.w, pixel);
+  for (int y = 1; y < r.h; ++y) std::memcpy(firstRow + y * screen->pitch, firstRow, size_t(r.w) * 4);
 }
 
 COLORREF SdlDisplay::pixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  if (!screen || x < 0 || y < 0 || x >= screen->w || y >= screen->h) return 0;
   const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
   Uint32 pixel;
   std::memcpy(&pixel, row + x * 4, 4);
@@ -141,67 +167,82 @@ COLORREF SdlDisplay::pixelAt(int x, int y) const {
   return RGB(r, g, b);
 }
 
-// Nearest-neighbour scaling by the whole zoom factor: each device pixel becomes a zoom x zoom
-// block. Rows are built once and then copied.
-void SdlDisplay::copyScaled(const SDL_Rect& source, SDL_Surface* target) {
-  int z = zoomFactor;
-  // Only whole device pixels that fit the window (it may have been resized by the desktop).
-  SDL_Rect r = source;
-  r.w = std::min(r.w, target->w / z - r.x);
-  r.h = std::min(r.h, target->h / z - r.y);
-  if (r.w <= 0 || r.h <= 0) return;
+// Copies a rectangle of the screen to the same place in the window's surface: row by row with
+// the C library's copy in the common case of one format (SDL's own copy bypasses the cache and
+// is slower here), through SDL where the formats differ.
+void SdlDisplay::copyToWindow(const SDL_Rect& r, SDL_Surface* target) {
   if (target->format->format != screen->format->format) {
-    SDL_Rect to{r.x * z, r.y * z, r.w * z, r.h * z};
-    SDL_BlitScaled(screen, &r, target, &to);
+    SDL_Rect to = r;
+    SDL_BlitSurface(screen, &r, target, &to);
     return;
   }
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    const auto* from =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) + y * screen->pitch) + r.x;
-    auto* firstRow = static_cast<Uint8*>(target->pixels) + (y * z) * target->pitch + r.x * z * 4;
-    auto* to = reinterpret_cast<Uint32*>(firstRow);
-    switch (z) {  // the common factors with the factor known to the compiler
-      case 1:
-        std::memcpy(to, from, size_t(r.w) * 4);
-        break;
-      case 2:
-        widenRow<2>(from, to, r.w);
-        break;
-      case 3:
-        widenRow<3>(from, to, r.w);
-        break;
-      default:
-        for (int x = 0; x < r.w; ++x) to = std::fill_n(to, z, from[x]);
-    }
-    for (int k = 1; k < z; ++k) std::memcpy(firstRow + k * target->pitch, firstRow, size_t(r.w) * z * 4);
-  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    std::memcpy(rowOf(target, y) + r.x * 4, rowOf(screen, y) + r.x * 4, size_t(r.w) * 4);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
 void SdlDisplay::present(const RECT* rects, int count) {
-  if (!sdlWindow || !rects || count <= 0) return;
+  if (!sdlWindow || !screen || !rects || count <= 0) return;
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
-  std::vector<SDL_Rect> shown;
-  shown.reserve(count);
+  shown.clear();
   for (int i = 0; i < count; ++i) {
-    SDL_Rect r = clampedRect(rects[i], width, height);
-    if (r.w <= 0 || r.h <= 0) continue;
-    copyScaled(r, target);
-    shown.push_back({r.x * zoomFactor, r.y * zoomFactor, r.w * zoomFactor, r.h * zoomFactor});
+    SDL_Rect r = toWindow(rects[i]), to;  // only what a window the desktop made smaller still holds
+    if (!SDL_IntersectRect(&r, &target->clip_rect, &to)) continue;
+    if (!drawsInWindow) copyToWindow(to, target);
+    shown.push_back(to);
   }
   if (!shown.empty()) SDL_UpdateWindowSurfaceRects(sdlWindow, shown.data(), int(shown.size()));
 }
 
-// After an expose or a resize the window's surface holds nothing of ours: show it all again.
+// After an expose the desktop shows the window's surface again.
 void SdlDisplay::presentAll() {
-  if (!sdlWindow) return;
+  if (!sdlWindow || !screen) return;
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  copyScaled({0, 0, width, height}, target);
+  if (!drawsInWindow) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_Rect all;
+    if (SDL_IntersectRect(&screen->clip_rect, &target->clip_rect, &all)) copyToWindow(all, target);
+  }
+  shown.assign(1, SDL_Rect{0, 0, target->w, target->h});
   SDL_UpdateWindowSurface(sdlWindow);
+}
+
+bool SdlDisplay::makeOwnScreen() {
+  screen =
+      SDL_CreateRGBSurfaceWithFormat(0, width * zoomFactor, height * zoomFactor, 32, SDL_PIXELFORMAT_RGB888);
+  drawsInWindow = false;
+  return screen != nullptr;
+}
+
+// SDL makes the window's surface anew when the desktop resizes the window, and learns of that
+// while it waits for events: after every wait, drawing follows it to the new surface (or, should
+// that not suit, to one of our own) and never touches the old one.
+void SdlDisplay::followWindowSurface() {
+  if (!drawsInWindow) return;
+  SDL_Surface* current = SDL_GetWindowSurface(sdlWindow);
+  if (current && suitsDrawing(current->format)) {
+    screen = current;
+  } else if (!makeOwnScreen()) {
+    screen = nullptr;
+  }
+}
+
+// The desktop resized the window: drawn into directly, its new surface holds nothing of ours.
+// Shown black, and the device is asked to paint everything again.
+bool SdlDisplay::pictureLost(InputEvent& event) {
+  if (!drawsInWindow || !screen) {
+    presentAll();
+    return false;
+  }
+  SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+  presentAll();
+  if (!repaintAll) return false;
+  event.kind = InputKind::Action;
+  event.action = repaintAll;
+  return true;
 }
 
 void SdlDisplay::keepAwake() {
@@ -216,7 +257,7 @@ void SdlDisplay::releaseScreenSaverIfDue(int64_t now) {
 }
 
 bool SdlDisplay::saveScreenshot(const std::string& path) {
-  return IMG_SavePNG(screen, path.c_str()) == 0;
+  return screen && IMG_SavePNG(screen, path.c_str()) == 0;
 }
 
 }  // namespace device

@@ -1,7 +1,8 @@
-// The real screen: one desktop window showing the device screen scaled by a whole factor, or, for
-// screenshots in tests, an offscreen surface with no window at all.
+// The real screen: one desktop window showing the device screen at a whole zoom factor, drawn at
+// the window's own pixels, or, for screenshots in tests, an offscreen surface with no window at all.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,13 +16,18 @@ struct SdlDisplayOptions {
   int zoom = 0;  // whole factor; 0 picks the largest that fits the desktop's usable area
   std::string title = "kalvora";
   bool offscreen = false;  // draw into a surface only: no window, no desktop needed
+  // Run inside the message loop when the window's picture was lost (the desktop resized the
+  // window): every window of the device is to be painted again. Unset, the lost parts stay black
+  // until they are next painted.
+  std::function<void()> repaintAll;
 };
 
 // Opens the display. Returns null and fills error (when given) when there is no desktop to show
 // the window on or SDL cannot start.
 std::unique_ptr<Display> createSdlDisplay(const SdlDisplayOptions& options, std::string* error = nullptr);
 
-// Writes the device screen as a PNG. False for displays that draw nothing.
+// Writes what the window shows (zoom times the device screen) as a PNG. False for displays that
+// draw nothing.
 bool saveDisplayScreenshot(Display& display, const std::string& pngPath);
 
 }  // namespace device

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,14 @@
 #include "platform/display/sdl/sdl_fonts.h"
 #include "platform/display/sdl/sdl_input.h"
 #include "platform/display/sdl/sdl_sound.h"
+#include "platform/display/sdl/sdl_x11_watch.h"
 
 namespace device {
 
 struct SdlImage {
-  SDL_Surface* surface = nullptr;  // 32-bit with alpha, blended when drawn
+  SDL_Surface* surface = nullptr;  // 32-bit with alpha, image pixels (sizes, the window icon)
+  SDL_Surface* zoomed = nullptr;   // the same at the window's pixels, blended when drawn; null at zoom 1
+  SDL_Surface* drawn() const { return zoomed ? zoomed : surface; }
 };
 
 class SdlDisplay final : public Display {
@@ -51,25 +55,36 @@ class SdlDisplay final : public Display {
 
   int zoom() const { return zoomFactor; }
   SDL_Window* window() const { return sdlWindow; }  // null offscreen
-  SDL_Surface* surface() const { return screen; }   // the device screen, device pixels
-  COLORREF pixelAt(int x, int y) const;             // of the device screen
+  SDL_Surface* surface() const { return screen; }   // what the window shows, window pixels
+  COLORREF pixelAt(int x, int y) const;             // of surface(), in window pixels
   bool screenSaverHeld() const { return awakeUntil >= 0; }
+  // The window rectangles handed to the desktop by the last present.
+  const std::vector<SDL_Rect>& lastPresented() const { return shown; }
   // Translates one SDL event; false for events the device does not see.
   bool translate(const SDL_Event& sdlEvent, InputEvent& event);
 
  private:
   SdlDisplay() = default;
   void presentAll();
-  void copyScaled(const SDL_Rect& source, SDL_Surface* target);
+  // The part of a device rectangle on the screen, in window pixels; empty when none.
+  SDL_Rect toWindow(const RECT& deviceRect) const;
+  void copyToWindow(const SDL_Rect& r, SDL_Surface* target);
+  bool makeOwnScreen();
+  void followWindowSurface();
+  bool pictureLost(InputEvent& event);
   void releaseScreenSaverIfDue(int64_t now);
 
   int width = 0;
   int height = 0;
   int zoomFactor = 1;
+  SdlX11Watch x11;
   bool videoStarted = false;
   bool eventsStarted = false;
   SDL_Window* sdlWindow = nullptr;
-  SDL_Surface* screen = nullptr;
+  SDL_Surface* screen = nullptr;  // the device screen drawn at the window's pixels (zoom x device)
+  bool drawsInWindow = false;     // screen is the window's own surface: presenting copies nothing
+  std::function<void()> repaintAll;
+  std::vector<SDL_Rect> shown;
   int64_t awakeUntil = -1;         // clock time at which the screen saver is allowed again; -1 allowed now
   std::deque<InputEvent> pending;  // further characters of one text event
   // Destroyed before SDL stops (members go in reverse order).

@@ -1,7 +1,8 @@
 // Fonts of the SDL display. A request's pixel height is the character cell (ascent + descent); the
-// point size is chosen so the TrueType font's height comes closest to it. Text is drawn glyph by
-// glyph from cached surfaces and measured with the same advances and kerning, so a measured width
-// is exactly what is drawn.
+// point size is chosen so the TrueType font's height comes closest to it. Text is measured with the
+// device face's advances and kerning and drawn glyph by glyph from cached glyph runs of the zoomed
+// face, each glyph centred in zoom times the cell its device advance gives it, so a measured width
+// is what is drawn at every zoom.
 #include "platform/display/sdl/sdl_fonts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -16,7 +17,7 @@ namespace device {
 
 namespace {
 
-constexpr size_t kMaxGlyphSurfaces = 4096;  // a bound in case of ever-changing colours
+constexpr size_t kMaxGlyphs = 4096;  // a face's bound, for text of ever new characters
 
 bool sameAsciiNoCase(std::u16string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -101,52 +102,6 @@ int fitPointSize(TTF_Font* ttf, int cellHeight) {
   return best;
 }
 
-// Keeps only the rows and columns of a rendered glyph that hold ink: a glyph box is the font's
-// full height, most of it empty, and every blended pixel costs when the time redraws.
-SdlGlyph cutToInk(SDL_Surface* rendered) {
-  SdlGlyph glyph;
-  int left = rendered->w, right = -1, top = rendered->h, bottom = -1;
-  if (rendered->format->format == SDL_PIXELFORMAT_ARGB8888) {
-    for (int y = 0; y < rendered->h; ++y) {
-      const auto* row =
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rendered->pixels) + y * rendered->pitch);
-      for (int x = 0; x < rendered->w; ++x)
-        if (row[x] >> 24) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    }
-  } else {
-    left = top = 0;  // an unexpected format: keep it whole
-    right = rendered->w - 1;
-    bottom = rendered->h - 1;
-  }
-  if (right < 0) {
-    SDL_FreeSurface(rendered);
-    return glyph;
-  }
-  if (left == 0 && top == 0 && right == rendered->w - 1 && bottom == rendered->h - 1) {
-    glyph.surface = rendered;
-    return glyph;
-  }
-  SDL_Surface* cut =
-      SDL_CreateRGBSurfaceWithFormat(0, right - left + 1, bottom - top + 1, 32, rendered->format->format);
-  if (!cut) {
-    glyph.surface = rendered;
-    return glyph;
-  }
-  SDL_Rect from{left, top, cut->w, cut->h};
-  SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(rendered, &from, cut, nullptr);
-  SDL_FreeSurface(rendered);
-  glyph.surface = cut;
-  glyph.dx = left;
-  glyph.dy = top;
-  return glyph;
-}
-
 }  // namespace
 
 std::vector<std::string> fontFamiliesFor(std::u16string_view deviceFace) {
@@ -178,8 +133,10 @@ SdlFontCache::SdlFontCache() {
 }
 
 SdlFontCache::~SdlFontCache() {
-  for (auto& entry : glyphs) SDL_FreeSurface(entry.second.surface);
-  for (auto& font : fonts) TTF_CloseFont(font->ttf);
+  for (auto& font : fonts) {
+    TTF_CloseFont(font->device.ttf);
+    if (font->zoomed.ttf) TTF_CloseFont(font->zoomed.ttf);
+  }
   if (ttfStarted) TTF_Quit();
   // Nothing else in the program uses fontconfig; its caches go with the fonts (and would
   // otherwise show as leaks).
@@ -198,23 +155,32 @@ SdlFont* SdlFontCache::open(const FontRequest& request) {
   for (const std::string& family : fontFamiliesFor(request.face))
     if ((found = findFontFile(family, bold, request.italic, false, file))) break;
   if (!found) found = findFontFile("sans-serif", bold, request.italic, true, file);
-  TTF_Font* ttf = found ? TTF_OpenFontIndex(file.path.c_str(), cellHeight, file.index) : nullptr;
-  if (!ttf) return nullptr;
-
-  auto font = std::make_unique<SdlFont>();
-  font->ttf = ttf;
-  font->file = file.path;
   int style = TTF_STYLE_NORMAL;
   if (bold && !file.bold) style |= TTF_STYLE_BOLD;
   if (request.italic && !file.italic) style |= TTF_STYLE_ITALIC;
-  TTF_SetFontStyle(ttf, style);
-  TTF_SetFontKerning(ttf, 1);
+  auto openAt = [&](int points) {
+    TTF_Font* ttf = TTF_OpenFontIndex(file.path.c_str(), points, file.index);
+    if (ttf) {
+      TTF_SetFontStyle(ttf, style);
+      TTF_SetFontKerning(ttf, 1);
+    }
+    return ttf;
+  };
+  TTF_Font* ttf = found ? openAt(cellHeight) : nullptr;
+  if (!ttf) return nullptr;
+
+  auto font = std::make_unique<SdlFont>();
+  font->device.ttf = ttf;
+  font->file = file.path;
   font->pointSize = fitPointSize(ttf, cellHeight);
   // Glyphs are rendered in boxes of the font's height with the baseline at its ascent; the rest
   // of the box is the descent (SDL_ttf's own descent may differ from it by a rounding).
   font->metrics.height = TTF_FontHeight(ttf);
-  font->metrics.ascent = TTF_FontAscent(ttf);
+  font->metrics.ascent = font->device.ascent = TTF_FontAscent(ttf);
   font->metrics.descent = font->metrics.height - font->metrics.ascent;
+  // Without a zoomed face (zoom 1, or it cannot be opened) the device face draws, as at zoom 1.
+  if (zoom > 1 && (font->zoomed.ttf = openAt(font->pointSize * zoom)))
+    font->zoomed.ascent = TTF_FontAscent(font->zoomed.ttf);
   SdlFont* raw = font.get();
   fonts.push_back(std::move(font));
   // The mean width of the letters, rounded: what dialog units are made of.
@@ -224,31 +190,24 @@ SdlFont* SdlFontCache::open(const FontRequest& request) {
   return raw;
 }
 
-const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFont* font, char32_t ch) {
-  auto it = font->glyphMetrics.find(ch);
-  if (it != font->glyphMetrics.end()) return it->second;
+const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFace& face, char32_t ch) {
+  auto it = face.glyphMetrics.find(ch);
+  if (it != face.glyphMetrics.end()) return it->second;
   SdlGlyphMetrics metrics;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(font->ttf, ch, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+  if (TTF_GlyphMetrics32(face.ttf, ch, &minx, &maxx, &miny, &maxy, &advance) == 0) {
     metrics.minx = minx;
     metrics.advance = advance;
   }
-  return font->glyphMetrics.emplace(ch, metrics).first->second;
+  return face.glyphMetrics.emplace(ch, metrics).first->second;
 }
 
-const SdlGlyph& SdlFontCache::glyphOf(SdlFont* font, char32_t ch, COLORREF color) {
-  auto key = std::make_tuple(static_cast<const SdlFont*>(font), ch, color & 0xFFFFFF);
-  if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
-  if (glyphs.size() >= kMaxGlyphSurfaces) {
-    for (auto& entry : glyphs) SDL_FreeSurface(entry.second.surface);
-    glyphs.clear();
-  }
-  SDL_Color sdlColor{GetRValue(color), GetGValue(color), GetBValue(color), 255};
-  SdlGlyph glyph;
-  glyph.surface = TTF_RenderGlyph32_Blended(font->ttf, ch, sdlColor);
-  if (glyph.surface) glyph = cutToInk(glyph.surface);
-  if (glyph.surface) SDL_SetSurfaceBlendMode(glyph.surface, SDL_BLENDMODE_BLEND);
-  return glyphs.emplace(key, glyph).first->second;  // a glyph that cannot be drawn is remembered as such
+const SdlGlyph& SdlFontCache::glyphOf(SdlFace& face, char32_t ch) {
+  if (auto it = face.glyphs.find(ch); it != face.glyphs.end()) return it->second;
+  if (face.glyphs.size() >= kMaxGlyphs) face.glyphs.clear();
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.ttf, ch, SDL_Color{255, 255, 255, 255});
+  // A glyph that cannot be drawn is remembered as one without ink.
+  return face.glyphs.emplace(ch, glyphFromRendered(rendered)).first->second;
 }
 
 int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
@@ -256,8 +215,8 @@ int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
   int pen = 0;
   char32_t previous = 0;
   for (char32_t ch : codePointsOf(text)) {
-    if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->ttf, previous, ch);
-    pen += metricsOf(font, ch).advance;
+    if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->device.ttf, previous, ch);
+    pen += metricsOf(font->device, ch).advance;
     previous = ch;
   }
   return pen;
@@ -266,19 +225,22 @@ int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
 void SdlFontCache::draw(SdlFont* font, std::u16string_view text, int x, int top, COLORREF color,
                         SDL_Surface* target) {
   if (!font || !target) return;
-  int pen = x;
+  SdlFace& face = font->drawing();
+  Uint32 ink = SDL_MapRGB(target->format, GetRValue(color), GetGValue(color), GetBValue(color));
+  // The zoomed face's baseline lies on the zoomed device baseline.
+  int boxTop = (top + font->device.ascent) * zoom - face.ascent;
+  int pen = x;  // device pixels, as measured
   char32_t previous = 0;
   for (char32_t ch : codePointsOf(text)) {
-    if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->ttf, previous, ch);
-    const SdlGlyphMetrics& metrics = metricsOf(font, ch);
-    const SdlGlyph& glyph = glyphOf(font, ch, color);
-    if (glyph.surface) {
-      // SDL_ttf's box starts at the pen, or at the ink when that reaches left of the pen.
-      SDL_Rect where{pen + std::min(0, metrics.minx) + glyph.dx, top + glyph.dy, glyph.surface->w,
-                     glyph.surface->h};
-      SDL_BlitSurface(glyph.surface, nullptr, target, &where);
-    }
-    pen += metrics.advance;
+    if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->device.ttf, previous, ch);
+    const SdlGlyphMetrics& measured = metricsOf(font->device, ch);
+    const SdlGlyphMetrics& drawn = metricsOf(face, ch);
+    // Centred in the cell its device advance gives it: the zoomed face's hinted advance differs
+    // from zoom times the device one by a pixel or two.
+    int origin = pen * zoom + (measured.advance * zoom - drawn.advance) / 2;
+    // SDL_ttf's box starts at the pen, or at the ink when that reaches left of the pen.
+    drawGlyph(glyphOf(face, ch), origin + std::min(0, drawn.minx), boxTop, ink, target);
+    pen += measured.advance;
     previous = ch;
   }
 }

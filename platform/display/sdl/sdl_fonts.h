@@ -1,5 +1,7 @@
 // Text on the SDL display: device font families served by installed TrueType fonts, found through
-// fontconfig, and glyphs rendered once and kept, so redrawing a changing time costs a few blits.
+// fontconfig, and glyphs rendered once and kept, so redrawing a changing time costs a few fills.
+// Text is measured at the device size, so layouts are the same at every zoom, and drawn from a
+// second face at the zoomed size, so it is as sharp as the window's pixels allow.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/sdl/sdl_glyphs.h"
 
 namespace device {
 
@@ -23,19 +26,21 @@ struct SdlGlyphMetrics {
   int advance = 0;  // pen movement
 };
 
-// A rendered glyph cut to its ink; dx, dy place it relative to where SDL_ttf put the full box.
-struct SdlGlyph {
-  SDL_Surface* surface = nullptr;  // null for glyphs without ink (spaces)
-  int dx = 0;
-  int dy = 0;
+// One face's glyph measures, in its own pixels, and the glyphs it has drawn.
+struct SdlFace {
+  TTF_Font* ttf = nullptr;
+  int ascent = 0;
+  std::unordered_map<char32_t, SdlGlyphMetrics> glyphMetrics;
+  std::unordered_map<char32_t, SdlGlyph> glyphs;
 };
 
 struct SdlFont {
-  TTF_Font* ttf = nullptr;
+  SdlFace device;    // measures everything the layouts see, in device pixels
+  SdlFace zoomed;    // at zoom times the point size, draws; no face of its own at zoom 1
   std::string file;  // the font file fontconfig chose
   int pointSize = 0;
   FontMetrics metrics;
-  std::unordered_map<char32_t, SdlGlyphMetrics> glyphMetrics;
+  SdlFace& drawing() { return zoomed.ttf ? zoomed : device; }
 };
 
 // Opens fonts for requests and draws with them; owns every font and glyph surface it made.
@@ -45,19 +50,22 @@ struct SdlFontCache {
   SdlFontCache(const SdlFontCache&) = delete;
   SdlFontCache& operator=(const SdlFontCache&) = delete;
 
+  // The window's pixels per device pixel; set before the first font is opened.
+  void setZoom(int factor) { zoom = factor; }
   // Null only when no usable font is installed at all.
   SdlFont* open(const FontRequest& request);
   int width(SdlFont* font, std::u16string_view text);
+  // Draws at device position x, top onto a target in window pixels.
   void draw(SdlFont* font, std::u16string_view text, int x, int top, COLORREF color, SDL_Surface* target);
 
  private:
-  const SdlGlyphMetrics& metricsOf(SdlFont* font, char32_t ch);
-  const SdlGlyph& glyphOf(SdlFont* font, char32_t ch, COLORREF color);
+  const SdlGlyphMetrics& metricsOf(SdlFace& face, char32_t ch);
+  const SdlGlyph& glyphOf(SdlFace& face, char32_t ch);
 
+  int zoom = 1;
   bool ttfStarted = false;
   std::vector<std::unique_ptr<SdlFont>> fonts;
   std::map<std::tuple<std::u16string, int, int, bool>, SdlFont*> byRequest;
-  std::map<std::tuple<const SdlFont*, char32_t, COLORREF>, SdlGlyph> glyphs;
 };
 
 // The font families that serve a device family, best first.

@@ -12,8 +12,8 @@
 #include <climits>
 #include <thread>
 
-#include "platform/system/clock.h"
 #include "platform/display/sdl/sdl_display_impl.h"
+#include "platform/system/clock.h"
 
 namespace device {
 
@@ -261,10 +261,11 @@ bool SdlDisplay::translate(const SDL_Event& e, InputEvent& event) {
           event.kind = InputKind::CloseRequest;
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
           presentAll();
           return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return pictureLost(event);
         default:
           return false;
       }
@@ -367,12 +368,14 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
       got = SDL_WaitEvent(&sdlEvent);
       if (!got) SDL_Delay(10);  // an SDL failure must not turn into a busy loop
     } else if (waitMicros == 0) {
-      got = SDL_PollEvent(&sdlEvent);
+      // Most polls between messages find nothing: the connection is asked before SDL pumps.
+      got = mayHaveInput(x11) ? SDL_PollEvent(&sdlEvent) : 0;
     } else {
       // Rounded up: waking a little late is harmless, waking early would only wait again.
       int64_t millis = std::min<int64_t>((waitMicros + 999) / 1000, INT_MAX);
       got = SDL_WaitEventTimeout(&sdlEvent, int(millis));
     }
+    followWindowSurface();
     if (got) {
       if (translate(sdlEvent, event)) return true;
       continue;

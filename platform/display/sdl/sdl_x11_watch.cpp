@@ -1,0 +1,35 @@
+// Kept apart: Xlib's headers define names (Window, None, Status) the device uses for its own.
+#include "platform/display/sdl/sdl_x11_watch.h"
+
+#include <SDL2/SDL_syswm.h>
+#include <poll.h>
+
+namespace device {
+
+SdlX11Watch watchX11Connection(SDL_Window* window) {
+  SdlX11Watch watch;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      info.info.x11.display) {
+    watch.connection = info.info.x11.display;
+    watch.fd = XConnectionNumber(info.info.x11.display);
+  }
+#else
+  (void)window;
+#endif
+  return watch;
+}
+
+bool mayHaveInput(const SdlX11Watch& watch) {
+  if (!watch.connection || watch.fd < 0) return true;
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (XEventsQueued(static_cast<::Display*>(watch.connection), QueuedAlready) > 0) return true;
+#endif
+  pollfd socket{watch.fd, POLLIN, 0};
+  return poll(&socket, 1, 0) != 0;  // readable, or an error SDL should see
+}
+
+}  // namespace device

@@ -1,0 +1,21 @@
+// Whether the window's X connection may hold input, without a round of SDL's event pumping.
+// Pumping asks the X server and runs SDL's own housekeeping; the message loop polls for input
+// between messages, several times for every frame of a running race, and almost always finds
+// nothing. Where the window is not on X (another video driver, offscreen), every poll pumps.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+namespace device {
+
+struct SdlX11Watch {
+  void* connection = nullptr;  // the X display of the window; null when not on X
+  int fd = -1;
+};
+
+SdlX11Watch watchX11Connection(SDL_Window* window);
+
+// False only when SDL's queue, Xlib's queue and the connection's socket are all empty.
+bool mayHaveInput(const SdlX11Watch& watch);
+
+}  // namespace device

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Every figure of the read-me's benchmark table in one run: builds what is missing, runs the
+# headless benchmarks and the whole-program measurements under a private Xvfb (each beside its
+# reference in the same run), and prints the table in Markdown. SECONDS of each CPU measurement
+# as the first argument (default 20).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+scripts/install-deps.sh >/dev/null
+[ -d build ] || cmake --preset default >/dev/null
+cmake --build --preset default >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Headless: the median of five repetitions (real time), kept in microseconds.
+build/bench/kalvora_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv \
+  --benchmark_filter='^(LapPress|LapPressWithJournal|RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*)' \
+  2>/dev/null | tr -d '"' | awk -F, '$1 ~ /_median$/ {
+    sub(/_median$/, "", $1); f = $5 == "ns" ? 0.001 : $5 == "ms" ? 1000 : $5 == "s" ? 1e6 : 1
+    printf "%s %.4g\n", $1, $3 * f }' >"$work/headless"
+us() { awk -v n="$1" '$1 == n { printf "%.1f", $2 }' "$work/headless"; }
+ms() { awk -v n="$1" '$1 == n { printf "%.2f", $2 / 1000 }' "$work/headless"; }
+
+scripts/bench-race.sh "$seconds" >"$work/race" 2>/dev/null
+field() { awk -v l="$1" -v f="$2" 'index($0, l) == 1 { for (i = 1; i <= NF; i++) if (split($i, kv, "=") == 2 && kv[1] == f) print kv[2] }' "$work/race"; }
+scripts/bench-press.sh 300 >"$work/press" 2>/dev/null
+press() { awk -v f="$1" '{ for (i = 1; i <= NF; i++) if (split($i, kv, "=") == 2 && kv[1] == f) print kv[2] }' "$work/press"; }
+
+# Start-up: fork to the window mapped, kalvora against the plain SDL2 program, under Xvfb.
+display=:$((RANDOM % 50 + 350))
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+sleep 1
+mkdir -p "$work/device" "$work/documents"
+export SDL_AUDIODRIVER=dummy KALVORA_DEVICE_DIR=$work/device KALVORA_DOCUMENTS_DIR=$work/documents
+font=$(fc-match -f '%{file}' 'Liberation Sans')
+startup() { DISPLAY=$display build/bench/kalvora_startup_to_map 15 "$@" 2>/dev/null | sed 's/.*median=\([0-9.]*\).*/\1/'; }
+start_kalvora=$(startup build/kalvora --zoom=2)
+start_reference=$(startup build/bench/kalvora_race_reference --seconds=30 --font="$font")
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+lap=$(us LapPress)
+lap_journal=$(us LapPressWithJournal)
+cat <<TABLE
+| measurement | kalvora | reference in the same run |
+|---|---|---|
+| idle, 8 racers ready: CPU, wake-ups/s | $(field "kalvora, 8 racers ready" cpu_percent) %, $(field "kalvora, 8 racers ready" wakeups_per_second) | - |
+| 8 racers running at zoom 2: CPU (X server) | $(field "kalvora, 8 racers running" cpu_percent) % ($(field "kalvora, 8 racers running" x_server_cpu_percent) %) | plain SDL2 program drawing 8 times: $(field "reference, 8 times drawn" cpu_percent) % ($(field "reference, 8 times drawn" x_server_cpu_percent) %), $(ratio "$(field "kalvora, 8 racers running" cpu_percent)" "$(field "reference, 8 times drawn" cpu_percent)") |
+| press to stamp, 8 racers running (median / p99 / max) | $(press median) / $(press p99) / $(press max) us | - |
+| LAP press handled, headless | ${lap} us | with the race journal: ${lap_journal:--} us |
+| refresh tick of 8 racers, headless | $(us RefreshTickOfEightRacers) us | - |
+| export of 100 000 laps | $(ms ExportLaps/100000) ms | the same number of bare writes: $(ms WriteCallsOnly/100000) ms, $(ratio "$(us ExportLaps/100000)" "$(us WriteCallsOnly/100000)") |
+| lap viewer on 2000 laps: open (fill) | $(ms OpenLapViewer) ms | - |
+| lap viewer: sort by Rcr / Lap / Split / Speed | $(ms SortLapViewer/0) / $(ms SortLapViewer/1) / $(ms SortLapViewer/2) / $(ms SortLapViewer/3) ms | the rows sorted as a plain array: $(ms SortRowsWithoutTheList/0) / $(ms SortRowsWithoutTheList/1) / $(ms SortRowsWithoutTheList/2) / $(ms SortRowsWithoutTheList/3) ms |
+| start-up, fork to the window mapped (median of 15) | ${start_kalvora} ms | plain SDL2 program: ${start_reference} ms, $(ratio "$start_kalvora" "$start_reference") |
+| peak memory, 8 racers running | $(field "kalvora " peak_rss_mb) MB | plain SDL2 program: $(field "reference " peak_rss_mb) MB |
+TABLE
