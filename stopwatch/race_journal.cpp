@@ -3,6 +3,7 @@
 // buffers: the device copies them into its queue and its writer thread does the rest.
 #include "stopwatch/race_journal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -152,14 +153,19 @@ void addRacer(EntryList& list, const RacerRecord& racer) {
   const LONG index = static_cast<LONG>(&racer - racers);
   BYTE* record = list.add(index, kRecordEntry, kRecordBytes);
   list.entries.back() = recordEntry(kRecordEntry, list.now, racer, record, false);
-  size_t laps = 0;
-  for (const LapNode* node = racer.firstLap; node; node = node->next) ++laps;
-  if (laps) {
-    ByteWriter out{list.add(index, kLapsEntry, laps * kLapBytes)};
+  // One walk along the list, which lapCount sizes (a node that could not be made is not in it).
+  if (racer.firstLap) {
+    list.add(index, kLapsEntry, 0);
+    std::vector<BYTE>& laps = list.bytes.back();
+    laps.reserve(static_cast<size_t>(std::max(racer.lapCount, 0)) * kLapBytes);
     for (const LapNode* node = racer.firstLap; node; node = node->next) {
+      const size_t end = laps.size();
+      laps.resize(end + kLapBytes);
+      ByteWriter out{laps.data() + end};
       out.put(node->lapTime);
       out.put(node->speed);
     }
+    list.entries.back().size = static_cast<DWORD>(laps.size());
   }
   for (int field = 0; field < 3; ++field) addText(list, racer, field);
 }

@@ -1,14 +1,20 @@
 // The journal: a database of its own beside the registry, in WAL mode and held exclusively by
 // the process that opened it (a second copy of the program finds it locked and goes on without).
-// The calls that add entries queue them under a short lock and wake the writer thread, which
-// commits everything waiting in one transaction with a full sync: an entry is on disk a few
-// milliseconds after its call, and the user-interface thread never waits for the disk. Opening
+// The calls that add entries queue them under a short lock; the writer thread commits everything
+// waiting in one transaction with a full sync. While the journal holds entries (a race is being
+// kept) the writer looks at the queue every kWritePeriod by itself, so adding an entry wakes no
+// thread: an entry is on disk within that period and the sync, and the user-interface thread
+// neither waits for the disk nor pays for waking the writer. An empty journal's writer sleeps until
+// the first entry comes, which wakes it. Opening
 // sets aside what is not a journal of ours as the registry does; a write that fails ends the
 // writing for the run, and the user is told once, on the error output and to the application.
 #include "platform/system/journal.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -27,6 +33,9 @@ namespace {
 
 // A second copy's start waits this long for the file before it goes on without a journal.
 constexpr int64_t kOpenWaitMicros = 500'000;
+// How often the writer of a journal that holds entries looks for new ones; with the sync it is the
+// most an entry waits for the disk.
+constexpr std::chrono::milliseconds kWritePeriod{25};
 constexpr size_t kKindChars = 15;
 // SQLite's application_id of a journal of ours ("KlvJ"), and the version of its tables.
 constexpr int kApplicationId = 0x4B6C764A;
@@ -78,8 +87,9 @@ struct Journal {
   uint64_t queued = 0;       // batches queued since the journal opened
   uint64_t settledUpTo = 0;  // of those, the ones written or dropped
   bool stopping = false;
-  bool failed = false;  // a write failed: nothing more is written this run
-  std::thread writer;   // runs while the journal is open
+  bool failed = false;    // a write failed: nothing more is written this run
+  bool periodic = false;  // the journal holds entries: the writer looks every kWritePeriod
+  std::thread writer;     // runs while the journal is open
   NoticeBoard notices;
 
   std::mutex dbLock;  // the database: the writer's transactions, reads and the close
@@ -288,17 +298,38 @@ int writeBatches(Journal& j, const std::deque<Batch>& work) {
   return rc;
 }
 
+// Whether the journal holds entries once work is written, when it did before.
+bool holdsEntriesAfter(const std::deque<Batch>& work, bool before) {
+  for (const Batch& batch : work) {
+    if (batch.replace) before = false;
+    if (!batch.entries.empty()) before = true;
+  }
+  return before;
+}
+
 void writerLoop(Journal& j) {
+  // Woken, the writer never takes the processor from the thread that woke it (a press).
+  sched_param batch{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
   std::unique_lock guard(j.lock);
   for (;;) {
-    j.wake.wait(guard, [&j] { return j.stopping || !j.queue.empty(); });
-    if (j.queue.empty()) return;  // stopping, and everything is written
+    if (j.queue.empty() && !j.stopping) {
+      if (j.periodic)
+        j.wake.wait_for(guard, kWritePeriod);
+      else
+        j.wake.wait(guard, [&j] { return j.stopping || !j.queue.empty(); });
+    }
+    if (j.queue.empty()) {
+      if (j.stopping) return;  // everything is written
+      continue;
+    }
     std::deque<Batch> work;
     work.swap(j.queue);
     uint64_t upTo = j.queued;
     guard.unlock();
     int rc = writeBatches(j, work);
     guard.lock();
+    j.periodic = holdsEntriesAfter(work, j.periodic);
     if (rc != SQLITE_DONE) {
       j.failed = true;
       j.queue.clear();
@@ -330,6 +361,7 @@ void closeJournal(Journal& j) {
   std::lock_guard guard(j.lock);
   j.stopping = false;
   j.failed = false;
+  j.periodic = false;
   j.queue.clear();
   j.queued = j.settledUpTo = 0;
 }
@@ -360,18 +392,35 @@ bool copyEntries(const DEVICEJOURNALENTRY* entries, UINT count, Batch& batch) {
 
 BOOL queue(Batch&& batch) {
   Journal& j = journal();
+  bool wake;
   {
     std::lock_guard guard(j.lock);
     if (!isOpen(j) || j.failed) return FALSE;
     if (!batch.replace && batch.entries.empty()) return TRUE;
     j.queue.push_back(std::move(batch));
     ++j.queued;
+    wake = !j.periodic;  // else the writer comes by itself within kWritePeriod
   }
-  j.wake.notify_one();
+  if (wake) j.wake.notify_one();
   return TRUE;
 }
 
+// Until everything queued so far is written or dropped; with hurry the writer starts at once.
+bool settle(bool hurry) {
+  Journal& j = journal();
+  std::unique_lock guard(j.lock);
+  if (!isOpen(j)) return false;
+  const uint64_t target = j.queued;
+  if (hurry) j.wake.notify_one();
+  j.settled.wait(guard, [&j, target] { return j.settledUpTo >= target; });
+  return !j.failed;
+}
+
 }  // namespace
+
+bool awaitJournalWriter() {
+  return settle(false);
+}
 
 void setJournalPath(const std::string& path) {
   Journal& j = journal();
@@ -433,12 +482,7 @@ BOOL DeviceReplaceJournal(const DEVICEJOURNALENTRY* entries, UINT count) {
 }
 
 BOOL DeviceFlushJournal(void) {
-  device::Journal& j = journal();
-  std::unique_lock guard(j.lock);
-  if (!device::isOpen(j)) return FALSE;
-  uint64_t target = j.queued;
-  j.settled.wait(guard, [&j, target] { return j.settledUpTo >= target; });
-  return !j.failed;
+  return device::settle(true);
 }
 
 void DeviceCloseJournal(void) {

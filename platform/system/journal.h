@@ -10,5 +10,9 @@ namespace device {
 void setJournalPath(const std::string& path);
 // The file the journal is in, or would be opened from.
 std::string journalPath();
+// Waits until everything handed to the journal so far is on disk, without hurrying the writer as
+// DeviceFlushJournal does: how long an entry waits for the disk. False when the journal is not open
+// or a write failed.
+bool awaitJournalWriter();
 
 }  // namespace device

@@ -1,6 +1,8 @@
 // The device's journal: entries kept in order across a close, replaced as one, the boot they were
-// written in, what is set aside, a second process, and a write that fails.
+// written in, what is set aside, a second process, a write that fails, and what the writer commits
+// by itself before a kill.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,6 +217,38 @@ TEST_F(Journal, AWriteThatFailsIsToldOnceAndTheJournalIsEmptiedAtTheClose) {
   EXPECT_EQ(takeNotices(), "") << "told once";
   ASSERT_TRUE(DeviceOpenJournal(nullptr));
   EXPECT_TRUE(readAllEntries().empty());
+}
+
+// Left to itself, without a flush or a close, the writer commits what it is handed: the first
+// entry wakes the writer of an empty journal, a later one is fetched by the writer itself, and once
+// the journal is emptied the next entry wakes it again. A process killed right after its entries
+// were written leaves them all in the file.
+TEST_F(Journal, WhatTheWriterCommitsByItselfOutlivesAKilledProcess) {
+  const std::vector<Kept> first = {{1, 0, "start", "a"}, {2, 0, "lap", "b"}};
+  const std::vector<Kept> afterEmptying = {{3, 1, "start", "c"}, {4, 1, "lap", "d"}};
+  struct Run {
+    bool emptyFirst;
+    const std::vector<Kept>& appended;
+  };
+  for (const Run& run : {Run{false, first}, Run{true, afterEmptying}}) {
+    SCOPED_TRACE(run.emptyFirst ? "after emptying" : "a new journal");
+    pid_t child = fork();
+    if (child == 0) {
+      bool ok = DeviceOpenJournal(nullptr) && (!run.emptyFirst || DeviceReplaceJournal(nullptr, 0));
+      for (const Kept& k : run.appended) {
+        DEVICEJOURNALENTRY e = entryOf(k);
+        ok = ok && DeviceAppendJournal(&e, 1) && device::awaitJournalWriter();
+      }
+      if (ok) kill(getpid(), SIGKILL);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_TRUE(DeviceOpenJournal(nullptr));
+    EXPECT_EQ(readAllEntries(), run.appended);
+    DeviceCloseJournal();
+  }
 }
 
 TEST_F(Journal, CallsWithoutAnOpenJournalOrWithoutTheirBytesDoNothing) {
