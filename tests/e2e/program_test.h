@@ -1,0 +1,206 @@
+// The end-to-end tests' fixture: the real program in a real X window (the test script starts a
+// private Xvfb), driven with real X input through xdotool, and read back through its registry and
+// its files.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/api.h"
+#include "platform/system/registry.h"
+
+extern char** environ;
+
+namespace kalvora_e2e {
+
+inline std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, p)) out += buffer;
+  pclose(p);
+  return out;
+}
+
+// A null-terminated list of the strings' characters, as exec takes them.
+inline std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = getenv("KALVORA_TEST_DISPLAY");
+    if (!display || !*display)
+      GTEST_SKIP() << "no X server for the end-to-end test (scripts/test.sh starts one)";
+    display_ = display;
+    char pattern[] = "/tmp/kalvora-e2e-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    for (const char* sub : {"documents", "device"}) std::filesystem::create_directories(folder_ + "/" + sub);
+  }
+  void TearDown() override {
+    for (pid_t* pid : {&pid_, &holder_})
+      if (*pid > 0) {
+        kill(*pid, SIGKILL);
+        waitpid(*pid, nullptr, 0);
+      }
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+  std::string x(const std::string& args) {
+    return run("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+  }
+
+  void start() {
+    window_.clear();
+    std::vector<std::string> env = {"DISPLAY=" + display_, "KALVORA_DOCUMENTS_DIR=" + folder_ + "/documents",
+                                    "KALVORA_DEVICE_DIR=" + folder_ + "/device", "SDL_AUDIODRIVER=dummy",
+                                    "HOME=" + folder_};
+    // A stand-in for the desktop's opener records what the help button asks it to open.
+    std::filesystem::create_directories(folder_ + "/bin");
+    std::string opener = folder_ + "/bin/xdg-open";
+    FILE* f = fopen(opener.c_str(), "w");
+    fprintf(f, "#!/bin/sh\nprintf '%%s' \"$1\" > '%s/opened'\n", folder_.c_str());
+    fclose(f);
+    chmod(opener.c_str(), 0755);
+    for (const char* name : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+    const char* path = getenv("PATH");
+    env.push_back("PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    std::vector<char*> envp = pointersTo(env);
+    std::string program = KALVORA_PROGRAM;
+    std::vector<std::string> args = {program, "--zoom=1", "--screen=640x480"};
+    std::vector<char*> argv = pointersTo(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The window appears once the device is up.
+    for (int i = 0; i < 100 && window_.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      window_ = x("search --name '^kalvora$'");
+      while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+      if (window_.find('\n') != std::string::npos) window_ = window_.substr(0, window_.find('\n'));
+    }
+    ASSERT_FALSE(window_.empty()) << "the program's window did not appear";
+    std::string geometry = x("getwindowgeometry --shell " + window_);
+    sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &left_);
+    sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &top_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
+  // Device pixels to screen coordinates (zoom 1); the pointer also gives the window the keyboard.
+  void pointAt(int deviceX, int deviceY) {
+    x("mousemove " + std::to_string(left_ + deviceX) + " " + std::to_string(top_ + deviceY));
+  }
+  void clickAt(int deviceX, int deviceY) {
+    pointAt(deviceX, deviceY);
+    x("click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  void keys(const std::string& names) {
+    x("key --delay 60 " + names);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void type(const std::string& text) {
+    x("type --delay 60 '" + text + "'");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  int waitForExit(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  std::u16string registryText(LPCWSTR name) {
+    device::setRegistryPath(folder_ + "/device/registry.db");
+    HKEY key = nullptr;
+    WCHAR buffer[256] = {0};
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) ==
+        ERROR_SUCCESS) {
+      DWORD size = sizeof buffer - sizeof(WCHAR);
+      RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+      RegCloseKey(key);
+    }
+    return buffer;
+  }
+
+  DWORD registryNumber(LPCWSTR name) {
+    device::setRegistryPath(folder_ + "/device/registry.db");
+    HKEY key = nullptr;
+    DWORD value = 0xFFFFFFFF;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Drelstan\\kalvora", 0, KEY_ALL_ACCESS, &key) ==
+        ERROR_SUCCESS) {
+      DWORD size = sizeof value;
+      RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+      RegCloseKey(key);
+    }
+    return value;
+  }
+
+  // A second process (python3's sqlite3) that runs sql on the registry and holds what it took for
+  // holdSeconds; returns once it holds it.
+  void holdRegistry(const std::string& sql, double holdSeconds) {
+    std::string script =
+        "import sqlite3, time, sys\n"
+        "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "cur = db.cursor()\n"
+        "for s in sys.argv[2].split(';'):\n"
+        "    s.strip() and cur.execute(s).fetchall()\n"
+        "open(sys.argv[3], 'w').close()\n"
+        "time.sleep(float(sys.argv[4]))\n"
+        "db.commit()\n";
+    std::string ready = folder_ + "/held";
+    std::filesystem::remove(ready);
+    std::vector<std::string> args = {
+        "python3", "-c", script, folder_ + "/device/registry.db", sql, ready, std::to_string(holdSeconds)};
+    std::vector<char*> argv = pointersTo(args);
+    ASSERT_EQ(posix_spawnp(&holder_, "python3", nullptr, nullptr, argv.data(), environ), 0);
+    for (int i = 0; i < 100 && !std::filesystem::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(ready)) << "the second process did not take the registry";
+  }
+  void awaitHolder() {
+    if (holder_ > 0) waitpid(holder_, nullptr, 0);
+    holder_ = -1;
+  }
+  std::string programErrors() {
+    std::ifstream in(folder_ + "/stderr");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string display_, folder_, window_;
+  pid_t pid_ = -1;
+  pid_t holder_ = -1;
+  int left_ = 0, top_ = 0;
+};
+
+}  // namespace kalvora_e2e
