@@ -52,6 +52,21 @@ bool queryInt(sqlite3* db, const char* sql, int64_t& value, int& rc) {
   return ok;
 }
 
+int prepareStatements(sqlite3* db, std::span<const StatementText> texts) {
+  for (const StatementText& text : texts) {
+    int rc = sqlite3_prepare_v3(db, text.sql, -1, SQLITE_PREPARE_PERSISTENT, text.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+void finalizeStatements(std::initializer_list<sqlite3_stmt**> statements) {
+  for (sqlite3_stmt** stmt : statements) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+}
+
 namespace {
 
 // 1 when the file's own tables and their columns are exactly those of the format.

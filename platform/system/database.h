@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,16 @@ Kind classify(sqlite3* db, const DatabaseFormat& format, int& rc);
 // finds them made.
 int createSchema(sqlite3* db, const char* schema);
 bool queryInt(sqlite3* db, const char* sql, int64_t& value, int& rc);
+
+// A statement of a store's, prepared once for as long as its file is open, and where it is kept.
+struct StatementText {
+  sqlite3_stmt** stmt;
+  const char* sql;
+};
+// Prepares each in turn; the rc of the first that fails, else SQLITE_OK.
+int prepareStatements(sqlite3* db, std::span<const StatementText> texts);
+// Finalizes each statement that was prepared and clears its place.
+void finalizeStatements(std::initializer_list<sqlite3_stmt**> statements);
 
 // Opens path with extended result codes; a lock is waited for until *busyDeadline (steady-clock
 // microseconds, read at each wait). immutable: a read-only file that nobody may change meanwhile.

@@ -14,11 +14,12 @@
 #include <sched.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +37,9 @@ constexpr int64_t kOpenWaitMicros = 500'000;
 // How often the writer of a journal that holds entries looks for new ones; with the sync it is the
 // most an entry waits for the disk.
 constexpr std::chrono::milliseconds kWritePeriod{25};
+// Written batches kept for their memory, and the most memory one may hold to be kept.
+constexpr size_t kSpareBatches = 16;
+constexpr size_t kSpareBytes = 4096;
 constexpr size_t kKindChars = 15;
 // SQLite's application_id of a journal of ours ("KlvJ"), and the version of its tables.
 constexpr int kApplicationId = 0x4B6C764A;
@@ -83,7 +87,13 @@ struct Journal {
   std::mutex lock;                  // the queue, the counts, the flags and the notices
   std::condition_variable wake;     // the writer: something queued, or the end
   std::condition_variable settled;  // the flushes: the writer has caught up
-  std::deque<Batch> queue;
+  std::vector<Batch> queue;
+  // Written batches: the next entries are copied into their memory, so that once a race is under
+  // way an event allocates nothing (its allocations and frees, between the lap list's nodes, would
+  // leave the heap ever more broken up). What is not kept is freed by the thread that adds entries,
+  // which made it.
+  std::vector<Batch> spare;
+  std::vector<Batch> discarded;
   uint64_t queued = 0;       // batches queued since the journal opened
   uint64_t settledUpTo = 0;  // of those, the ones written or dropped
   bool stopping = false;
@@ -150,19 +160,12 @@ bool moveAside(Journal& j, const std::string& path, const std::string& reason) {
 // ---------------------------------------------------------------------------------------------
 
 void finalizeAll(Journal& j) {
-  for (sqlite3_stmt** stmt : {&j.sql.insert, &j.sql.clear, &j.sql.setBoot, &j.sql.read, &j.sql.begin,
-                              &j.sql.commit, &j.sql.rollback}) {
-    sqlite3_finalize(*stmt);
-    *stmt = nullptr;
-  }
+  finalizeStatements({&j.sql.insert, &j.sql.clear, &j.sql.setBoot, &j.sql.read, &j.sql.begin, &j.sql.commit,
+                      &j.sql.rollback});
 }
 
-int prepareStatements(Journal& j) {
-  struct Text {
-    sqlite3_stmt** stmt;
-    const char* sql;
-  };
-  const Text texts[] = {
+int prepareAll(Journal& j) {
+  const StatementText texts[] = {
       {&j.sql.insert, "INSERT INTO entries(clock, subject, kind, data) VALUES(?1, ?2, ?3, ?4)"},
       {&j.sql.clear, "DELETE FROM entries"},
       {&j.sql.setBoot,
@@ -173,11 +176,7 @@ int prepareStatements(Journal& j) {
       {&j.sql.commit, "COMMIT"},
       {&j.sql.rollback, "ROLLBACK"},
   };
-  for (const Text& text : texts) {
-    int rc = sqlite3_prepare_v3(j.db, text.sql, -1, SQLITE_PREPARE_PERSISTENT, text.stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+  return prepareStatements(j.db, texts);
 }
 
 std::string storedBootOf(sqlite3* db) {
@@ -242,7 +241,7 @@ bool openAt(Journal& j, const std::string& path) {
     if (kind == Kind::Fresh || kind == Kind::Ours) {
       rc = prepareFile(db, kind == Kind::Fresh);
       j.db = db;
-      if (rc == SQLITE_OK) rc = prepareStatements(j);
+      if (rc == SQLITE_OK) rc = prepareAll(j);
       if (rc == SQLITE_OK) {
         j.storedBoot = storedBootOf(db);
         return true;
@@ -269,7 +268,7 @@ bool openAt(Journal& j, const std::string& path) {
 // ---------------------------------------------------------------------------------------------
 
 // Everything taken from the queue, in one transaction; SQLITE_DONE when it is on disk.
-int writeBatches(Journal& j, const std::deque<Batch>& work) {
+int writeBatches(Journal& j, const std::vector<Batch>& work) {
   std::lock_guard db(j.dbLock);
   int rc = step(j.sql.begin);
   for (auto batch = work.begin(); rc == SQLITE_DONE && batch != work.end(); ++batch) {
@@ -299,7 +298,7 @@ int writeBatches(Journal& j, const std::deque<Batch>& work) {
 }
 
 // Whether the journal holds entries once work is written, when it did before.
-bool holdsEntriesAfter(const std::deque<Batch>& work, bool before) {
+bool holdsEntriesAfter(const std::vector<Batch>& work, bool before) {
   for (const Batch& batch : work) {
     if (batch.replace) before = false;
     if (!batch.entries.empty()) before = true;
@@ -307,10 +306,17 @@ bool holdsEntriesAfter(const std::deque<Batch>& work, bool before) {
   return before;
 }
 
+size_t bytesHeld(const Batch& batch) {
+  size_t bytes = batch.entries.capacity() * sizeof(Entry);
+  for (const Entry& entry : batch.entries) bytes += entry.data.capacity();
+  return bytes;
+}
+
 void writerLoop(Journal& j) {
   // Woken, the writer never takes the processor from the thread that woke it (a press).
   sched_param batch{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+  std::vector<Batch> work;
   std::unique_lock guard(j.lock);
   for (;;) {
     if (j.queue.empty() && !j.stopping) {
@@ -323,7 +329,6 @@ void writerLoop(Journal& j) {
       if (j.stopping) return;  // everything is written
       continue;
     }
-    std::deque<Batch> work;
     work.swap(j.queue);
     uint64_t upTo = j.queued;
     guard.unlock();
@@ -332,6 +337,7 @@ void writerLoop(Journal& j) {
     j.periodic = holdsEntriesAfter(work, j.periodic);
     if (rc != SQLITE_DONE) {
       j.failed = true;
+      std::move(j.queue.begin(), j.queue.end(), std::back_inserter(work));
       j.queue.clear();
       upTo = j.queued;
       j.notices.tell("write:" + j.path,
@@ -339,6 +345,10 @@ void writerLoop(Journal& j) {
                          failureReason(rc, j.path, "") +
                          ". The race goes on, but from now on it is not kept if kalvora stops unexpectedly.");
     }
+    for (Batch& written : work)
+      (j.spare.size() < kSpareBatches && bytesHeld(written) <= kSpareBytes ? j.spare : j.discarded)
+          .push_back(std::move(written));
+    work.clear();  // only what was moved out: nothing is freed here
     j.settledUpTo = upTo;
     j.settled.notify_all();
   }
@@ -363,6 +373,8 @@ void closeJournal(Journal& j) {
   j.failed = false;
   j.periodic = false;
   j.queue.clear();
+  j.spare.clear();
+  j.discarded.clear();
   j.queued = j.settledUpTo = 0;
 }
 
@@ -374,29 +386,43 @@ bool isOpen(Journal& j) {
   return j.writer.joinable();
 }
 
-// Copies the caller's entries; false when they are not there to copy.
-bool copyEntries(const DEVICEJOURNALENTRY* entries, UINT count, Batch& batch) {
+// The caller's entries, with every entry's bytes there to copy.
+bool present(const DEVICEJOURNALENTRY* entries, UINT count) {
   if (!entries && count) return false;
-  batch.entries.reserve(count);
-  for (UINT i = 0; i < count; ++i) {
-    const DEVICEJOURNALENTRY& e = entries[i];
-    if (!e.data && e.size) return false;
-    Entry& copy = batch.entries.emplace_back();
-    copy.clock = e.clock;
-    copy.subject = e.subject;
-    if (e.kind) copy.kind.assign(e.kind, strnlen(e.kind, kKindChars));
-    copy.data.assign(e.data, e.data + e.size);
-  }
+  for (UINT i = 0; i < count; ++i)
+    if (!entries[i].data && entries[i].size) return false;
   return true;
 }
 
-BOOL queue(Batch&& batch) {
+void copyInto(Batch& batch, bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
+  batch.replace = replace;
+  batch.entries.resize(count);
+  for (UINT i = 0; i < count; ++i) {
+    const DEVICEJOURNALENTRY& e = entries[i];
+    Entry& copy = batch.entries[i];
+    copy.clock = e.clock;
+    copy.subject = e.subject;
+    copy.kind.assign(e.kind ? e.kind : "", e.kind ? strnlen(e.kind, kKindChars) : 0);
+    copy.data.assign(e.data, e.data + e.size);
+  }
+}
+
+// Copies the entries into a batch of the queue; with replace they take the place of everything.
+BOOL queue(bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
+  if (!present(entries, count)) return FALSE;
   Journal& j = journal();
   bool wake;
   {
     std::lock_guard guard(j.lock);
+    j.discarded.clear();
     if (!isOpen(j) || j.failed) return FALSE;
-    if (!batch.replace && batch.entries.empty()) return TRUE;
+    if (!replace && !count) return TRUE;
+    Batch batch;
+    if (!j.spare.empty()) {
+      batch = std::move(j.spare.back());
+      j.spare.pop_back();
+    }
+    copyInto(batch, replace, entries, count);
     j.queue.push_back(std::move(batch));
     ++j.queued;
     wake = !j.periodic;  // else the writer comes by itself within kWritePeriod
@@ -472,13 +498,11 @@ BOOL DeviceReadJournal(DEVICEJOURNALPROC proc, LPARAM param) {
 }
 
 BOOL DeviceAppendJournal(const DEVICEJOURNALENTRY* entries, UINT count) {
-  device::Batch batch{false, {}};
-  return device::copyEntries(entries, count, batch) && device::queue(std::move(batch));
+  return device::queue(false, entries, count);
 }
 
 BOOL DeviceReplaceJournal(const DEVICEJOURNALENTRY* entries, UINT count) {
-  device::Batch batch{true, {}};
-  return device::copyEntries(entries, count, batch) && device::queue(std::move(batch));
+  return device::queue(true, entries, count);
 }
 
 BOOL DeviceFlushJournal(void) {

@@ -57,12 +57,9 @@ const DatabaseFormat kRegistryFormat = {kApplicationId,
                                         {"keys(id,parent,name,folded)", "vals(key,name,folded,type,data)"}};
 
 void finalizeAll(RegistryStore& reg) {
-  for (sqlite3_stmt** stmt : {&reg.sql.findRoot, &reg.sql.findChild, &reg.sql.insertKey, &reg.sql.deleteKey,
-                              &reg.sql.enumKey, &reg.sql.getValue, &reg.sql.setValue, &reg.sql.deleteValue,
-                              &reg.sql.begin, &reg.sql.commit, &reg.sql.rollback}) {
-    sqlite3_finalize(*stmt);
-    *stmt = nullptr;
-  }
+  finalizeStatements({&reg.sql.findRoot, &reg.sql.findChild, &reg.sql.insertKey, &reg.sql.deleteKey,
+                      &reg.sql.enumKey, &reg.sql.getValue, &reg.sql.setValue, &reg.sql.deleteValue,
+                      &reg.sql.begin, &reg.sql.commit, &reg.sql.rollback});
 }
 
 void closeDatabase(RegistryStore& reg) {
@@ -121,12 +118,8 @@ sqlite3* openFile(RegistryStore& reg, const std::string& path, bool readOnly, bo
   return openDatabaseFile(path, readOnly, immutable, &reg.busyDeadline, rc);
 }
 
-bool prepareStatements(RegistryStore& reg) {
-  struct Text {
-    sqlite3_stmt** stmt;
-    const char* sql;
-  };
-  const Text texts[] = {
+bool prepareAll(RegistryStore& reg) {
+  const StatementText texts[] = {
       {&reg.sql.findRoot, "SELECT id FROM keys WHERE parent IS NULL AND folded = ?1"},
       {&reg.sql.findChild, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2"},
       {&reg.sql.insertKey, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)"},
@@ -142,10 +135,7 @@ bool prepareStatements(RegistryStore& reg) {
       {&reg.sql.commit, "COMMIT"},
       {&reg.sql.rollback, "ROLLBACK"},
   };
-  for (const Text& text : texts)
-    if (sqlite3_prepare_v3(reg.db, text.sql, -1, SQLITE_PREPARE_PERSISTENT, text.stmt, nullptr) != SQLITE_OK)
-      return false;
-  return true;
+  return prepareStatements(reg.db, texts) == SQLITE_OK;
 }
 
 // Opens the file at path as the registry, or tells the user why it could not be read.
@@ -216,7 +206,7 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
   }
   if (!reg.db) return false;
   sqlite3_exec(reg.db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (!prepareStatements(reg)) {
+  if (!prepareAll(reg)) {
     tellNotRead(reg, path, reg.readOnlyReason.empty() ? "it cannot be used" : reg.readOnlyReason);
     closeDatabase(reg);
     return false;
