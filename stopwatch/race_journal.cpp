@@ -118,6 +118,7 @@ size_t unitsOf(const WCHAR* text) {
 }
 
 void putText(ByteWriter& out, const WCHAR* text, size_t units) {
+  if (!units) return;  // an empty text's entry has no bytes to write into
   std::memcpy(out.at, text, units * sizeof(WCHAR));
   out.at += units * sizeof(WCHAR);
 }

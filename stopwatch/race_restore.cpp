@@ -116,7 +116,7 @@ void readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, Journa
     if (!isKind(kind, kTextEntries[field])) continue;
     if (in.left % sizeof(WCHAR) || in.left / sizeof(WCHAR) >= kTextUnits) return;
     std::memset(racer.text[field], 0, sizeof racer.text[field]);
-    std::memcpy(racer.text[field], in.at, in.left);
+    if (in.left) std::memcpy(racer.text[field], in.at, in.left);  // an empty blob may have no bytes
     racer.hasText[field] = true;
     return;
   }
