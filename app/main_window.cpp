@@ -2,6 +2,7 @@
 // and its window procedure with the start-up chain.
 #include "app/shell.h"
 #include "res/resource.h"
+#include "stopwatch/race_journal.h"
 #include "stopwatch/racer.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -117,14 +118,20 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_APP_STARTUP:
       tellSettingsTrouble(hwnd);  // before the timer-count question
+      tellJournalTrouble(hwnd);
       PostMessageW(hwnd, WM_APP_ASK_TIMERS, 0, 0);
       return 0;
     case WM_APP_ASK_TIMERS:
-      runTimerCountDialog(hwnd);
+      // A race taken back from the journal brings its own number of racers.
+      if (!offerRaceRestore(hwnd)) runTimerCountDialog(hwnd);
       PostMessageW(hwnd, WM_APP_BUILD_SHEET, 0, 0);
       return 0;
     case WM_APP_BUILD_SHEET:
       buildSheet(hwnd);
+      finishRaceRestore();
+      return 0;
+    case WM_APP_JOURNAL_TROUBLE:
+      tellJournalTrouble(hwnd);
       return 0;
     default:
       break;

@@ -3,10 +3,12 @@
 // stopwatch, and hand hot-key commands to it while hot keys are on.
 #include "app/racer_page.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "app/shell.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_journal.h"
 #include "stopwatch/racer.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -46,8 +48,15 @@ int takeTahoma(const LOGFONTW* family, const TEXTMETRICW*, DWORD, LPARAM paramet
   return 0;  // the first Tahoma is the one
 }
 
-void copyEditText(HWND page, int editId, WCHAR* field) {
-  GetDlgItemTextW(page, editId, field, kTextUnits);
+// A text that changed goes into the race journal as well.
+void copyEditText(HWND page, int editId, RacerRecord& racer) {
+  WCHAR* fields[3] = {racer.driver, racer.vehicle, racer.comments};
+  WCHAR* field = fields[editId - kDriverEdit];
+  WCHAR text[kTextUnits] = {};
+  GetDlgItemTextW(page, editId, text, kTextUnits);
+  if (std::u16string_view(text) == std::u16string_view(field)) return;
+  std::memcpy(field, text, sizeof text);
+  journalRacerText(racer, editId - kDriverEdit);
 }
 
 BOOL initPage(HWND page, const PROPSHEETPAGEW* description) {
@@ -78,13 +87,9 @@ BOOL pageCommand(HWND page, int command, int notification) {
   switch (command) {
     // On every notification, so the record always holds what the box shows.
     case kDriverEdit:
-      copyEditText(page, kDriverEdit, racer->driver);
-      return FALSE;
     case kVehicleEdit:
-      copyEditText(page, kVehicleEdit, racer->vehicle);
-      return FALSE;
     case kCommentsEdit:
-      copyEditText(page, kCommentsEdit, racer->comments);
+      copyEditText(page, command, *racer);
       return FALSE;
     case kStartStopButton:
       startStopPressed(*racer, page);
@@ -97,6 +102,7 @@ BOOL pageCommand(HWND page, int command, int notification) {
         appSettings.speedUnit =
             static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
         refreshSpeeds(page, *racer);
+        journalRaceEvent(kUnitEvent, readClock(), racerBit(*racer));
       }
       return FALSE;
     default:

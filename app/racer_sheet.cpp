@@ -5,6 +5,7 @@
 
 #include "app/racer_page.h"
 #include "app/shell.h"
+#include "stopwatch/race_journal.h"
 #include "store/settings.h"
 
 const WCHAR* const kPageCaptions[kMaxRacers] = {u"Racer 1", u"Racer 2", u"Racer 3", u"Racer 4",
@@ -97,6 +98,7 @@ void addRacer() {
   if (appSettings.timerCount < 0 || appSettings.timerCount >= kMaxRacers) return;
   ++appSettings.timerCount;
   int index = appSettings.timerCount - 1;
+  journalRacerCount();
 
   // Not premature: the sheet creates the page when it is selected, and its initialisation binds
   // and resets the new racer and puts the sheet back at the top left.

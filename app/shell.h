@@ -10,6 +10,8 @@
 constexpr UINT WM_APP_BUILD_SHEET = WM_USER + 100;
 constexpr UINT WM_APP_STARTUP = WM_USER + 101;
 constexpr UINT WM_APP_ASK_TIMERS = WM_USER + 102;
+// The race journal could not be written: what the device says about it is shown.
+constexpr UINT WM_APP_JOURNAL_TROUBLE = WM_USER + 103;
 
 struct ShellState {
   HINSTANCE instance;
@@ -38,6 +40,8 @@ void runTimerCountDialog(HWND owner);
 INT_PTR runDialogResource(WORD id, HWND owner, DLGPROC proc);
 // Shows what the device says about the settings' file (not read, or not kept), if anything.
 void tellSettingsTrouble(HWND owner);
+// The same for the race journal's file.
+void tellJournalTrouble(HWND owner);
 BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 int translateHotKey(HACCEL table, MSG* msg);
 // The step of the program's message loop before translation and dispatch: true when the hot keys

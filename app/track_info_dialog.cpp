@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_journal.h"
 #include "stopwatch/racer.h"
 #include "store/track_library.h"
 
@@ -81,6 +82,7 @@ void confirmTrack(HWND dialog) {
     refreshSpeeds(page, racers[i]);
   }
   setSheetTitle(current.name);
+  journalTrackChange();
   EndDialog(dialog, 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "res/resource.h"
+#include "stopwatch/race_journal.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 
@@ -29,9 +30,12 @@ void runMessageLoop() {
 // records there are, whatever the registry held. When they were not kept the user is told, but a
 // close by a signal never waits for anyone: the device has said it on the error output already.
 void runExitSteps() {
+  closeRaceJournal();
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
   saveSettings(appSettings);
-  if (!DeviceClosedBySignal()) tellSettingsTrouble(nullptr);
+  if (DeviceClosedBySignal()) return;
+  tellSettingsTrouble(nullptr);
+  tellJournalTrouble(nullptr);
 }
 
 }  // namespace
@@ -47,6 +51,12 @@ void tellSettingsTrouble(HWND owner) {
   WCHAR text[1024];
   while (DeviceTakeRegistryNotice(text, 1024))
     MessageBoxW(owner, text, u"Settings", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void tellJournalTrouble(HWND owner) {
+  WCHAR text[1024];
+  while (DeviceTakeJournalNotice(text, 1024))
+    MessageBoxW(owner, text, u"Race journal", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int translateHotKey(HACCEL table, MSG* msg) {
@@ -68,6 +78,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR, int showCommand) {
   if (!createMainWindow(instance, showCommand)) return 0;
   loadStartSettings();
   prepareClock();
+  openRaceJournal();
   HICON smallIcon = LoadIconW(instance, MAKEINTRESOURCEW(kSmallIcon));
   SendMessageW(shell.mainWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   shell.accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kHotKeyTable));

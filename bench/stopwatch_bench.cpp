@@ -1,60 +1,22 @@
 // The stopwatch's own costs on the headless screen with eight racers on their pages: a LAP press
-// from the clock reading to the page's texts (and the painting they cause), and one refresh tick
-// of all eight running racers.
+// from the clock reading to the page's texts (and the painting they cause), without and with the
+// race journal, and one refresh tick of all eight running racers.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
 
-#include "app/shell.h"
-#include "platform/api.h"
-#include "platform/core/paint_pass.h"
-#include "platform/device.h"
-#include "platform/display/headless/headless_display.h"
-#include "platform/system/clock.h"
-#include "stopwatch/state_machine.h"
-#include "store/settings.h"
+#include "bench/eight_racers.h"
+#include "stopwatch/race_journal_format.h"
 
 namespace {
 
-// The program's main window and a sheet of eight racers, all running, in virtual time.
-class EightRacers {
- public:
-  EightRacers() {
-    device::resetDeviceState();
-    device::useVirtualClock(true);
-    screen_.setTimeLimit(INT64_MAX);
-    device::setDisplay(&screen_);
-    std::memset(&appSettings, 0, sizeof appSettings);
-    std::memset(&shell, 0, sizeof shell);
-    std::memset(racers, 0, sizeof racers);
-    initRacers();
-    InitCommonControls();
-    registerMainClass(nullptr);
-    createMainWindow(nullptr, SW_SHOW);
-    prepareClock();
-    appSettings.timerCount = 8;
-    appSettings.track.lapLength = 400;
-    shell.sheetWindow = createRacerSheet(shell.mainWindow);
-    startAll();
-    device::paintInvalidWindows();
-  }
-  ~EightRacers() {
-    for (RacerRecord& r : racers) freeLapList(r);
-    device::resetDeviceState();
-    device::setDisplay(nullptr);
-    device::useVirtualClock(false);
-  }
-  // One hundredth later, so every text changes.
-  void nextHundredth() {
-    now_ += 10000;
-    device::setVirtualClock(now_);
-  }
-
- private:
-  device::HeadlessDisplay screen_;
-  int64_t now_ = 0;
-};
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
 
 void LapPress(benchmark::State& state) {
   EightRacers race;
@@ -65,6 +27,43 @@ void LapPress(benchmark::State& state) {
   }
 }
 BENCHMARK(LapPress);
+
+// The same press with the race journal on and off, in turn in one race, as in a race, where
+// presses are tenths of a second apart: after each press (untimed) the journal's writer commits the
+// entry and the user-interface thread rests. Off is the program without a journal: the press finds
+// the journal closed and hands nothing on. On, the press also queues the racer's record and wakes
+// the writer, which then commits beside the user-interface thread. The medians of the two, and of
+// their difference press by press, are the counters (in microseconds); the mean of both is the time.
+void LapPressWithAndWithoutJournal(benchmark::State& state) {
+  EightRacers race(true);
+  std::vector<double> with, without, added;
+  auto press = [&race](bool journal) {
+    raceJournal.open = journal;
+    race.nextHundredth();
+    const auto start = std::chrono::steady_clock::now();
+    lapResetPressed(racers[0], racers[0].page);
+    device::paintInvalidWindows();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    DeviceFlushJournal();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    return took.count();
+  };
+  bool journalFirst = true;
+  for (auto _ : state) {
+    // Either order in turn, so neither press always follows the other.
+    const double first = press(journalFirst), second = press(!journalFirst);
+    with.push_back(journalFirst ? first : second);
+    without.push_back(journalFirst ? second : first);
+    added.push_back(with.back() - without.back());
+    state.SetIterationTime((first + second) / 2e6);
+    journalFirst = !journalFirst;
+  }
+  raceJournal.open = true;
+  state.counters["with_journal_us"] = median(with);
+  state.counters["without_journal_us"] = median(without);
+  state.counters["added_us"] = median(added);
+}
+BENCHMARK(LapPressWithAndWithoutJournal)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void RefreshTickOfEightRacers(benchmark::State& state) {
   EightRacers race;

@@ -1092,6 +1092,39 @@ BOOL DeviceTakeRegistryNotice(LPWSTR text, int units);
 // for the user.
 BOOL DeviceClosedBySignal(void);
 
+// The journal: entries the application hands over, kept in a database of the device's own beside
+// the registry (journal.db), so they outlive a crash, a killed process or a power cut. The calls
+// that add entries only queue them and return at once; a writer thread of the device commits
+// them durably, each within a few milliseconds. One process at a time owns the file.
+typedef struct {
+  DWORD clock;   // the application's clock reading of the entry
+  LONG subject;  // what it is about (the application's number), -1 for none
+  LPCSTR kind;   // what it records: a short name, at most 15 characters are kept
+  const BYTE* data;
+  DWORD size;
+} DEVICEJOURNALENTRY;
+typedef BOOL (*DEVICEJOURNALPROC)(const DEVICEJOURNALENTRY* entry, LPARAM param);
+// Opens the journal, made when it is missing; a file that is damaged, not a journal or from a
+// newer version is set aside first. FALSE when there is none to be had: the user is told by a
+// notice, and the calls below do nothing. *sameBoot is TRUE when the entries held were written
+// since the computer last started, so that their clock readings count from the same origin as now.
+BOOL DeviceOpenJournal(BOOL* sameBoot);
+// Hands every entry held to proc, oldest first, until proc returns FALSE; the entry's texts and
+// bytes are valid during the call only.
+BOOL DeviceReadJournal(DEVICEJOURNALPROC proc, LPARAM param);
+// Queues entries to be added after those held, kept all together or not at all; FALSE when the
+// journal is not open or can no longer be written (the user is told by a notice).
+BOOL DeviceAppendJournal(const DEVICEJOURNALENTRY* entries, UINT count);
+// Queues the replacement of everything held by these entries, in one step; none empty it.
+BOOL DeviceReplaceJournal(const DEVICEJOURNALENTRY* entries, UINT count);
+// Waits until everything queued is on disk; TRUE when it was kept.
+BOOL DeviceFlushJournal(void);
+// Writes what is queued and closes the journal. A journal that could no longer be written is
+// emptied if it can be, so that it never offers what went on without it.
+void DeviceCloseJournal(void);
+// What the user must be told about the journal's file, as DeviceTakeRegistryNotice.
+BOOL DeviceTakeJournalNotice(LPWSTR text, int units);
+
 // Files
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);

@@ -15,12 +15,27 @@ trap 'rm -rf "$work"' EXIT
 # Headless: the median of five repetitions (real time), kept in microseconds.
 build/bench/kalvora_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv \
-  --benchmark_filter='^(LapPress|LapPressWithJournal|RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*)' \
+  --benchmark_filter='^(RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*)' \
   2>/dev/null | tr -d '"' | awk -F, '$1 ~ /_median$/ {
     sub(/_median$/, "", $1); f = $5 == "ns" ? 0.001 : $5 == "ms" ? 1000 : $5 == "s" ? 1e6 : 1
     printf "%s %.4g\n", $1, $3 * f }' >"$work/headless"
 us() { awk -v n="$1" '$1 == n { printf "%.1f", $2 }' "$work/headless"; }
 ms() { awk -v n="$1" '$1 == n { printf "%.2f", $2 / 1000 }' "$work/headless"; }
+
+# The race journal's benchmarks report counters, each run on its own: the LAP press with the journal
+# on and off in turn (medians, of five repetitions), and the journal's file after a 24-hour race.
+build/bench/kalvora_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv --benchmark_filter='^LapPressWithAndWithoutJournal' 2>/dev/null >"$work/journal-press"
+build/bench/kalvora_bench --benchmark_format=csv --benchmark_filter='^JournalOf24HourRace' \
+  2>/dev/null >"$work/journal-size"
+# counter FILE ROW COUNTER: the named counter of the first row whose name matches ROW.
+counter() {
+  tr -d '"' <"$1" | awk -F, -v row="$2" -v name="$3" '
+    $1 == "name" { for (i = 1; i <= NF; i++) column[$i] = i; next }
+    $1 ~ row && (name in column) { printf "%.2f", $column[name]; exit }'
+}
+press_journal() { counter "$work/journal-press" '_median$' "$1"; }
+journal_size() { counter "$work/journal-size" '^JournalOf24HourRace' "$1"; }
 
 scripts/bench-race.sh "$seconds" >"$work/race" 2>/dev/null
 field() { awk -v l="$1" -v f="$2" 'index($0, l) == 1 { for (i = 1; i <= NF; i++) if (split($i, kv, "=") == 2 && kv[1] == f) print kv[2] }' "$work/race"; }
@@ -41,15 +56,14 @@ start_kalvora=$(startup build/kalvora --zoom=2)
 start_reference=$(startup build/bench/kalvora_race_reference --seconds=30 --font="$font")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
-lap=$(us LapPress)
-lap_journal=$(us LapPressWithJournal)
 cat <<TABLE
 | measurement | kalvora | reference in the same run |
 |---|---|---|
 | idle, 8 racers ready: CPU, wake-ups/s | $(field "kalvora, 8 racers ready" cpu_percent) %, $(field "kalvora, 8 racers ready" wakeups_per_second) | - |
 | 8 racers running at zoom 2: CPU (X server) | $(field "kalvora, 8 racers running" cpu_percent) % ($(field "kalvora, 8 racers running" x_server_cpu_percent) %) | plain SDL2 program drawing 8 times: $(field "reference, 8 times drawn" cpu_percent) % ($(field "reference, 8 times drawn" x_server_cpu_percent) %), $(ratio "$(field "kalvora, 8 racers running" cpu_percent)" "$(field "reference, 8 times drawn" cpu_percent)") |
 | press to stamp, 8 racers running (median / p99 / max) | $(press median) / $(press p99) / $(press max) us | - |
-| LAP press handled, headless | ${lap} us | with the race journal: ${lap_journal:--} us |
+| LAP press handled, headless, with the race journal (median; added, press by press) | $(press_journal with_journal_us) us (+$(press_journal added_us) us) | the same press without it, in turn in the same race: $(press_journal without_journal_us) us |
+| race journal after 24 h of 8 racers lapping every 30 s: final / peak size | $(journal_size journal_MB) / $(journal_size peak_MB) MB | the raw laps (12 bytes each): $(journal_size raw_laps_MB) MB |
 | refresh tick of 8 racers, headless | $(us RefreshTickOfEightRacers) us | - |
 | export of 100 000 laps | $(ms ExportLaps/100000) ms | the same number of bare writes: $(ms WriteCallsOnly/100000) ms, $(ratio "$(us ExportLaps/100000)" "$(us WriteCallsOnly/100000)") |
 | lap viewer on 2000 laps: open (fill) | $(ms OpenLapViewer) ms | - |

@@ -1,8 +1,6 @@
 // Lap statistics, speeds and the speed conversion table.
 #include "stopwatch/lap_statistics.h"
 
-#include <new>
-
 #include "store/settings.h"
 
 namespace {
@@ -64,15 +62,7 @@ void replaceSpeedRow(HWND page, int listId, double speed) {
 // A node that cannot be made leaves the list as it was: the lap is already shown on the page, and
 // the program goes on without it in the lap list.
 void appendLap(RacerRecord& racer) {
-  LapNode* node = new (std::nothrow) LapNode;
-  if (!node) return;
-  node->speed = racer.lastLapSpeed;
-  node->lapTime = racer.lastLap;
-  node->next = nullptr;
-  node->prev = racer.lastLapNode;
-  if (racer.lastLapNode) racer.lastLapNode->next = node;
-  racer.lastLapNode = node;
-  if (!racer.firstLap) racer.firstLap = node;
+  appendLapNode(racer, racer.lastLap, racer.lastLapSpeed);
 }
 
 // Each cell forms its products left to right, in the order given, so results are bit for bit
@@ -202,6 +192,37 @@ void computeSpeed(HWND page, Centiseconds time, double distance, int32_t distanc
   if (unit < MinPer100Yards || unit > MinPerKilometer) return;
   if (distanceUnit < Meters || distanceUnit > Miles) return;
   result = convert(unit, distanceUnit, static_cast<double>(time), distance);
+}
+
+uint32_t statisticsShown(const RacerRecord& racer) {
+  uint32_t shown = 0;
+  if (racer.lapsTimed > 0) shown |= kLapTimesShown | kLastLapRowsShown;
+  if (racer.lapsTimed > 1) shown |= kPrevLapRowsShown;
+  if (racer.lapsSpeeded > 0) shown |= kSpeedsShown;
+  return shown;
+}
+
+void showRecordedStatistics(const RacerRecord& racer, HWND page, uint32_t shown) {
+  if (shown & kLapTimesShown) {
+    showLapTime(page, kBestLapControl, racer.bestLap);
+    showLapTime(page, kAvgLapControl, racer.avgLap);
+  }
+  if (shown & kSpeedsShown) {
+    showSpeed(page, kBestSpeedControl, racer.bestLapSpeed);
+    showSpeed(page, kAvgSpeedControl, racer.avgSpeed);
+  }
+  const struct {
+    uint32_t shown;
+    int list;
+    Centiseconds time;
+    double speed;
+  } rows[] = {{kLastLapRowsShown, kLastLapList, racer.lastLap, racer.lastLapSpeed},
+              {kPrevLapRowsShown, kPrevLapList, racer.prevLap, racer.prevLapSpeed}};
+  for (const auto& row : rows) {
+    if (!(shown & row.shown)) continue;
+    replaceLapTimeRow(page, row.list, row.time);  // row 0 first: a row 1 needs it
+    replaceSpeedRow(page, row.list, row.speed);
+  }
 }
 
 void widenText(const char* source, WCHAR* destination, int limit) {

@@ -36,5 +36,16 @@ void refreshSpeeds(HWND page, RacerRecord& racer);
 // The speed or pace of time over distance (in distanceUnit), in the unit selected on page's combo.
 // A unit or distance unit out of range leaves result untouched.
 void computeSpeed(HWND page, Centiseconds time, double distance, int32_t distanceUnit, double& result);
+// The statistics texts a page has been given since it was made; a new page shows none of them.
+constexpr uint32_t kLapTimesShown = 1;     // best and average lap (2000, 2002)
+constexpr uint32_t kSpeedsShown = 2;       // best and average speed (2001, 2003)
+constexpr uint32_t kLastLapRowsShown = 4;  // both rows of the "Last" list
+constexpr uint32_t kPrevLapRowsShown = 8;  // both rows of the "Prev" list
+constexpr uint32_t kAllStatisticsShown = 15;
+// The texts the statistics of the record have needed since its latest reset (a reset itself
+// writes all of them).
+uint32_t statisticsShown(const RacerRecord& racer);
+// Shows the record's statistics on a new page in the texts a page that timed them had been given.
+void showRecordedStatistics(const RacerRecord& racer, HWND page, uint32_t shown);
 // Copies at most limit bytes of the zero-terminated source, one unit per byte; always terminates.
 void widenText(const char* source, WCHAR* destination, int limit);

@@ -2,6 +2,8 @@
 // pages, start-up and exit.
 #include "stopwatch/racer.h"
 
+#include <new>
+
 RacerRecord racers[kMaxRacers];
 
 // (id - 1) / 3 for ids 1 to 24; entry 0 is 0.
@@ -84,4 +86,17 @@ void freeLapList(RacerRecord& racer) {
   }
   racer.firstLap = nullptr;
   racer.lastLapNode = nullptr;
+}
+
+bool appendLapNode(RacerRecord& racer, Centiseconds lapTime, double speed) {
+  LapNode* node = new (std::nothrow) LapNode;
+  if (!node) return false;
+  node->speed = speed;
+  node->lapTime = lapTime;
+  node->next = nullptr;
+  node->prev = racer.lastLapNode;
+  if (racer.lastLapNode) racer.lastLapNode->next = node;
+  racer.lastLapNode = node;
+  if (!racer.firstLap) racer.firstLap = node;
+  return true;
 }

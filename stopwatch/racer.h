@@ -132,3 +132,6 @@ void resetRacer(RacerRecord& racer, Centiseconds now);
 void showRunningTime(RacerRecord& racer, Centiseconds now);
 // Releases every lap of the racer; the list is empty afterwards.
 void freeLapList(RacerRecord& racer);
+// Appends a lap at the tail of the racer's list; false when no node could be made, which leaves
+// the list as it was.
+bool appendLapNode(RacerRecord& racer, Centiseconds lapTime, double speed);

@@ -5,6 +5,7 @@
 
 #include "app/shell.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_journal.h"
 #include "store/settings.h"
 
 namespace {
@@ -146,12 +147,15 @@ void startStopPressed(RacerRecord& racer, HWND) {
   switch (racer.state) {
     case Ready:
       start(racer, now);
+      journalRaceEvent(kStartEvent, now, racerBit(racer));
       break;
     case Running:
       stop(racer, now);
+      journalRaceEvent(kStopEvent, now, racerBit(racer));
       break;
     case Stopped:
       resume(racer, now);
+      journalRaceEvent(kResumeEvent, now, racerBit(racer));
       break;
     case Blank:
       break;
@@ -160,10 +164,18 @@ void startStopPressed(RacerRecord& racer, HWND) {
 
 void lapResetPressed(RacerRecord& racer, HWND) {
   Centiseconds now = pressStamp();
-  if (racer.state == Running) lap(racer, now);
+  const char* event = nullptr;
+  if (racer.state == Running) {
+    lap(racer, now);
+    event = kLapEvent;
+  }
   // Read again: a lap leaves the racer running, so one press never does both.
-  if (racer.state == Ready || racer.state == Stopped) reset(racer, now);
+  if (racer.state == Ready || racer.state == Stopped) {
+    reset(racer, now);
+    event = kResetEvent;
+  }
   showCounter(racer, kLapCounterFormat);
+  if (event) journalRaceEvent(event, now, racerBit(racer));
 }
 
 void hotKeyCommand(RacerRecord& racer, int command) {
@@ -186,6 +198,7 @@ void hotKeyCommand(RacerRecord& racer, int command) {
 
 void startAll() {
   Centiseconds now = pressStamp();
+  unsigned changed = 0;
   for (int i = 0; i < shownRacers(); ++i) {
     RacerRecord& racer = racers[i];
     if (racer.state == Ready) {
@@ -196,12 +209,17 @@ void startAll() {
       showButtons(racer, u"STOP", u"LAP");
       racer.state = Running;
       setTimer(racer.refreshTimerId);
+    } else {
+      continue;
     }
+    changed |= racerBit(racer);
   }
+  if (changed) journalRaceEvent(kStartAllEvent, now, changed);
 }
 
 void stopAll() {
   Centiseconds now = pressStamp();
+  unsigned changed = 0;
   for (int i = 0; i < shownRacers(); ++i) {
     RacerRecord& racer = racers[i];
     if (racer.state != Running) continue;
@@ -213,11 +231,14 @@ void stopAll() {
     showCounter(racer, kStopAllCounterFormat);
     showButtons(racer, u"START", u"RESET");
     racer.state = Stopped;
+    changed |= racerBit(racer);
   }
+  if (changed) journalRaceEvent(kStopAllEvent, now, changed);
 }
 
 void resetAll() {
   Centiseconds now = pressStamp();
+  unsigned changed = 0;
   for (int i = 0; i < shownRacers(); ++i) {
     RacerRecord& racer = racers[i];
     killTimer(racer.refreshTimerId);
@@ -229,6 +250,27 @@ void resetAll() {
     showZeroSpeeds(racer);
     setText(racer, kLapCounterControl, kResetCounterText);
     freeLapList(racer);
+    changed |= racerBit(racer);
+  }
+  if (changed) journalRaceEvent(kResetAllEvent, now, changed);
+}
+
+void showRestoredRacer(RacerRecord& racer, Centiseconds now, const WCHAR* counterFormat) {
+  WCHAR text[kTimeTextUnits];
+  formatRunningTime(text, racer.elapsed);
+  setText(racer, kRunningTimeControl, text);
+  if (racer.state == Running)
+    showButtons(racer, u"STOP", u"LAP");
+  else
+    showButtons(racer, u"START", u"RESET");
+  if (counterFormat) showCounter(racer, counterFormat);
+  if (racer.state != Running) return;
+  // Still inside the hold after a LAP: the display stays frozen until the hold timer gives it back.
+  if (racer.holdActive == 1 && now - racer.holdStart < kHoldLength) {
+    setTimer(racer.holdTimerId);
+  } else {
+    setTimer(racer.refreshTimerId);
+    showRunningTime(racer, now);
   }
 }
 

@@ -18,3 +18,7 @@ void resetAll();
 // WM_TIMER of the main window: a racer's refresh timer (3i + 1) or hold timer (3i + 3).
 void refreshTick(UINT_PTR id);
 void holdTick(UINT_PTR id);
+// A racer taken back from the journal, on its new page: its running time, buttons and counter
+// (in counterFormat; null leaves the page's own), and the timer its state runs on at clock
+// reading now.
+void showRestoredRacer(RacerRecord& racer, Centiseconds now, const WCHAR* counterFormat);

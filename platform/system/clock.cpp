@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <fstream>
+
 #include "platform/api.h"
 #include "platform/system/press_trace.h"
 
@@ -12,6 +14,7 @@ bool virtualTime = false;
 int64_t virtualNow = 0;
 int64_t virtualFrequency = 1000000;
 bool counterWorks = true;
+std::string virtualBootId;
 }  // namespace
 
 int64_t clockMicros() {
@@ -26,6 +29,7 @@ void useVirtualClock(bool on) {
   virtualNow = 0;
   virtualFrequency = 1000000;
   counterWorks = true;
+  virtualBootId.clear();
 }
 
 bool usingVirtualClock() {
@@ -41,6 +45,20 @@ void setVirtualCounterFrequency(int64_t countsPerSecond) {
 }
 void setPerformanceCounterWorks(bool works) {
   counterWorks = works;
+}
+
+std::string bootId() {
+  if (!virtualBootId.empty()) return virtualBootId;
+  static const std::string kernels = [] {
+    std::string id;
+    std::ifstream("/proc/sys/kernel/random/boot_id") >> id;
+    return id;
+  }();
+  return kernels;
+}
+
+void setVirtualBootId(const std::string& id) {
+  virtualBootId = id;
 }
 
 }  // namespace device

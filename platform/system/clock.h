@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace device {
 
@@ -15,5 +16,11 @@ void setVirtualClock(int64_t micros);
 // Test hooks: the performance counter's frequency and whether it can be read.
 void setVirtualCounterFrequency(int64_t countsPerSecond);
 void setPerformanceCounterWorks(bool works);
+
+// The kernel's id of the computer's current boot: readings of the clock taken under one id count
+// from the same origin. Empty when it cannot be read. A test gives another id to stand for a
+// reboot (empty: the kernel's again); useVirtualClock forgets it.
+std::string bootId();
+void setVirtualBootId(const std::string& id);
 
 }  // namespace device

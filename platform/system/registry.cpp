@@ -351,11 +351,5 @@ LONG DeviceEndRegistryUpdate(BOOL keep) {
 BOOL DeviceTakeRegistryNotice(LPWSTR text, int units) {
   auto& reg = device::registryStore();
   std::lock_guard guard(reg.lock);
-  if (reg.notices.empty() || !text || units < 1) return FALSE;
-  std::u16string sentence = device::toUtf16(reg.notices.front());
-  reg.notices.erase(reg.notices.begin());
-  size_t length = std::min(sentence.size(), size_t(units - 1));
-  std::memcpy(text, sentence.data(), length * sizeof(WCHAR));
-  text[length] = 0;
-  return TRUE;
+  return reg.notices.take(text, units);
 }

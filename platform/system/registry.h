@@ -15,6 +15,8 @@ void setRegistryPath(const std::string& path);
 // file behaves for anyone but root). A damaged file is set aside first. False when no database could
 // be opened: reads then find nothing and writes fail.
 bool openRegistry(const std::string& path, RegistryAccess access = RegistryAccess::ReadWrite);
+// The file the registry is in, or would be opened from.
+std::string registryPath();
 // Closes the database and invalidates every key handle; the next call opens it again lazily.
 void closeRegistry();
 

@@ -8,18 +8,12 @@
 // once, on the error output and to the application.
 #include "platform/system/registry_store.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 
+#include "platform/system/database.h"
 #include "platform/system/paths.h"
 #include "platform/system/registry.h"
 
@@ -57,19 +51,15 @@ const char* const kSchema = R"(
 )";
 static_assert(kApplicationId == 1265399378 && kSchemaVersion == 1, "the schema's pragmas above");
 
-int64_t nowMicros() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+const DatabaseFormat kRegistryFormat = {kApplicationId,
+                                        kSchemaVersion,
+                                        kSchema,
+                                        {"keys(id,parent,name,folded)", "vals(key,name,folded,type,data)"}};
 
 void finalizeAll(RegistryStore& reg) {
-  for (sqlite3_stmt** stmt : {&reg.sql.findRoot, &reg.sql.findChild, &reg.sql.insertKey, &reg.sql.deleteKey,
-                              &reg.sql.enumKey, &reg.sql.getValue, &reg.sql.setValue, &reg.sql.deleteValue,
-                              &reg.sql.begin, &reg.sql.commit, &reg.sql.rollback}) {
-    sqlite3_finalize(*stmt);
-    *stmt = nullptr;
-  }
+  finalizeStatements({&reg.sql.findRoot, &reg.sql.findChild, &reg.sql.insertKey, &reg.sql.deleteKey,
+                      &reg.sql.enumKey, &reg.sql.getValue, &reg.sql.setValue, &reg.sql.deleteValue,
+                      &reg.sql.begin, &reg.sql.commit, &reg.sql.rollback});
 }
 
 void closeDatabase(RegistryStore& reg) {
@@ -86,45 +76,12 @@ void closeDatabase(RegistryStore& reg) {
 // What the user is told
 // ---------------------------------------------------------------------------------------------
 
-std::string folderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? "." : folder;
-}
-
-// Why the file cannot be written here; empty when it can.
-std::string notWritableReason(const std::string& path) {
-  if (access(folderOf(path).c_str(), W_OK) != 0) return "the folder is write-protected";
-  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
-    return "the file is write-protected";
-  return "";
-}
-
 std::string reasonOf(RegistryStore& reg, int rc, const std::string& path) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "the file is locked by another program";
-    case SQLITE_FULL:
-      return "the disk is full";
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN: {
-      if (!reg.readOnlyReason.empty()) return reg.readOnlyReason;
-      std::string reason = notWritableReason(path);
-      if (!reason.empty()) return reason;
-      return (rc & 0xff) == SQLITE_CANTOPEN ? "the file cannot be opened" : "the file is write-protected";
-    }
-    case SQLITE_IOERR:
-      return "the file could not be read or written";
-    default:
-      return sqlite3_errstr(rc);
-  }
+  return failureReason(rc, path, reg.readOnlyReason);
 }
 
 void tellOnce(RegistryStore& reg, const std::string& key, const std::string& sentence) {
-  if (!reg.told.insert(key).second) return;
-  std::fprintf(stderr, "%s\n", sentence.c_str());
-  reg.notices.push_back(sentence);
+  reg.notices.tell(key, sentence);
 }
 
 void tellNotRead(RegistryStore& reg, const std::string& path, const std::string& reason) {
@@ -142,55 +99,6 @@ void tellNotKept(RegistryStore& reg, const std::string& path, const std::string&
 // Opening, checking and setting aside what is not a registry of ours
 // ---------------------------------------------------------------------------------------------
 
-enum class Health { Good, Damaged, Unusable };
-
-Health checkHealth(sqlite3* db, int& rc) {
-  sqlite3_stmt* stmt = nullptr;
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-  bool ok = false;
-  int rows = 0;
-  if (rc == SQLITE_OK) {
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(stmt, 0);
-      ok = rows++ == 0 && text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
-    }
-  }
-  sqlite3_finalize(stmt);
-  int primary = rc & 0xff;
-  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Health::Damaged;
-  if (rc != SQLITE_DONE) return Health::Unusable;  // busy, unreadable: nothing says it is damaged
-  return ok ? Health::Good : Health::Damaged;
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
-// Moves path (and its journal, if any) to a name that is not taken yet; never overwrites.
-std::optional<std::string> setAside(const std::string& path) {
-  char stamp[32];
-  time_t now = time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string base = path + ".damaged-" + stamp;
-  for (int n = 1; n < 1000; ++n) {
-    std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-    if (exists(target) || exists(target + "-journal") || exists(target + "-wal")) continue;
-    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno == EEXIST) continue;
-      // Filesystems without the no-replace rename: the name was just checked to be free.
-      if ((errno != EINVAL && errno != ENOSYS) || std::rename(path.c_str(), target.c_str()) != 0)
-        return std::nullopt;
-    }
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-      if (exists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
-    return target;
-  }
-  return std::nullopt;
-}
-
 // Moves what is in the registry's place aside; false (and the user told) when it cannot be moved.
 bool moveAside(RegistryStore& reg, const std::string& path, const std::string& reason) {
   std::optional<std::string> moved = setAside(path);
@@ -198,107 +106,20 @@ bool moveAside(RegistryStore& reg, const std::string& path, const std::string& r
     tellNotRead(reg, path, reason + " and could not be moved aside");
     return false;
   }
-  tellOnce(reg, "aside:" + std::to_string(reg.told.size()) + *moved,
+  tellOnce(reg, "aside:" + std::to_string(reg.notices.told.size()) + *moved,
            "kalvora could not use its settings file " + path + ": " + reason + "; it was moved to " + *moved +
                " and new settings were started.");
   return true;
 }
 
-std::string uriOf(const std::string& path) {
-  std::string uri = "file:";
-  for (char c : path) {
-    if (c == '%' || c == '?' || c == '#') {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-      uri += hex;
-    } else {
-      uri += c;
-    }
-  }
-  return uri + "?immutable=1";
-}
-
 // immutable: a read-only WAL file in a write-protected folder, whose shared-memory file cannot
 // be made; nobody without write access can change it meanwhile.
 sqlite3* openFile(RegistryStore& reg, const std::string& path, bool readOnly, bool immutable, int& rc) {
-  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  if (immutable) flags |= SQLITE_OPEN_URI;
-  sqlite3* db = nullptr;
-  rc = sqlite3_open_v2(immutable ? uriOf(path).c_str() : path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_close_v2(db);
-    return nullptr;
-  }
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_handler(
-      db,
-      [](void* data, int) -> int {
-        int64_t left = static_cast<RegistryStore*>(data)->busyDeadline - nowMicros();
-        if (left <= 0) return 0;
-        usleep(useconds_t(std::min<int64_t>(left, 5000)));
-        return 1;
-      },
-      &reg);
-  return db;
+  return openDatabaseFile(path, readOnly, immutable, &reg.busyDeadline, rc);
 }
 
-bool queryInt(sqlite3* db, const char* sql, int64_t& value, int& rc) {
-  sqlite3_stmt* stmt = nullptr;
-  rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  bool ok = rc == SQLITE_ROW;
-  if (ok) value = sqlite3_column_int64(stmt, 0);
-  sqlite3_finalize(stmt);
-  return ok;
-}
-
-// The tables' names and columns are exactly those of kSchema.
-bool hasOurTables(sqlite3* db, int& rc) {
-  const char* sql =
-      "SELECT (SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' AND "
-      "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name)) = 'keys,vals' AND "
-      "(SELECT group_concat(name) FROM pragma_table_info('keys')) = 'id,parent,name,folded' AND "
-      "(SELECT group_concat(name) FROM pragma_table_info('vals')) = 'key,name,folded,type,data'";
-  int64_t same = 0;
-  return queryInt(db, sql, same, rc) && same == 1;
-}
-
-enum class Kind { Fresh, Ours, OursUnmarked, Newer, Damaged, Foreign, Unreadable };
-
-Kind classify(sqlite3* db, int& rc) {
-  int64_t id = 0, version = 0, objects = 0;
-  if (!queryInt(db, "PRAGMA application_id", id, rc) || !queryInt(db, "PRAGMA user_version", version, rc) ||
-      !queryInt(db, "SELECT count(*) FROM sqlite_master", objects, rc))
-    return Kind::Unreadable;
-  if (id == 0 && version == 0 && objects == 0) return Kind::Fresh;
-  if (id == kApplicationId && version > kSchemaVersion) return Kind::Newer;
-  bool ours = id == kApplicationId || (id == 0 && version == kSchemaVersion);
-  if (!ours) return Kind::Foreign;
-  if (version == kSchemaVersion && hasOurTables(db, rc)) return id == 0 ? Kind::OursUnmarked : Kind::Ours;
-  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return Kind::Unreadable;
-  return id == kApplicationId ? Kind::Damaged : Kind::Foreign;
-}
-
-// Creates the tables of a new file; a second copy starting at the same moment waits and then
-// finds them made.
-int createSchema(sqlite3* db) {
-  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  int64_t objects = 0;
-  if (!queryInt(db, "SELECT count(*) FROM sqlite_master", objects, rc) ||
-      (objects == 0 && (rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc == SQLITE_ROW ? SQLITE_ERROR : rc;
-  }
-  return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-}
-
-bool prepareStatements(RegistryStore& reg) {
-  struct Text {
-    sqlite3_stmt** stmt;
-    const char* sql;
-  };
-  const Text texts[] = {
+bool prepareAll(RegistryStore& reg) {
+  const StatementText texts[] = {
       {&reg.sql.findRoot, "SELECT id FROM keys WHERE parent IS NULL AND folded = ?1"},
       {&reg.sql.findChild, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2"},
       {&reg.sql.insertKey, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)"},
@@ -314,10 +135,7 @@ bool prepareStatements(RegistryStore& reg) {
       {&reg.sql.commit, "COMMIT"},
       {&reg.sql.rollback, "ROLLBACK"},
   };
-  for (const Text& text : texts)
-    if (sqlite3_prepare_v3(reg.db, text.sql, -1, SQLITE_PREPARE_PERSISTENT, text.stmt, nullptr) != SQLITE_OK)
-      return false;
-  return true;
+  return prepareStatements(reg.db, texts) == SQLITE_OK;
 }
 
 // Opens the file at path as the registry, or tells the user why it could not be read.
@@ -341,7 +159,7 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
     if (readOnlyReason.empty() && access == RegistryAccess::ReadOnly)
       readOnlyReason = "the file is write-protected";
     bool readOnly = !readOnlyReason.empty();
-    if (readOnly && !exists(path)) {
+    if (readOnly && !pathExists(path)) {
       tellNotRead(reg, path, readOnlyReason);
       return false;
     }
@@ -352,7 +170,7 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
       db = openFile(reg, path, true, true, rc);
       health = db ? checkHealth(db, rc) : Health::Unusable;
     }
-    Kind kind = health == Health::Good ? classify(db, rc) : Kind::Unreadable;
+    Kind kind = health == Health::Good ? classify(db, kRegistryFormat, rc) : Kind::Unreadable;
     if (health == Health::Damaged) kind = Kind::Damaged;
     if (kind == Kind::Newer && !readOnly) {
       sqlite3_close_v2(db);
@@ -379,7 +197,7 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
       sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
       if (kind == Kind::OursUnmarked)  // made before registries were marked
         sqlite3_exec(db, "PRAGMA application_id = 1265399378", nullptr, nullptr, nullptr);
-      if (kind == Kind::Fresh && (rc = createSchema(db)) != SQLITE_OK) {
+      if (kind == Kind::Fresh && (rc = createSchema(db, kSchema)) != SQLITE_OK) {
         tellNotRead(reg, path, reasonOf(reg, rc, path));
         closeDatabase(reg);
         return false;
@@ -388,7 +206,7 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
   }
   if (!reg.db) return false;
   sqlite3_exec(reg.db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (!prepareStatements(reg)) {
+  if (!prepareAll(reg)) {
     tellNotRead(reg, path, reg.readOnlyReason.empty() ? "it cannot be used" : reg.readOnlyReason);
     closeDatabase(reg);
     return false;
@@ -402,6 +220,10 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
 
 RegistryAccess requestedAccess = RegistryAccess::ReadWrite;
 
+std::string pathOf(const RegistryStore& reg) {
+  return reg.configuredPath.empty() ? deviceFolder() + "/registry.db" : reg.configuredPath;
+}
+
 }  // namespace
 
 RegistryStore& registryStore() {
@@ -414,12 +236,12 @@ RegistryStore::~RegistryStore() {
 }
 
 sqlite3* registryDatabase(RegistryStore& reg, Purpose purpose) {
-  std::string path = reg.configuredPath.empty() ? deviceFolder() + "/registry.db" : reg.configuredPath;
+  std::string path = pathOf(reg);
   if (reg.db && path != reg.openedPath) closeDatabase(reg);
-  int64_t now = nowMicros();
+  int64_t now = steadyMicros();
   bool quiet = !reg.db && purpose == Purpose::Read && now < reg.quietUntil && path == reg.openedPath;
   if (!reg.inUpdate) reg.busyDeadline = quiet ? now : now + kBusyBudgetMicros;
-  if (!reg.db && !openAt(reg, path, requestedAccess)) reg.quietUntil = nowMicros() + kQuietMicros;
+  if (!reg.db && !openAt(reg, path, requestedAccess)) reg.quietUntil = steadyMicros() + kQuietMicros;
   return reg.db;
 }
 
@@ -447,8 +269,14 @@ bool openRegistry(const std::string& path, RegistryAccess access) {
   std::lock_guard guard(reg.lock);
   reg.configuredPath = path;
   requestedAccess = access;
-  reg.busyDeadline = nowMicros() + kBusyBudgetMicros;
+  reg.busyDeadline = steadyMicros() + kBusyBudgetMicros;
   return openAt(reg, path, access);
+}
+
+std::string registryPath() {
+  RegistryStore& reg = registryStore();
+  std::lock_guard guard(reg.lock);
+  return pathOf(reg);
 }
 
 void closeRegistry() {

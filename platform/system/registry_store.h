@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_set>
-#include <vector>
+
+#include "platform/system/database.h"
 
 namespace device {
 
@@ -45,12 +45,11 @@ struct RegistryStore {
   std::string readOnlyReason;  // why writes are refused; empty while they are allowed
   RegistryStatements sql;
   std::unordered_set<KeyHandle*> handles;
-  int64_t busyDeadline = 0;          // steady-clock microseconds: a lock is waited for until then
-  int64_t quietUntil = 0;            // after a failed open, reads try again without waiting until then
-  bool inUpdate = false;             // between DeviceBeginRegistryUpdate and DeviceEndRegistryUpdate
-  bool updateFailed = false;         // a write inside the update failed: it is not kept
-  std::vector<std::string> notices;  // sentences for the user, not yet taken
-  std::set<std::string> told;        // every sentence given, so each is given once
+  int64_t busyDeadline = 0;   // steady-clock microseconds: a lock is waited for until then
+  int64_t quietUntil = 0;     // after a failed open, reads try again without waiting until then
+  bool inUpdate = false;      // between DeviceBeginRegistryUpdate and DeviceEndRegistryUpdate
+  bool updateFailed = false;  // a write inside the update failed: it is not kept
+  NoticeBoard notices;        // sentences for the user, each given once
   ~RegistryStore();
 };
 

@@ -123,4 +123,78 @@ TEST_F(ProgramTest, F12NeverReplacesAnEarlierScreenshot) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run");
 }
 
+// A race killed with SIGKILL: the next start asks, Yes brings back the laps and the racer that was
+// running, and Save Data then writes what was timed before the kill, the running racer's time
+// having gone on through the gap.
+TEST_F(ProgramTest, ARaceKilledMidwayComesBackAfterYesAndItsExportHoldsWhatWasTimed) {
+  auto saveData = [this] {
+    keys("alt+f");
+    keys("s");
+    keys("Return");  // the Save dialog offers race.csv
+  };
+  auto readDocument = [this](const std::string& name) {
+    std::ifstream in(folder_ + "/documents/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t start = 0, end; start < text.size(); start = end + 2) {
+      end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      out.push_back(text.substr(start, end - start));
+    }
+    return out;
+  };
+  auto finalTime = [](const std::vector<std::string>& csv) {
+    for (const std::string& line : csv)
+      if (line.rfind("FinalTime,", 0) == 0) return line.substr(10);
+    return std::string();
+  };
+
+  start();
+  pointAt(320, 240);
+  keys("2 Return");
+  keys("space");  // START of racer 1, which has the focus
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  keys("Tab space");  // LAP
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  keys("space");  // LAP again
+  saveData();
+  std::string before = readDocument("race.csv");
+  ASSERT_NE(before.find("Laps,Split,Speed"), std::string::npos) << before;
+  std::filesystem::rename(folder_ + "/documents/race.csv", folder_ + "/documents/before.csv");
+  kill(pid_, SIGKILL);
+  EXPECT_EQ(waitForExit(10), 128 + SIGKILL);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/device/journal.db"));
+
+  window_.clear();
+  start();
+  pointAt(320, 240);
+  keys("Return");  // Yes, the default: no timer-count question follows
+  // Past the five seconds the last LAP holds the display for, so the running time shows again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  saveData();
+  keys("alt+f");
+  keys("c");
+  EXPECT_EQ(waitForExit(10), 0);
+  std::string after = readDocument("race.csv");
+  EXPECT_EQ(programErrors().find("race journal"), std::string::npos) << programErrors();
+
+  // Two laps of racer 1 and an untouched racer 2, as before the kill; only the running time moved on.
+  std::vector<std::string> was = lines(before), is = lines(after);
+  ASSERT_EQ(is.size(), was.size()) << after;
+  int laps = 0;
+  for (size_t i = 0; i < was.size(); ++i) {
+    if (was[i].rfind("FinalTime,", 0) == 0) break;  // racer 1's own; racer 2's follows
+    EXPECT_EQ(is[i], was[i]);
+    if (i > 0 && was[i - 1] == "Laps,Split,Speed")
+      laps = 1;
+    else if (laps && was[i].find(',') != std::string::npos)
+      ++laps;
+  }
+  EXPECT_EQ(laps, 2) << before;
+  EXPECT_GT(finalTime(is), finalTime(was)) << "racer 1 ran on: " << before << "\n" << after;
+  EXPECT_EQ(registryNumber(u"TotalTimers"), 2u);
+}
+
 }  // namespace

@@ -57,14 +57,7 @@ void awaitEnd(pid_t child) {
   if (child > 0) waitpid(child, nullptr, 0);
 }
 
-// Raw SQL on a file, outside the registry.
-bool execOn(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  bool ok =
-      sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0;
-  sqlite3_close(db);
-  return ok;
-}
+using system_test::execOn;
 
 using testing_device::takeRegistryNotices;
 

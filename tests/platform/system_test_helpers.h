@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -13,6 +14,15 @@
 #include <vector>
 
 namespace system_test {
+
+// Raw SQL on a database file, outside the device's stores.
+inline bool execOn(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  bool ok =
+      sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0;
+  sqlite3_close(db);
+  return ok;
+}
 
 class ScopedEnv {
  public:

@@ -1,7 +1,8 @@
 // A day-long race through the whole program: WinMain's own window procedure and loop, virtual time,
 // the headless screen. Eight racers lap at uneven times, 20 to 40 s apart, for 24 virtual hours;
 // every lap must come out exact, the heap must grow by the lap nodes alone, and the file Save Data
-// writes must hold every lap with its speed.
+// writes must hold every lap with its speed, and the race journal must bring the whole race back at
+// the next start.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -14,8 +15,11 @@
 
 #include "app/racer_page.h"
 #include "app/shell.h"
+#include "platform/device.h"
+#include "platform/system/clock.h"
 #include "res/resource.h"
 #include "stopwatch/racer.h"
+#include "store/settings.h"
 #include "tests/output/program_fixture.h"
 
 namespace {
@@ -55,7 +59,7 @@ class Soak : public output_testing::ProgramTest {
   }
 };
 
-TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedWhole) {
+TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWhole) {
   storeEarlierSession();  // the Oval, 400 meters, speeds in kil/hour
   const int64_t endOfLaps = static_cast<int64_t>(hours()) * 3600 * 100;  // hundredths after the start
   constexpr int64_t kStart = 100;                                        // Start All at 1 s
@@ -116,6 +120,21 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedWhole) {
   at(stopAll, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStopAll, 0); });
   at(stopAll + 1, [] { PostMessageW(shell.mainWindow, WM_COMMAND, kCmdSaveData, 0); });
   at(stopAll + 1.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  // What the race holds when it is saved, for the restored race to match.
+  struct Kept {
+    std::vector<Centiseconds> laps;
+    Centiseconds elapsed, bestLap, avgLap;
+    double bestLapSpeed;
+  };
+  auto keep = [](const RacerRecord& r) {
+    Kept kept{{}, r.elapsed, r.bestLap, r.avgLap, r.bestLapSpeed};
+    for (const LapNode* n = r.firstLap; n; n = n->next) kept.laps.push_back(n->lapTime);
+    return kept;
+  };
+  std::vector<Kept> before;
+  at(stopAll + 1.5, [&] {
+    for (const RacerRecord& r : racers) before.push_back(keep(r));
+  });
   at(stopAll + 2, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   screen().setTimeLimit(static_cast<int64_t>((stopAll + 5) * 1e6));
   WinMain(nullptr, nullptr, nullptr, SW_SHOW);
@@ -147,6 +166,40 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedWhole) {
     WCHAR finalTime[kTimeTextUnits];
     formatRunningTime(finalTime, static_cast<Centiseconds>(endOfLaps + 50));
     EXPECT_EQ(file.at(++line), "FinalTime," + narrow(finalTime)) << "racer " << i + 1;
+  }
+
+  // The race was stopped, not reset, so the journal keeps it: the next start offers it back, and
+  // Yes brings back every racer exactly as the first run left it.
+  for (RacerRecord& r : racers) freeLapList(r);
+  std::memset(&appSettings, 0, sizeof appSettings);
+  std::memset(&shell, 0, sizeof shell);
+  std::memset(racers, 0, sizeof racers);
+  device::resetDeviceState();
+  useScreen(SIZE{640, 480});
+  InitCommonControls();
+  const double restart = stopAll + 60;
+  device::setVirtualClock(static_cast<int64_t>(restart * 1e6));
+  bool asked = false;
+  std::vector<Kept> after;
+  at(restart + 0.1, [&] {
+    asked = GetDlgItem(GetActiveWindow(), IDYES) != nullptr;
+    testing_device::pressKey(VK_RETURN);  // Yes is the default
+  });
+  at(restart + 0.5, [&] {
+    for (const RacerRecord& r : racers) after.push_back(keep(r));
+    PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
+  });
+  screen().setTimeLimit(static_cast<int64_t>((restart + 5) * 1e6));
+  WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+
+  EXPECT_TRUE(asked) << "the restore question is asked";
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].laps, before[i].laps) << "racer " << i + 1;
+    EXPECT_EQ(after[i].elapsed, before[i].elapsed) << "racer " << i + 1;
+    EXPECT_EQ(after[i].bestLap, before[i].bestLap) << "racer " << i + 1;
+    EXPECT_EQ(after[i].avgLap, before[i].avgLap) << "racer " << i + 1;
+    EXPECT_EQ(after[i].bestLapSpeed, before[i].bestLapSpeed) << "racer " << i + 1;
   }
 }
 

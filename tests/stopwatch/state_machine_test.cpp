@@ -16,9 +16,12 @@
 #include "app/shell.h"
 #include "res/resource.h"
 #include "store/settings.h"
+#include "tests/stopwatch/race_steps.h"
 #include "tests/support/device_test.h"
 
 namespace {
+
+using namespace race_steps;
 
 class Race : public testing_device::DeviceTest {
  protected:
@@ -61,25 +64,7 @@ class Race : public testing_device::DeviceTest {
   }
   void TestBody() override {}
 
-  // Only the selected page is on screen: a user picks the racer's tab first.
-  static void press(int racer, int button) {
-    SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
-    testing_device::click(GetDlgItem(racers[racer].page, button));
-  }
-  static void startStop(int racer) { press(racer, kStartStopButton); }
-  static void lapReset(int racer) { press(racer, kLapResetButton); }
-  static void command(int id) { SendMessageW(shell.mainWindow, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  static std::u16string text(int racer, int id) {
-    WCHAR buffer[64] = {};
-    GetDlgItemTextW(racers[racer].page, id, buffer, 64);
-    return buffer;
-  }
   static std::u16string shown(int racer) { return text(racer, kRunningTimeControl); }
-  static std::vector<Centiseconds> laps(int racer) {
-    std::vector<Centiseconds> times;
-    for (LapNode* n = racers[racer].firstLap; n; n = n->next) times.push_back(n->lapTime);
-    return times;
-  }
   void expectAllChecksRan() { EXPECT_EQ(ranSteps, expectedChecks); }
 
   int ranSteps = 0;

@@ -8,6 +8,7 @@
 #include "platform/device.h"
 #include "platform/display/display.h"
 #include "platform/system/clock.h"
+#include "platform/system/journal.h"
 #include "platform/system/registry.h"
 
 namespace testing_device {
@@ -23,6 +24,7 @@ void DeviceTest::SetUp() {
   setenv("KALVORA_WINDOWS_DIR", (folder_ + "/windows").c_str(), 1);
   setenv("KALVORA_DEVICE_DIR", (folder_ + "/device").c_str(), 1);
   device::closeRegistry();
+  device::setJournalPath("");
   setPreTranslate(nullptr);
   useScreen(SIZE{640, 480});
   // The reset cleared every window class: the device's controls come back, as after power-on.
@@ -35,6 +37,7 @@ void DeviceTest::TearDown() {
   device::setDisplay(nullptr);
   screen_.reset();
   earlierScreens_.clear();
+  device::setJournalPath("");  // closes a journal the test left open
   device::closeRegistry();
   device::useVirtualClock(false);
   std::error_code ignored;

@@ -1,0 +1,236 @@
+// The database files of the device's stores: opening, checking, recognising and setting aside,
+// and the sentences for the user.
+#include "platform/system/database.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/system/text.h"
+
+namespace device {
+
+int64_t steadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+Health checkHealth(sqlite3* db, int& rc) {
+  sqlite3_stmt* stmt = nullptr;
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  bool ok = false;
+  int rows = 0;
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      ok = rows++ == 0 && text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+    }
+  }
+  sqlite3_finalize(stmt);
+  int primary = rc & 0xff;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Health::Damaged;
+  if (rc != SQLITE_DONE) return Health::Unusable;  // busy, unreadable: nothing says it is damaged
+  return ok ? Health::Good : Health::Damaged;
+}
+
+bool queryInt(sqlite3* db, const char* sql, int64_t& value, int& rc) {
+  sqlite3_stmt* stmt = nullptr;
+  rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  bool ok = rc == SQLITE_ROW;
+  if (ok) value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+int prepareStatements(sqlite3* db, std::span<const StatementText> texts) {
+  for (const StatementText& text : texts) {
+    int rc = sqlite3_prepare_v3(db, text.sql, -1, SQLITE_PREPARE_PERSISTENT, text.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+void finalizeStatements(std::initializer_list<sqlite3_stmt**> statements) {
+  for (sqlite3_stmt** stmt : statements) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+}
+
+namespace {
+
+// 1 when the file's own tables and their columns are exactly those of the format.
+std::string tablesCheckOf(const DatabaseFormat& format) {
+  std::string names, sql;
+  for (const std::string& table : format.tables) {
+    size_t open = table.find('(');
+    std::string name = table.substr(0, open);
+    std::string columns = table.substr(open + 1, table.size() - open - 2);
+    names += (names.empty() ? "" : ",") + name;
+    sql += " AND (SELECT group_concat(name) FROM pragma_table_info('" + name + "')) = '" + columns + "'";
+  }
+  return "SELECT (SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' AND "
+         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name)) = '" +
+         names + "'" + sql;
+}
+
+}  // namespace
+
+Kind classify(sqlite3* db, const DatabaseFormat& format, int& rc) {
+  int64_t id = 0, version = 0, objects = 0;
+  if (!queryInt(db, "PRAGMA application_id", id, rc) || !queryInt(db, "PRAGMA user_version", version, rc) ||
+      !queryInt(db, "SELECT count(*) FROM sqlite_master", objects, rc))
+    return Kind::Unreadable;
+  if (id == 0 && version == 0 && objects == 0) return Kind::Fresh;
+  if (id == format.applicationId && version > format.version) return Kind::Newer;
+  bool ours = id == format.applicationId || (id == 0 && version == format.version);
+  if (!ours) return Kind::Foreign;
+  int64_t same = 0;
+  if (version == format.version && queryInt(db, tablesCheckOf(format).c_str(), same, rc) && same == 1)
+    return id == 0 ? Kind::OursUnmarked : Kind::Ours;
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return Kind::Unreadable;
+  return id == format.applicationId ? Kind::Damaged : Kind::Foreign;
+}
+
+int createSchema(sqlite3* db, const char* schema) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  int64_t objects = 0;
+  if (!queryInt(db, "SELECT count(*) FROM sqlite_master", objects, rc) ||
+      (objects == 0 && (rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr)) != SQLITE_OK)) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_ROW ? SQLITE_ERROR : rc;
+  }
+  return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+std::string uriOf(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+sqlite3* openDatabaseFile(const std::string& path, bool readOnly, bool immutable, const int64_t* busyDeadline,
+                          int& rc) {
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (immutable) flags |= SQLITE_OPEN_URI;
+  sqlite3* db = nullptr;
+  rc = sqlite3_open_v2(immutable ? uriOf(path).c_str() : path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_handler(
+      db,
+      [](void* data, int) -> int {
+        int64_t left = *static_cast<const int64_t*>(data) - steadyMicros();
+        if (left <= 0) return 0;
+        usleep(useconds_t(std::min<int64_t>(left, 5000)));
+        return 1;
+      },
+      const_cast<int64_t*>(busyDeadline));
+  return db;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+std::string notWritableReason(const std::string& path) {
+  if (access(folderOf(path).c_str(), W_OK) != 0) return "the folder is write-protected";
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+    return "the file is write-protected";
+  return "";
+}
+
+std::string failureReason(int rc, const std::string& path, const std::string& readOnlyReason) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the file is locked by another program";
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: {
+      if (!readOnlyReason.empty()) return readOnlyReason;
+      std::string reason = notWritableReason(path);
+      if (!reason.empty()) return reason;
+      return (rc & 0xff) == SQLITE_CANTOPEN ? "the file cannot be opened" : "the file is write-protected";
+    }
+    case SQLITE_IOERR:
+      return "the file could not be read or written";
+    default:
+      return sqlite3_errstr(rc);
+  }
+}
+
+std::optional<std::string> setAside(const std::string& path) {
+  char stamp[32];
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string base = path + ".damaged-" + stamp;
+  for (int n = 1; n < 1000; ++n) {
+    std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+    if (pathExists(target) || pathExists(target + "-journal") || pathExists(target + "-wal")) continue;
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) continue;
+      // Filesystems without the no-replace rename: the name was just checked to be free.
+      if ((errno != EINVAL && errno != ENOSYS) || std::rename(path.c_str(), target.c_str()) != 0)
+        return std::nullopt;
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+      if (pathExists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
+    return target;
+  }
+  return std::nullopt;
+}
+
+void NoticeBoard::tell(const std::string& key, const std::string& sentence) {
+  if (!told.insert(key).second) return;
+  std::fprintf(stderr, "%s\n", sentence.c_str());
+  pending.push_back(sentence);
+}
+
+BOOL NoticeBoard::take(LPWSTR text, int units) {
+  if (pending.empty() || !text || units < 1) return FALSE;
+  std::u16string sentence = toUtf16(pending.front());
+  pending.erase(pending.begin());
+  size_t length = std::min(sentence.size(), size_t(units - 1));
+  std::memcpy(text, sentence.data(), length * sizeof(WCHAR));
+  text[length] = 0;
+  return TRUE;
+}
+
+}  // namespace device

@@ -1,0 +1,251 @@
+// Writing the race journal: the entries of each event, the checkpoints, and emptying the journal
+// once the race is reset. Everything here runs on the user-interface thread and only fills small
+// buffers: the device copies them into its queue and its writer thread does the rest.
+#include "stopwatch/race_journal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/shell.h"
+#include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_journal_format.h"
+#include "store/settings.h"
+
+RaceJournalState raceJournal;
+
+namespace {
+
+// "A few thousand events": past this many entries the next event writes a checkpoint instead.
+constexpr int kCheckpointAfter = 4000;
+
+bool isKind(const char* kind, const char* name) {
+  return std::strcmp(kind, name) == 0;
+}
+
+bool endsLap(const char* kind) {
+  return isKind(kind, kLapEvent) || isKind(kind, kStopEvent) || isKind(kind, kStopAllEvent);
+}
+
+bool resets(const char* kind) {
+  return isKind(kind, kResetEvent) || isKind(kind, kResetAllEvent);
+}
+
+int shownRacerCount() {
+  return appSettings.timerCount < 0            ? 0
+         : appSettings.timerCount < kMaxRacers ? appSettings.timerCount
+                                               : kMaxRacers;
+}
+
+// Every shown racer is reset (a racer without a page yet counts as reset).
+bool raceIsReset() {
+  for (int i = 0; i < shownRacerCount(); ++i)
+    if (racers[i].state == Running || racers[i].state == Stopped) return false;
+  return true;
+}
+
+// What the event wrote on the pages beyond what the records say. RESET and Reset All write the
+// zero texts of every statistic; START/STOP's stop, LAP/RESET and Reset All write the counter
+// with three digits, Stop All with two.
+void noteShownTexts(const char* kind, unsigned racerBits) {
+  for (int i = 0; i < kMaxRacers; ++i) {
+    if (!(racerBits & (1u << i))) continue;
+    uint32_t& shown = raceJournal.pageShown[i];
+    shown |= statisticsShown(racers[i]);
+    if (resets(kind)) shown |= kAllStatisticsShown;
+    if (resets(kind) || isKind(kind, kLapEvent) || isKind(kind, kStopEvent))
+      shown = (shown & ~kCounterTwoDigits) | kCounterThreeDigits;
+    else if (isKind(kind, kStopAllEvent))
+      shown = (shown & ~kCounterThreeDigits) | kCounterTwoDigits;
+  }
+}
+
+// A failed write has been told on the error output; the main window shows it once.
+void handedOver(BOOL queued) {
+  if (queued || raceJournal.troubleHandedOn) return;
+  raceJournal.troubleHandedOn = true;
+  PostMessageW(shell.mainWindow, WM_APP_JOURNAL_TROUBLE, 0, 0);
+}
+
+void append(const DEVICEJOURNALENTRY* entries, UINT count) {
+  handedOver(DeviceAppendJournal(entries, count));
+  raceJournal.sinceCheckpoint += static_cast<int>(count);
+}
+
+int32_t pageUnit(const RacerRecord& racer) {
+  if (!racer.page) return -1;
+  return static_cast<int32_t>(SendDlgItemMessageW(racer.page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
+}
+
+// The racer's record into data (kRecordAndLapBytes), with the lap at the tail of its list when
+// withLap.
+DEVICEJOURNALENTRY recordEntry(const char* kind, Centiseconds now, const RacerRecord& racer, BYTE* data,
+                               bool withLap) {
+  const int index = static_cast<int>(&racer - racers);
+  ByteWriter out{data};
+  out.put<int32_t>(racer.state);
+  out.put<int32_t>(pageUnit(racer));
+  out.put<uint32_t>(raceJournal.pageShown[index]);
+  visitRecordFields(racer, [&out](auto& field) { out.put(field); });
+  if (withLap && racer.lastLapNode) {
+    out.put(racer.lastLapNode->lapTime);
+    out.put(racer.lastLapNode->speed);
+  }
+  return DEVICEJOURNALENTRY{now, index, kind, data, static_cast<DWORD>(out.at - data)};
+}
+
+// Bytes of a checkpoint's entries, each kept until the journal has copied them.
+struct EntryList {
+  std::vector<std::vector<BYTE>> bytes;
+  std::vector<DEVICEJOURNALENTRY> entries;
+  Centiseconds now;
+
+  BYTE* add(LONG subject, const char* kind, size_t size) {
+    std::vector<BYTE>& data = bytes.emplace_back(size);
+    entries.push_back(DEVICEJOURNALENTRY{now, subject, kind, nullptr, static_cast<DWORD>(size)});
+    return data.data();
+  }
+  // The entries point at their bytes once no more are added.
+  void seal() {
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].data = bytes[i].data();
+  }
+};
+
+size_t unitsOf(const WCHAR* text) {
+  size_t length = 0;
+  while (length + 1 < kTextUnits && text[length]) ++length;
+  return length;
+}
+
+void putText(ByteWriter& out, const WCHAR* text, size_t units) {
+  if (!units) return;  // an empty text's entry has no bytes to write into
+  std::memcpy(out.at, text, units * sizeof(WCHAR));
+  out.at += units * sizeof(WCHAR);
+}
+
+// The current track: its distance unit, lap length, then its name and lap length text, each
+// terminated.
+void addTrack(EntryList& list) {
+  const TrackInfo& track = appSettings.track;
+  const size_t name = unitsOf(track.name), length = unitsOf(track.lapLengthText);
+  ByteWriter out{list.add(kSheetSubject, kTrackEntry, 4 + 8 + (name + 1 + length + 1) * sizeof(WCHAR))};
+  out.put<int32_t>(track.distanceUnit);
+  out.put(track.lapLength);
+  putText(out, track.name, name);
+  out.put<WCHAR>(0);
+  putText(out, track.lapLengthText, length);
+  out.put<WCHAR>(0);
+}
+
+void addRacerCount(EntryList& list) {
+  ByteWriter out{list.add(kSheetSubject, kRacersEntry, 8)};
+  out.put<int32_t>(appSettings.timerCount);
+  out.put<int32_t>(appSettings.speedUnit);
+}
+
+void addText(EntryList& list, const RacerRecord& racer, int field) {
+  const WCHAR* texts[3] = {racer.driver, racer.vehicle, racer.comments};
+  const size_t units = unitsOf(texts[field]);
+  ByteWriter out{list.add(static_cast<LONG>(&racer - racers), kTextEntries[field], units * sizeof(WCHAR))};
+  putText(out, texts[field], units);
+}
+
+void addRacer(EntryList& list, const RacerRecord& racer) {
+  const LONG index = static_cast<LONG>(&racer - racers);
+  BYTE* record = list.add(index, kRecordEntry, kRecordBytes);
+  list.entries.back() = recordEntry(kRecordEntry, list.now, racer, record, false);
+  // One walk along the list, which lapCount sizes (a node that could not be made is not in it).
+  if (racer.firstLap) {
+    list.add(index, kLapsEntry, 0);
+    std::vector<BYTE>& laps = list.bytes.back();
+    laps.reserve(static_cast<size_t>(std::max(racer.lapCount, 0)) * kLapBytes);
+    for (const LapNode* node = racer.firstLap; node; node = node->next) {
+      const size_t end = laps.size();
+      laps.resize(end + kLapBytes);
+      ByteWriter out{laps.data() + end};
+      out.put(node->lapTime);
+      out.put(node->speed);
+    }
+    list.entries.back().size = static_cast<DWORD>(laps.size());
+  }
+  for (int field = 0; field < 3; ++field) addText(list, racer, field);
+}
+
+// An event of racers, and with withTrack the track it changed to.
+void journalChange(const char* kind, Centiseconds now, unsigned racerBits, bool withTrack) {
+  noteShownTexts(kind, racerBits);
+  if (!raceJournal.open || raceJournal.restoring) return;
+  if (raceIsReset()) {
+    if (raceJournal.raceHeld) emptyRaceJournal();
+    return;
+  }
+  if (!raceJournal.raceHeld || raceJournal.sinceCheckpoint >= kCheckpointAfter) {
+    writeCheckpoint(now);
+    return;
+  }
+  DEVICEJOURNALENTRY entries[kMaxRacers + 1];
+  BYTE data[kMaxRacers][kRecordAndLapBytes];
+  EntryList track{{}, {}, now};
+  UINT count = 0;
+  if (withTrack) {
+    addTrack(track);
+    track.seal();
+    entries[count++] = track.entries.front();
+  }
+  for (int i = 0; i < kMaxRacers; ++i)
+    if (racerBits & (1u << i)) {
+      entries[count] = recordEntry(kind, now, racers[i], data[i], endsLap(kind));
+      ++count;
+    }
+  append(entries, count);
+}
+
+}  // namespace
+
+void writeCheckpoint(Centiseconds now) {
+  EntryList list{{}, {}, now};
+  list.bytes.reserve(3 + 5 * kMaxRacers);
+  addRacerCount(list);
+  addTrack(list);
+  for (int i = 0; i < shownRacerCount(); ++i) addRacer(list, racers[i]);
+  list.seal();
+  handedOver(DeviceReplaceJournal(list.entries.data(), static_cast<UINT>(list.entries.size())));
+  raceJournal.raceHeld = true;
+  raceJournal.sinceCheckpoint = 0;
+}
+
+void emptyRaceJournal() {
+  handedOver(DeviceReplaceJournal(nullptr, 0));
+  raceJournal.raceHeld = false;
+  raceJournal.sinceCheckpoint = 0;
+}
+
+void journalRaceEvent(const char* kind, Centiseconds now, unsigned racerBits) {
+  journalChange(kind, now, racerBits, false);
+}
+
+void journalTrackChange() {
+  journalChange(kTrackEvent, readClock(), (1u << shownRacerCount()) - 1, true);
+}
+
+void journalRacerText(const RacerRecord& racer, int field) {
+  if (!raceJournal.open || raceJournal.restoring || !raceJournal.raceHeld || field < 0 || field > 2) return;
+  EntryList list{{}, {}, readClock()};
+  addText(list, racer, field);
+  list.seal();
+  append(list.entries.data(), 1);
+}
+
+void journalRacerCount() {
+  if (!raceJournal.open || raceJournal.restoring || !raceJournal.raceHeld) return;
+  EntryList list{{}, {}, readClock()};
+  addRacerCount(list);
+  list.seal();
+  append(list.entries.data(), 1);
+}
+
+void closeRaceJournal() {
+  // Emptied already when the race was reset; a race not reset, or one not yet answered for, stays.
+  if (raceJournal.open) DeviceCloseJournal();
+  raceJournal = RaceJournalState{};
+}

@@ -1,0 +1,99 @@
+// The race journal's entries and their bytes, shared by the writing and the reading side.
+//
+// Every entry has the clock reading it was made at, a subject (the racer's index, or -1 for the
+// sheet) and a kind. A racer's event (kStartEvent ... kTrackEvent) and kRecordEntry hold the
+// racer's record as it stands after the event; an event that ended a lap also holds the lap it
+// appended, and a reset event empties the lap list. kLapsEntry holds a racer's whole lap list,
+// kRacersEntry the number of racers shown and the speed-unit setting, kTrackEntry the current
+// track's name and lap length, the text entries one racer text. Numbers are little-endian,
+// texts UTF-16 units.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "stopwatch/racer.h"
+
+inline constexpr char kRecordEntry[] = "record";
+inline constexpr char kLapsEntry[] = "laps";
+inline constexpr char kRacersEntry[] = "racers";
+inline constexpr char kTrackEntry[] = "track";  // with subject -1; kTrackEvent is a racer's
+inline constexpr const char* kTextEntries[3] = {"driver", "vehicle", "comments"};
+constexpr LONG kSheetSubject = -1;
+
+// What a page shows that its record does not say: the lap counter's form, and which of the
+// statistics texts (lap_statistics.h) it has been given since it was made.
+constexpr uint32_t kCounterThreeDigits = 1u << 8;  // "%03d", as START/STOP and LAP/RESET write it
+constexpr uint32_t kCounterTwoDigits = 1u << 9;    // "%02d", as Stop All writes it
+
+static_assert(std::endian::native == std::endian::little, "the journal's numbers are little-endian");
+
+// The record's fields after its state, the page's speed unit and what the page shows, in their
+// order in the journal. Visit is called with a reference to each.
+template <class Record, class Visit>
+void visitRecordFields(Record& r, Visit&& visit) {
+  for (auto* field :
+       {&r.startTime, &r.pausedTotal, &r.stopTime, &r.holdStart, &r.elapsed, &r.lastTick, &r.lapStamp,
+        &r.lapMark, &r.lastLap, &r.prevLap, &r.bestLap, &r.avgLap, &r.totalLapTime})
+    visit(*field);
+  for (auto* field : {&r.holdActive, &r.lapCount, &r.lapsTimed, &r.lapsSpeeded, &r.distanceUnit,
+                      &r.shownHours, &r.shownMinutes, &r.shownSeconds, &r.shownHundredths})
+    visit(*field);
+  for (auto* field : {&r.lastLapSpeed, &r.prevLapSpeed, &r.bestLapSpeed, &r.avgSpeed, &r.lapLength})
+    visit(*field);
+}
+
+// State, unit and shown, then the fields above.
+constexpr DWORD kRecordBytes = 3 * 4 + 13 * 4 + 9 * 4 + 5 * 8;
+// A lap: its time and speed.
+constexpr DWORD kLapBytes = 4 + 8;
+// The record of an event that ended a lap, and that lap.
+constexpr DWORD kRecordAndLapBytes = kRecordBytes + kLapBytes;
+
+// Bytes written one after the other into a buffer that has room for them.
+struct ByteWriter {
+  BYTE* at;
+  template <class T>
+  void put(T value) {
+    std::memcpy(at, &value, sizeof value);
+    at += sizeof value;
+  }
+};
+
+// Bytes read one after the other; reading past the end gives zeros and clears ok.
+struct ByteReader {
+  const BYTE* at;
+  DWORD left;
+  bool ok = true;
+  template <class T>
+  T get() {
+    T value{};
+    if (left < sizeof value) {
+      ok = false;
+      left = 0;
+      return value;
+    }
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    left -= sizeof value;
+    return value;
+  }
+};
+
+// The application's side of the journal, shared by the writing (race_journal.cpp) and the reading
+// (race_restore.cpp).
+struct RaceJournalState {
+  bool open;                       // the device's journal is open
+  bool raceHeld;                   // it holds this run's race: events are added to it
+  bool restoring;                  // from the Yes until the sheet has the race back: nothing is written
+  bool troubleHandedOn;            // the main window has been asked to show a write trouble
+  int sinceCheckpoint;             // entries added since the latest checkpoint
+  uint32_t pageShown[kMaxRacers];  // per racer: statistics texts and counter form of its page
+};
+extern RaceJournalState raceJournal;
+
+// The whole race as it stands replaces what the journal holds.
+void writeCheckpoint(Centiseconds now);
+// The race is over: the journal is emptied.
+void emptyRaceJournal();

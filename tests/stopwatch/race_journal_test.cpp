@@ -1,0 +1,545 @@
+// The race journal in the whole program: WinMain's own window procedure and loop, virtual time and
+// the headless screen. A race is run in a forked child that is killed with SIGKILL in the middle,
+// so nothing of its exit steps runs; the test process then starts the program afresh and answers
+// the question. What the child's racers, pages and sheet held when it was killed is written to a
+// file first, line by line, and compared with what the restored program shows.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/racer_page.h"
+#include "app/shell.h"
+#include "platform/device.h"
+#include "platform/system/clock.h"
+#include "platform/system/journal.h"
+#include "res/resource.h"
+#include "stopwatch/lap_statistics.h"
+#include "stopwatch/state_machine.h"
+#include "store/settings.h"
+#include "store/track_library.h"
+#include "tests/stopwatch/race_steps.h"
+#include "tests/support/child_process.h"
+#include "tests/support/device_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace race_steps;
+using testing_device::ChildOutcome;
+
+// The race of the killed child, in seconds of virtual time.
+constexpr double kKilledAt = 52;
+constexpr Centiseconds kLastEntry = 5000;  // racer 1's LAP at 50 s is the journal's last entry
+
+std::string narrow(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? char(c) : '?';
+  return out;
+}
+
+std::string hexOf(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+class RaceJournal : public testing_device::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    resetProcess();
+    seedTrack();
+  }
+  void TearDown() override {
+    for (RacerRecord& r : racers) freeLapList(r);
+    device::setVirtualBootId("");
+    DeviceTest::TearDown();
+  }
+  void TestBody() override {}
+
+  // The application's memory as at process start.
+  static void resetProcess() {
+    for (RacerRecord& r : racers) freeLapList(r);
+    std::memset(&appSettings, 0, sizeof appSettings);
+    std::memset(&shell, 0, sizeof shell);
+    std::memset(racers, 0, sizeof racers);
+    lastShownMinutes = 0;
+  }
+  // A 400 m track is the current one, so every lap has a speed.
+  static void seedTrack() {
+    TrackInfo oval{};
+    lstrcpyW(oval.name, u"Oval");
+    lstrcpyW(oval.lapLengthText, u"400");
+    oval.lapLength = 400;
+    oval.distanceUnit = Meters;
+    saveTrack(oval.name, oval);
+    AppSettings settings{};
+    settings.track = oval;
+    settings.timerCount = 1;
+    saveSettings(settings);
+  }
+
+  // Steps at this many seconds of virtual time after origin.
+  void at(double seconds, std::function<void()> step) {
+    screen().at(static_cast<int64_t>((origin + seconds) * 1e6 + 0.5), std::move(step));
+  }
+  void check(double seconds, std::function<void()> body) {
+    ++expectedChecks;
+    at(seconds, [this, body] {
+      ++ranChecks;
+      body();
+    });
+  }
+  void answerTimerCount(double seconds, int count) {
+    at(seconds, [count] {
+      HWND edit = GetFocus();
+      ASSERT_EQ(GetDlgCtrlID(edit), kTimerCountEdit) << "the timer-count question is asked";
+      SetWindowTextW(edit, std::u16string(1, static_cast<char16_t>(u'0' + count)).c_str());
+      testing_device::click(GetDlgItem(GetParent(edit), IDOK));
+    });
+  }
+  // The restore question is on top: answered with Yes (Enter takes the default) or No.
+  void answerRestore(double seconds, bool yes) {
+    at(seconds, [this, yes] {
+      HWND box = GetActiveWindow();
+      ASSERT_NE(GetDlgItem(box, IDYES), nullptr) << "the restore question is asked";
+      EXPECT_EQ(testing_device::windowText(box), u"Kalvora");
+      EXPECT_NE(screen().findText(u"Restore the race that was running when kalvora last stopped?"), nullptr);
+      EXPECT_EQ(GetFocus(), GetDlgItem(box, IDYES)) << "Yes is the default";
+      if (yes)
+        testing_device::pressKey(VK_RETURN);
+      else
+        testing_device::click(GetDlgItem(box, IDNO));
+    });
+  }
+  void closeAt(double seconds) {
+    at(seconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  }
+  // The program from its start to its exit; then the device and the application are as at power-on,
+  // with the clock going on and the files kept.
+  void runProgram() {
+    WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+    EXPECT_EQ(ranChecks, expectedChecks) << "the program ended before its checks";
+    ranChecks = expectedChecks = 0;
+    resetProcess();
+    device::resetDeviceState();
+    useScreen(SIZE{640, 480});
+    InitCommonControls();
+  }
+
+  // The entries the journal holds now (the program's journal, read in its own process).
+  static std::vector<std::string> journalKinds() {
+    std::vector<std::string> kinds;
+    DeviceReadJournal(
+        [](const DEVICEJOURNALENTRY* entry, LPARAM parameter) -> BOOL {
+          reinterpret_cast<std::vector<std::string>*>(parameter)->push_back(entry->kind);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&kinds));
+    return kinds;
+  }
+  // The same from a closed journal.
+  static std::vector<std::string> keptKinds() {
+    EXPECT_TRUE(DeviceOpenJournal(nullptr));
+    std::vector<std::string> kinds = journalKinds();
+    DeviceCloseJournal();
+    return kinds;
+  }
+
+  // Everything a racer's record, lap list, texts and page hold, one fact per line; what a running
+  // racer's refresh timer moves on (its running time and the clock of its latest display) is left
+  // out, so that a race restored on the same boot compares equal.
+  static std::vector<std::string> describeRace() {
+    std::vector<std::string> lines;
+    auto add = [&lines](const std::string& line) { lines.push_back(line); };
+    add("racers " + std::to_string(appSettings.timerCount) + " unit setting " +
+        std::to_string(appSettings.speedUnit) + " track " + narrow(appSettings.track.name) + " " +
+        narrow(appSettings.track.lapLengthText) + " " + hexOf(appSettings.track.lapLength));
+    WCHAR title[kTextUnits] = {};
+    GetWindowTextW(shell.sheetWindow, title, kTextUnits);
+    add("sheet " + narrow(title));
+    for (int i = 0; i < appSettings.timerCount; ++i) {
+      RacerRecord& r = racers[i];
+      const bool running = r.state == Running;
+      std::string p = "racer " + std::to_string(i) + " ";
+      std::ostringstream fields;
+      fields << "state " << r.state << " start " << r.startTime << " paused " << r.pausedTotal << " stop "
+             << r.stopTime << " hold " << r.holdStart << " held " << r.holdActive << " stamp " << r.lapStamp
+             << " mark " << r.lapMark << " last " << r.lastLap << " prev " << r.prevLap << " best "
+             << r.bestLap << " avg " << r.avgLap << " total " << r.totalLapTime << " count " << r.lapCount
+             << " timed " << r.lapsTimed << " speeded " << r.lapsSpeeded << " unit " << r.distanceUnit
+             << " speeds " << hexOf(r.lastLapSpeed) << " " << hexOf(r.prevLapSpeed) << " "
+             << hexOf(r.bestLapSpeed) << " " << hexOf(r.avgSpeed) << " length " << hexOf(r.lapLength);
+      if (!running)
+        fields << " elapsed " << r.elapsed << " tick " << r.lastTick << " shown " << r.shownHours << ":"
+               << r.shownMinutes << ":" << r.shownSeconds << "." << r.shownHundredths;
+      add(p + fields.str());
+      std::string lapLines;
+      for (LapNode* n = r.firstLap; n; n = n->next)
+        lapLines += " " + std::to_string(n->lapTime) + "/" + hexOf(n->speed);
+      add(p + "laps" + lapLines);
+      add(p + "texts " + narrow(r.driver) + "|" + narrow(r.vehicle) + "|" + narrow(r.comments));
+      for (int id :
+           {kRunningTimeControl, kStartStopButton, kLapResetButton, kLapCounterControl, 2000, 2001, 2002,
+            2003, kDriverEdit, kVehicleEdit, kCommentsEdit, kLapLengthControl, kDistanceUnitControl})
+        if (!(running && id == kRunningTimeControl)) add(p + std::to_string(id) + " " + narrow(text(i, id)));
+      for (int list : {kLastLapList, kPrevLapList}) {
+        std::string rows = p + std::to_string(list);
+        int count = static_cast<int>(SendDlgItemMessageW(r.page, list, LB_GETCOUNT, 0, 0));
+        for (int row = 0; row < count; ++row) {
+          WCHAR item[64] = {};
+          SendDlgItemMessageW(r.page, list, LB_GETTEXT, static_cast<WPARAM>(row),
+                              reinterpret_cast<LPARAM>(item));
+          rows += " [" + narrow(item) + "]";
+        }
+        add(rows);
+      }
+      add(p + "unit choice " +
+          std::to_string(SendDlgItemMessageW(r.page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0)));
+    }
+    return lines;
+  }
+  std::string dumpPath() const { return folder() + "/killed-race.txt"; }
+  std::vector<std::string> dumped() const {
+    std::vector<std::string> lines;
+    std::ifstream in(dumpPath());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // Three racers with laps, pauses, a Stop All, a reset of one racer, texts, a unit changed and a
+  // racer added: racer 1 is inside the hold of a LAP when the process is killed at kKilledAt.
+  void runKilledRace() {
+    ChildOutcome outcome = testing_device::runInChild(
+        [this] {
+          answerTimerCount(0.1, 2);
+          at(1, [] { command(kCmdStartAll); });
+          at(2, [] { SetDlgItemTextW(racers[0].page, kDriverEdit, u"Ann"); });
+          at(11, [] { lapReset(0); });
+          at(16, [] { lapReset(1); });
+          at(20, [] { command(kCmdAddRacer); });
+          at(20.5, [] { SetDlgItemTextW(racers[2].page, kVehicleEdit, u"Kart 7"); });
+          at(21, [] { startStop(2); });
+          at(25, [] {
+            HWND page = racers[1].page;
+            SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, KilometersPerHour, 0);
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(kSpeedUnitCombo, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page, kSpeedUnitCombo)));
+          });
+          at(31, [] { command(kCmdStopAll); });  // every racer stopped: counters "%02d"
+          at(36, [] { startStop(1); });          // racer 1 paused for 5 s
+          at(40, [] { lapReset(2); });           // racer 2 reset
+          at(46, [] { startStop(0); });          // racer 0 paused for 15 s, then stopped again
+          at(47, [] { startStop(0); });
+          at(50, [] { lapReset(1); });  // racer 1 held until 55 s
+          at(kKilledAt, [this] {
+            std::ofstream out(dumpPath());
+            for (const std::string& line : describeRace()) out << line << "\n";
+            out.close();
+            DeviceFlushJournal();  // what the writer has committed on its own by now
+            raise(SIGKILL);
+          });
+          WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+        },
+        nullptr);
+    ASSERT_EQ(outcome, ChildOutcome::Crashed) << "the race was to be killed";
+    ASSERT_GT(dumped().size(), 10u);
+    useScreen(SIZE{640, 480});  // the child's script stays behind
+  }
+
+  double origin = 0;
+  int ranChecks = 0;
+  int expectedChecks = 0;
+};
+
+// The lines without those the predicate picks.
+std::vector<std::string> without(std::vector<std::string> lines,
+                                 const std::function<bool(const std::string&)>& drop) {
+  std::erase_if(lines, drop);
+  return lines;
+}
+
+TEST_F(RaceJournal, AKilledRaceIsRestoredExactlyAndItsRunningRacerRunsOnWithTheGap) {
+  runKilledRace();
+  constexpr double restart = kKilledAt + 60;
+  device::setVirtualClock(static_cast<int64_t>(restart * 1e6));
+  answerRestore(restart + 0.1, true);
+  check(restart + 0.2, [this] {
+    EXPECT_EQ(describeRace(), dumped());
+    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 2000, 100}));
+    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1500, 1500, 1400}));
+    EXPECT_EQ(text(2, kVehicleEdit), u"Kart 7");
+    // Racer 1 ran from 1 s with a pause of 5 s: its time includes the minute the program was gone.
+    const RacerRecord& r = racers[1];
+    EXPECT_EQ(r.state, Running);
+    EXPECT_GE(r.elapsed, static_cast<Centiseconds>((restart - 1 - 5) * 100));
+    WCHAR running[kTimeTextUnits];
+    formatRunningTime(running, r.elapsed);
+    EXPECT_EQ(text(1, kRunningTimeControl), std::u16string(running));
+  });
+  check(restart + 0.5, [] {
+    const RacerRecord& r = racers[1];
+    EXPECT_EQ(r.elapsed, r.lastTick - r.pausedTotal - r.startTime) << "the refresh timer runs";
+    EXPECT_GT(r.lastTick, static_cast<Centiseconds>((restart + 0.4) * 100));
+  });
+  // The race goes on: the next lap of racer 1 counts from its lap at 50 s, gap included.
+  at(restart + 1, [] { lapReset(1); });
+  check(restart + 1.1, [] {
+    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1500, 1500, 1400,
+                                                  static_cast<Centiseconds>((restart + 1 - 50) * 100)}));
+    EXPECT_EQ(text(1, kLapCounterControl), u"004");
+  });
+  closeAt(restart + 2);
+  runProgram();
+}
+
+TEST_F(RaceJournal, AfterARebootTheRunningRacerComesBackStoppedAtTheLastJournaledTime) {
+  runKilledRace();
+  device::setVirtualBootId("a later boot");
+  device::setVirtualClock(5'000'000);  // the new boot's clock counts from its own start
+  answerRestore(5.1, true);
+  check(5.2, [this] {
+    // The records' clock readings moved to the new boot's origin, and racer 1 stopped; the rest,
+    // laps, statistics and texts, is as it was.
+    auto changed = [](const std::string& line) {
+      return line.find(" state ") != std::string::npos || line.rfind("racer 1 3000 ", 0) == 0 ||
+             line.rfind("racer 1 1004 ", 0) == 0 || line.rfind("racer 1 1002 ", 0) == 0;
+    };
+    EXPECT_EQ(without(describeRace(), changed), without(dumped(), changed));
+    const RacerRecord& r = racers[1];
+    EXPECT_EQ(r.state, Stopped);
+    // Started at 1 s and paused for 5 s: 44 s at the journal's last entry, the LAP at 50 s.
+    EXPECT_EQ(r.elapsed, kLastEntry - 100 - 500);
+    EXPECT_EQ(text(1, kRunningTimeControl), u"0:00:44.00");
+    EXPECT_EQ(text(1, kStartStopButton), u"START");
+    EXPECT_EQ(text(1, kLapResetButton), u"RESET");
+    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1500, 1500, 1400})) << "the stop is no lap";
+    EXPECT_EQ(racers[0].state, Stopped);
+    EXPECT_EQ(racers[2].state, Ready);
+  });
+  // START goes on from the stopped time; the paused time counts from the restore.
+  at(10, [] { startStop(1); });
+  check(12.005, [] { EXPECT_EQ(text(1, kRunningTimeControl), u"0:00:46.00"); });
+  at(13, [] { startStop(1); });
+  check(13.1, [] { EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1500, 1500, 1400, 300})); });
+  closeAt(14);
+  runProgram();
+}
+
+TEST_F(RaceJournal, NoEmptiesTheJournalAndStartsAsWithoutOne) {
+  runKilledRace();
+  device::setVirtualClock(static_cast<int64_t>((kKilledAt + 5) * 1e6));
+  answerRestore(kKilledAt + 5.1, false);
+  check(kKilledAt + 5.15, [] {
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), kTimerCountEdit) << "the timer-count question follows";
+    EXPECT_EQ(testing_device::windowText(GetFocus()), u"1") << "offering the stored count";
+    EXPECT_TRUE(journalKinds().empty());
+  });
+  answerTimerCount(kKilledAt + 5.2, 2);
+  check(kKilledAt + 5.3, [] {
+    ASSERT_EQ(appSettings.timerCount, 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(racers[i].state, Ready);
+      EXPECT_EQ(racers[i].firstLap, nullptr);
+      EXPECT_EQ(text(i, kRunningTimeControl), u"0:00:00.00");
+      EXPECT_EQ(text(i, kDriverEdit), u"");
+    }
+  });
+  closeAt(kKilledAt + 6);
+  runProgram();
+  EXPECT_TRUE(keptKinds().empty());
+}
+
+// The race is kept only while it is not reset: each racer's RESET, then Reset All, empty it, and
+// the next start writes the whole race again.
+TEST_F(RaceJournal, ResettingEveryRacerEmptiesTheJournal) {
+  answerTimerCount(0.1, 2);
+  at(1, [] { startStop(0); });
+  check(1.1, [] {
+    std::vector<std::string> kinds = journalKinds();
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), "racers") << "the first event writes the whole race";
+  });
+  at(2, [] { startStop(1); });
+  at(3, [] { startStop(0); });
+  at(4, [] { lapReset(0); });
+  check(4.1, [] { EXPECT_EQ(journalKinds().back(), "reset") << "racer 1 still runs"; });
+  at(5, [] { startStop(1); });
+  at(6, [] { lapReset(1); });
+  check(6.1, [] { EXPECT_TRUE(journalKinds().empty()); });
+  at(7, [] { command(kCmdStartAll); });
+  check(7.1, [] { EXPECT_FALSE(journalKinds().empty()); });
+  at(8, [] { command(kCmdResetAll); });
+  check(8.1, [] { EXPECT_TRUE(journalKinds().empty()); });
+  at(9, [] { startStop(0); });
+  closeAt(10);
+  runProgram();
+  EXPECT_FALSE(keptKinds().empty()) << "a normal exit keeps a race that is not reset";
+}
+
+// Past a few thousand events the journal is one checkpoint and the events after it; the whole race
+// comes back from it after a normal exit.
+TEST_F(RaceJournal, ALongRaceIsCompactedAndComesBackWhole) {
+  static constexpr int kLaps = 4100;
+  answerTimerCount(0.1, 1);
+  at(1, [] { startStop(0); });
+  for (int k = 1; k <= kLaps; ++k) at(1 + k, [] { lapReset(0); });
+  check(kLaps + 1.5, [] {
+    std::vector<std::string> kinds = journalKinds();
+    EXPECT_EQ(kinds.front(), "racers");
+    EXPECT_LT(kinds.size(), 200u) << "compacted after 4000 events";
+    EXPECT_EQ(kinds.back(), "lap");
+  });
+  closeAt(kLaps + 2);
+  runProgram();
+
+  device::setVirtualClock(static_cast<int64_t>((kLaps + 10) * 1e6));
+  answerRestore(kLaps + 10.1, true);
+  check(kLaps + 10.2, [] {
+    std::vector<Centiseconds> times = laps(0);
+    ASSERT_EQ(times.size(), static_cast<size_t>(kLaps));
+    for (Centiseconds t : times) ASSERT_EQ(t, 100u);
+    EXPECT_EQ(racers[0].lapCount, kLaps);
+    EXPECT_EQ(text(0, kLapCounterControl), u"4100");
+    EXPECT_EQ(racers[0].state, Running);
+  });
+  closeAt(kLaps + 11);
+  runProgram();
+}
+
+// A journal that is not one to read gives a clean start: it is moved aside unchanged (the user is
+// told where), and the program starts with the timer-count question and a new journal.
+TEST_F(RaceJournal, ADamagedTruncatedOrNewerJournalIsSetAsideAndTheStartGoesOn) {
+  const std::string path = folder() + "/device/journal.db";
+  auto writeJournal = [&path] {
+    ASSERT_TRUE(DeviceOpenJournal(nullptr));
+    std::vector<BYTE> bytes(200, 7);
+    for (int i = 0; i < 100; ++i) {
+      DEVICEJOURNALENTRY entry{static_cast<DWORD>(i), 0, "lap", bytes.data(),
+                               static_cast<DWORD>(bytes.size())};
+      ASSERT_TRUE(DeviceAppendJournal(&entry, 1));
+    }
+    DeviceCloseJournal();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"random bytes",
+       [&path] {
+         std::mt19937 random(15);
+         std::ofstream out(path, std::ios::binary);
+         for (int i = 0; i < 8192; ++i) out.put(static_cast<char>(random()));
+       }},
+      {"a truncated journal",
+       [&] {
+         writeJournal();
+         fs::resize_file(path, fs::file_size(path) / 2);
+       }},
+      {"a journal of a newer version",
+       [&] {
+         writeJournal();
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder() + "/device"))
+      if (entry.path().filename().string().rfind("journal.db", 0) == 0) fs::remove(entry.path());
+    c.make();
+    origin = static_cast<double>(device::clockMicros()) / 1e6;
+    std::ifstream in(path, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(before.empty());
+
+    at(0.1, [this] {
+      HWND box = GetActiveWindow();
+      EXPECT_EQ(testing_device::windowText(box), u"Race journal");
+      ASSERT_NE(GetDlgItem(box, IDOK), nullptr);
+      testing_device::click(GetDlgItem(box, IDOK));
+    });
+    answerTimerCount(0.2, 1);
+    at(1, [] { startStop(0); });
+    check(1.1, [] { EXPECT_EQ(journalKinds().front(), "racers") << "a new journal keeps the race"; });
+    closeAt(2);
+    runProgram();
+
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(folder() + "/device")) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("journal.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
+        aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream kept(folder() + "/device/" + aside[0], std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == before) << "moved aside unchanged";
+    fs::remove(folder() + "/device/" + aside[0]);
+  }
+}
+
+// A journal folder nobody may write in (for root: a read-only mount in the child's own mount
+// table): one message before the timer-count question, and the program works as without it.
+TEST_F(RaceJournal, AnUnwritableJournalFolderGivesOneMessageAndAWorkingProgram) {
+  const std::string locked = folder() + "/locked";
+  fs::create_directories(locked);
+  ChildOutcome outcome = testing_device::runInChild([&] {
+    if (geteuid() == 0) {
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount(locked.c_str(), locked.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "no read-only mount could be made: " << std::strerror(errno);
+    } else {
+      ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    }
+    device::setJournalPath(locked + "/journal.db");
+    at(0.1, [] {
+      HWND box = GetActiveWindow();
+      EXPECT_EQ(testing_device::windowText(box), u"Race journal");
+      testing_device::click(GetDlgItem(box, IDOK));
+    });
+    answerTimerCount(0.2, 2);
+    at(1, [] { startStop(0); });
+    at(2, [] { lapReset(0); });
+    at(3, [] { command(kCmdStopAll); });
+    check(3.1, [] {
+      EXPECT_EQ(laps(0), (std::vector<Centiseconds>{100, 100}));
+      EXPECT_EQ(text(0, kLapCounterControl), u"02");
+      EXPECT_NE(testing_device::windowText(GetActiveWindow()), u"Race journal") << "no further message";
+    });
+    closeAt(4);
+    testing::internal::CaptureStderr();
+    runProgram();
+    std::string printed = testing::internal::GetCapturedStderr();
+    size_t told = 0;
+    for (size_t pos = printed.find("race journal"); pos != std::string::npos;
+         pos = printed.find("race journal", pos + 1))
+      ++told;
+    EXPECT_EQ(told, 1u) << printed;
+    EXPECT_NE(printed.find("the folder is write-protected"), std::string::npos) << printed;
+    WCHAR notice[256];
+    EXPECT_FALSE(DeviceTakeJournalNotice(notice, 256)) << "nothing left to tell";
+    EXPECT_TRUE(fs::is_empty(locked));
+  });
+  EXPECT_NE(outcome, ChildOutcome::Failed);
+  EXPECT_NE(outcome, ChildOutcome::Crashed);
+}
+
+}  // namespace
