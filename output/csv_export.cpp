@@ -3,17 +3,15 @@
 #include "output/csv_export.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 
+#include "output/csv_file.h"
 #include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
 
 namespace {
 
-// Text gathered between two writes, terminator included.
-constexpr int kLineBufferBytes = 1024;
 constexpr int kFileNameUnits = kTextUnits;
 constexpr WCHAR kDefaultFileName[] = u"race.csv";
 constexpr WCHAR kFileExtension[] = u".csv";
@@ -23,55 +21,6 @@ constexpr WCHAR kExportFilter[] = u"All Files (*.*)\0*.*\0";
 constexpr WCHAR kDocumentsFolder[] = u"\\My Documents";
 constexpr int kSpeedDigits = 6;
 constexpr int kNumberBytes = 32;  // any formatted number, time or date
-
-struct ExportFile {
-  HANDLE file;
-  char line[kLineBufferBytes];
-  int length;
-  bool failed;  // a write failed or fell short: nothing more is written
-};
-
-// Writes what the buffer holds and empties it.
-void writeLine(ExportFile& out) {
-  if (!out.failed && out.length > 0) {
-    DWORD written = 0;
-    const auto size = static_cast<DWORD>(out.length);
-    if (!WriteFile(out.file, out.line, size, &written, nullptr) || written != size) out.failed = true;
-  }
-  out.length = 0;
-  out.line[0] = 0;
-}
-
-// Text that would pass the buffer goes out in more pieces: a full buffer is written first.
-void append(ExportFile& out, const char* text, size_t size) {
-  while (size > 0 && !out.failed) {
-    if (out.length == kLineBufferBytes - 1) writeLine(out);
-    const size_t piece = std::min(size, static_cast<size_t>(kLineBufferBytes - 1 - out.length));
-    std::memcpy(out.line + out.length, text, piece);
-    out.length += static_cast<int>(piece);
-    out.line[out.length] = 0;
-    text += piece;
-    size -= piece;
-  }
-}
-
-void append(ExportFile& out, const char* text) {
-  append(out, text, std::strlen(text));
-}
-
-// A text of the program as one field. One that holds a separator, a quote or a line break is
-// quoted, its quotes doubled, so the columns stay in place; any other is written as it stands.
-void appendField(ExportFile& out, const WCHAR* text) {
-  char narrow[kTextUnits];
-  narrowText(text, narrow, kTextUnits);
-  if (!std::strpbrk(narrow, ",\"\r\n")) return append(out, narrow);
-  append(out, "\"");
-  for (const char* p = narrow; *p; ++p) {
-    append(out, p, 1);
-    if (*p == '"') append(out, "\"");
-  }
-  append(out, "\"");
-}
 
 void appendWide(ExportFile& out, const WCHAR* text) {
   char narrow[kNumberBytes];

@@ -9,6 +9,7 @@ packages=(
   xvfb xdotool x11-utils xdg-utils
   desktop-file-utils appstream groff-base man-db dpkg-dev
   locales
+  clang libclang-rt-14-dev llvm  # the fuzzers: clang, libFuzzer and the sanitizers, readable stacks
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -217,19 +217,25 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
       else if (*f != u'#')
         break;
     }
+    // A width or precision from the arguments is clamped at once, so that digits after the '*'
+    // cannot overflow it; a negative precision is none at all, whatever digits follow.
     if (*f == u'*') {
-      field.width = va_arg(args, int);
-      if (field.width < 0) field.left = true, field.width = -field.width;
+      const int width = va_arg(args, int);
+      if (width < 0) field.left = true;
+      field.width = int(std::min(width < 0 ? 0u - unsigned(width) : unsigned(width), unsigned(kFormatLimit)));
       ++f;
     }
     for (; isDigit(*f); ++f) field.width = std::min(field.width * 10 + (*f - u'0'), kFormatLimit);
     if (*f == u'.') {
       field.precision = 0;
       if (*++f == u'*') {
-        field.precision = va_arg(args, int);
+        const int precision = va_arg(args, int);
+        field.precision = precision < 0 ? -1 : std::min(precision, kFormatLimit);
         ++f;
       }
-      for (; isDigit(*f); ++f) field.precision = std::min(field.precision * 10 + (*f - u'0'), kFormatLimit);
+      for (; isDigit(*f); ++f)
+        if (field.precision >= 0)
+          field.precision = std::min(field.precision * 10 + (*f - u'0'), kFormatLimit);
     }
     bool isLong = false;
     bool isShort = false;
@@ -253,12 +259,10 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
         break;
       }
       case u'u':
-        putNumber(out, field, unsignedArg(), false, 10, false);
-        break;
       case u'x':
       case u'X':
-        field.plus = field.space = false;
-        putNumber(out, field, unsignedArg(), false, 16, *f == u'X');
+        field.plus = field.space = false;  // a sign is only ever written for a signed conversion
+        putNumber(out, field, unsignedArg(), false, *f == u'u' ? 10 : 16, *f == u'X');
         break;
       case u'c': {
         char16_t c = char16_t(va_arg(args, int));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -160,6 +161,23 @@ TEST(SystemCrt, WsprintfConversions) {
   EXPECT_EQ(std::u16string(out), u"8-bit %q");
 }
 
+// As in C: '+' and ' ' ask for a sign, which only a signed conversion has.
+TEST(SystemCrt, WsprintfWritesASignOnlyForSignedConversions) {
+  struct Case {
+    const char16_t* format;
+    int value;
+    const char16_t* text;
+  } cases[] = {
+      {u"%+u", 0, u"0"},    {u"% u", 7, u"7"},  {u"%+5u", 42, u"   42"}, {u"%+x", 255, u"ff"},
+      {u"% X", 255, u"FF"}, {u"%+d", 7, u"+7"}, {u"% d", 7, u" 7"},      {u"%+i", -7, u"-7"},
+  };
+  for (const Case& c : cases) {
+    WCHAR out[64];
+    wsprintfW(out, c.format, c.value);
+    EXPECT_EQ(std::u16string(out), c.text) << std::string(c.format, c.format + wcslen(c.format));
+  }
+}
+
 TEST(SystemCrt, WsprintfNeverWritesMoreThan1024Units) {
   std::u16string longText(2000, u'a');
   WCHAR out[1100];
@@ -170,6 +188,33 @@ TEST(SystemCrt, WsprintfNeverWritesMoreThan1024Units) {
   EXPECT_EQ(std::u16string(out), std::u16string(1023, u'a'));
   EXPECT_EQ(wsprintfW(out, u"%5000d", 1), 1023);
   EXPECT_EQ(out[1024], u'#');
+}
+
+// A width or precision given as an argument may be any int, the lowest one and digits after the '*'
+// included: it takes effect clamped to the output's 1024 units, and a negative precision is none.
+TEST(SystemCrt, WsprintfTakesAnyStarWidthOrPrecision) {
+  const std::u16string blanks(1022, u' ');
+  struct Case {
+    const char16_t* format;
+    int star;
+    std::u16string text;
+  } cases[] = {
+      {u"%*d", INT_MIN, u"5" + blanks},
+      {u"%*d", INT_MAX, u" " + blanks},
+      {u"%*5d", 300000000, u" " + blanks},
+      {u"%*5d", -300000000, u"5" + blanks},
+      {u"%.*d", INT_MIN, u"5"},
+      {u"%.*5d", INT_MIN, u"5"},
+      {u"%.*5d", 300000000, std::u16string(1023, u'0')},
+      {u"%.*000000000000d", -1, u"5"},
+  };
+  for (const Case& c : cases) {
+    WCHAR out[1100];
+    EXPECT_EQ(wsprintfW(out, c.format, c.star, 5), int(c.text.size()))
+        << std::string(c.format, c.format + wcslen(c.format)) << " " << c.star;
+    EXPECT_EQ(std::u16string(out), c.text)
+        << std::string(c.format, c.format + wcslen(c.format)) << " " << c.star;
+  }
 }
 
 TEST(SystemCrt, StringFunctions) {
