@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang (cmake --preset fuzz, in build-fuzz/) and runs
-# each for FUZZ_SECONDS seconds (default 30), starting from its seeds in fuzz/corpus/<name>/.
-# Fails when any target crashes, fails a check, leaks or draws a sanitizer report; the input that
-# did it is kept in build-fuzz/fuzz-run/<name>/.
+# each for FUZZ_SECONDS seconds (default 30), starting from its seeds in fuzz/corpus/<name>/, up to
+# FUZZ_JOBS (default 4) at a time, each on one core. Fails when any target crashes, fails a check,
+# leaks or draws a sanitizer report; the input that did it is kept in build-fuzz/fuzz-run/<name>/.
 #
 #   scripts/fuzz.sh                      every target
 #   scripts/fuzz.sh wcstod csv           only these
@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
+jobs=${FUZZ_JOBS:-4}
 update=0
 if [ "${1:-}" = "--update-corpus" ]; then
   update=1
@@ -36,23 +37,35 @@ scratch=$(mktemp -d "$scratch_root/kalvora-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 
-failed=()
-summary=()
+run_target() {
+  local name=$1 run=build-fuzz/fuzz-run/$1 status=0
+  # New inputs go to the run's own folder; the seeds in the repository stay as they are.
+  "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$run/" "$run/corpus" "fuzz/corpus/$name" >"$run/log" 2>&1 || status=$?
+  echo "$status" >"$run/status"
+}
+
 for name in "${targets[@]}"; do
-  binary=build-fuzz/fuzz/fuzz_$name
-  seeds=fuzz/corpus/$name
-  run=build-fuzz/fuzz-run/$name
-  if [ ! -x "$binary" ]; then
+  if [ ! -x "build-fuzz/fuzz/fuzz_$name" ]; then
     echo "fuzz.sh: no target $name" >&2
     exit 2
   fi
+done
+echo "== ${#targets[@]} fuzzers for ${seconds} s each, ${jobs} at a time"
+for name in "${targets[@]}"; do
+  run=build-fuzz/fuzz-run/$name
   rm -rf "$run"
-  mkdir -p "$run/corpus" "$seeds"
-  echo "== fuzz_$name for ${seconds} s"
-  status=0
-  # New inputs go to the run's own folder; the seeds in the repository stay as they are.
-  "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$run/" "$run/corpus" "$seeds" >"$run/log" 2>&1 || status=$?
+  mkdir -p "$run/corpus" "fuzz/corpus/$name"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  run_target "$name" &
+done
+wait
+
+failed=()
+summary=()
+for name in "${targets[@]}"; do
+  run=build-fuzz/fuzz-run/$name
+  status=$(cat "$run/status" 2>/dev/null || echo 1)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/log")
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$run/log")
   summary+=("$(printf '%-10s %4s s %10s runs %8s runs/s' "$name" "$seconds" "${runs:-?}" "${speed:-?}")")
@@ -64,9 +77,10 @@ for name in "${targets[@]}"; do
     continue
   fi
   if [ "$update" -eq 1 ]; then
+    seeds=fuzz/corpus/$name
     rm -rf "$run/merged"
     mkdir "$run/merged"
-    "$binary" -set_cover_merge=1 -use_counters=0 "$run/merged" "$seeds" "$run/corpus" >>"$run/log" 2>&1
+    "build-fuzz/fuzz/fuzz_$name" -set_cover_merge=1 -use_counters=0 "$run/merged" "$seeds" "$run/corpus" >>"$run/log" 2>&1
     rm -f "$seeds"/*
     cp "$run/merged"/* "$seeds"/
     echo "fuzz/corpus/$name: $(find "$seeds" -type f | wc -l) seeds"

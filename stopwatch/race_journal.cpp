@@ -18,6 +18,8 @@ namespace {
 
 // "A few thousand events": past this many entries the next event writes a checkpoint instead.
 constexpr int kCheckpointAfter = 4000;
+// The laps a checkpoint makes room for at once: far more than a day's race of 20-second laps.
+constexpr int32_t kReservedLaps = 1 << 16;
 
 bool isKind(const char* kind, const char* name) {
   return std::strcmp(kind, name) == 0;
@@ -154,11 +156,13 @@ void addRacer(EntryList& list, const RacerRecord& racer) {
   const LONG index = static_cast<LONG>(&racer - racers);
   BYTE* record = list.add(index, kRecordEntry, kRecordBytes);
   list.entries.back() = recordEntry(kRecordEntry, list.now, racer, record, false);
-  // One walk along the list, which lapCount sizes (a node that could not be made is not in it).
+  // One walk along the list, which lapCount sizes (a node that could not be made is not in it) up
+  // to kReservedLaps: a count restored from a damaged journal may say a thousand million, and
+  // what a longer list holds the walk makes room for as it goes.
   if (racer.firstLap) {
     list.add(index, kLapsEntry, 0);
     std::vector<BYTE>& laps = list.bytes.back();
-    laps.reserve(static_cast<size_t>(std::max(racer.lapCount, 0)) * kLapBytes);
+    laps.reserve(static_cast<size_t>(std::clamp(racer.lapCount, 0, kReservedLaps)) * kLapBytes);
     for (const LapNode* node = racer.firstLap; node; node = node->next) {
       const size_t end = laps.size();
       laps.resize(end + kLapBytes);

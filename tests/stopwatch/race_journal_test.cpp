@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "platform/system/journal.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_journal_format.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 #include "store/track_library.h"
@@ -419,6 +421,70 @@ TEST_F(RaceJournal, ALongRaceIsCompactedAndComesBackWhole) {
   });
   closeAt(kLaps + 11);
   runProgram();
+}
+
+// A damaged journal may hold a record whose lap count is far past the laps it holds (any count a
+// record can have is up to a thousand million): restored, the race is written back to the journal
+// at once, and that checkpoint must take the memory of the laps there are, not of the count. In a
+// child whose address space is kept to what it has and 2 GiB more, a checkpoint sized by the count
+// (12 GB) fails and ends the program.
+TEST_F(RaceJournal, ALapCountFarPastItsLapsIsRestoredWithoutTheMemoryOfThatMany) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer holds most of the address space: no limit can be set under it";
+#else
+  static constexpr int32_t kCount = 1'000'000'000;
+  RacerRecord record{};
+  record.startTime = 100;
+  record.stopTime = record.lapStamp = record.lastTick = 2600;
+  record.elapsed = record.lapMark = record.lastLap = record.bestLap = record.avgLap = record.totalLapTime =
+      2500;
+  record.lapCount = record.lapsTimed = record.lapsSpeeded = kCount;
+  BYTE recordBytes[kRecordBytes];
+  ByteWriter out{recordBytes};
+  out.put<int32_t>(Stopped);
+  out.put<int32_t>(0);   // the page's speed unit
+  out.put<uint32_t>(0);  // what the page shows
+  visitRecordFields(record, [&out](auto& field) { out.put(field); });
+  BYTE racersBytes[8];
+  ByteWriter count{racersBytes};
+  count.put<int32_t>(1);
+  count.put<int32_t>(0);
+  BYTE lapBytes[kLapBytes];
+  ByteWriter lap{lapBytes};
+  lap.put<Centiseconds>(2500);
+  lap.put<double>(0.0);
+  const DEVICEJOURNALENTRY entries[] = {{2600, kSheetSubject, kRacersEntry, racersBytes, sizeof racersBytes},
+                                        {2600, 0, kRecordEntry, recordBytes, sizeof recordBytes},
+                                        {2600, 0, kLapsEntry, lapBytes, sizeof lapBytes}};
+  ASSERT_TRUE(DeviceOpenJournal(nullptr));
+  ASSERT_TRUE(DeviceReplaceJournal(entries, 3));
+  DeviceCloseJournal();
+
+  std::string why;
+  const ChildOutcome outcome = testing_device::runInChild(
+      [this] {
+        std::ifstream status("/proc/self/status");
+        unsigned long long sizeKiB = 0;
+        for (std::string line; std::getline(status, line);)
+          if (line.rfind("VmSize:", 0) == 0) sizeKiB = std::stoull(line.substr(7));
+        ASSERT_GT(sizeKiB, 0u);
+        const rlim_t limit = (sizeKiB << 10) + (rlim_t(2) << 30);
+        const rlimit kept{limit, limit};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &kept), 0);
+        origin = static_cast<double>(device::clockMicros()) / 1e6;
+        answerRestore(0.1, true);
+        check(0.2, [] {
+          EXPECT_EQ(racers[0].lapCount, kCount);
+          EXPECT_EQ(laps(0), std::vector<Centiseconds>{2500});
+          EXPECT_EQ(journalKinds(), (std::vector<std::string>{"racers", "track", "record", "laps", "driver",
+                                                              "vehicle", "comments"}));
+        });
+        closeAt(0.3);
+        runProgram();
+      },
+      &why);
+  EXPECT_EQ(outcome, ChildOutcome::Passed) << why;
+#endif
 }
 
 // A journal that is not one to read gives a clean start: it is moved aside unchanged (the user is
