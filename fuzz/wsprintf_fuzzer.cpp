@@ -62,7 +62,7 @@ struct Case {
 };
 
 // Flags, width and precision of a conversion, as written and as they take effect.
-struct Spec {
+struct FieldSpecifier {
   std::u16string text;
   bool left = false, zero = false, plus = false, space = false;
   int width = 0;
@@ -76,8 +76,8 @@ char16_t unitOf(FuzzInput& in) {
   return b == 0xFF ? char16_t(in.u16()) : char16_t(b);
 }
 
-Spec readSpec(FuzzInput& in, Case& c) {
-  Spec s;
+FieldSpecifier readFieldSpecifier(FuzzInput& in, Case& c) {
+  FieldSpecifier s;
   const uint8_t flags = in.byte();
   const char16_t flagUnits[] = u"-0+ #";
   for (int bit = 0; bit < 5; ++bit)
@@ -135,7 +135,7 @@ Spec readSpec(FuzzInput& in, Case& c) {
 
 // Past the output's units a width only decides what is cut off (such a case is not exact), so the
 // padding stops a unit beyond them.
-std::u16string padded(const Spec& s, std::u16string body) {
+std::u16string padded(const FieldSpecifier& s, std::u16string body) {
   const size_t width = std::min(size_t(s.width), size_t(kOutputUnits));
   if (body.size() >= width) return body;
   const std::u16string pad(width - body.size(), u' ');
@@ -143,7 +143,7 @@ std::u16string padded(const Spec& s, std::u16string body) {
 }
 
 void addInteger(FuzzInput& in, Case& c) {
-  Spec s = readSpec(in, c);
+  FieldSpecifier s = readFieldSpecifier(in, c);
   const char type = "diuxX"[in.byte() % 5];
   const uint32_t value = in.u32();
   c.format += u'%' + s.text + char16_t(type);
@@ -177,7 +177,7 @@ void addInteger(FuzzInput& in, Case& c) {
 }
 
 void addCharacter(FuzzInput& in, Case& c) {
-  Spec s = readSpec(in, c);
+  FieldSpecifier s = readFieldSpecifier(in, c);
   const char16_t unit = char16_t(in.u16());
   c.format += u'%' + s.text + u'c';
   c.slots.push_back({Slot::Int, int(unit)});
@@ -186,7 +186,7 @@ void addCharacter(FuzzInput& in, Case& c) {
 }
 
 void addText(FuzzInput& in, Case& c) {
-  Spec s = readSpec(in, c);
+  FieldSpecifier s = readFieldSpecifier(in, c);
   const bool capital = in.byte() & 1;
   c.format += u'%' + s.text + (capital ? u'S' : u's');
   // %s is UTF-16 text, %hs and %S (without l) 8-bit text of one unit per byte.
