@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr int kBestLapControl = 2000;
-constexpr int kBestSpeedControl = 2001;
-constexpr int kAvgLapControl = 2002;
-constexpr int kAvgSpeedControl = 2003;
 constexpr int kLapTimeRow = 0;
 constexpr int kSpeedRow = 1;
 

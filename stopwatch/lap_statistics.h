@@ -37,8 +37,8 @@ void refreshSpeeds(HWND page, RacerRecord& racer);
 // A unit or distance unit out of range leaves result untouched.
 void computeSpeed(HWND page, Centiseconds time, double distance, int32_t distanceUnit, double& result);
 // The statistics texts a page has been given since it was made; a new page shows none of them.
-constexpr uint32_t kLapTimesShown = 1;     // best and average lap (2000, 2002)
-constexpr uint32_t kSpeedsShown = 2;       // best and average speed (2001, 2003)
+constexpr uint32_t kLapTimesShown = 1;     // kBestLapControl and kAvgLapControl
+constexpr uint32_t kSpeedsShown = 2;       // kBestSpeedControl and kAvgSpeedControl
 constexpr uint32_t kLastLapRowsShown = 4;  // both rows of the "Last" list
 constexpr uint32_t kPrevLapRowsShown = 8;  // both rows of the "Prev" list
 constexpr uint32_t kAllStatisticsShown = 15;

@@ -89,7 +89,11 @@ constexpr int kLapResetButton = 1002;
 constexpr int kSpeedUnitCombo = 4001;
 constexpr int kLastLapList = 5003;  // row 0 the last lap's time, row 1 its speed
 constexpr int kPrevLapList = 5002;  // the same for the lap before
-constexpr BYTE kIdleKey = VK_F4;    // released once a minute by the running-time display
+constexpr int kBestLapControl = 2000;
+constexpr int kBestSpeedControl = 2001;
+constexpr int kAvgLapControl = 2002;
+constexpr int kAvgSpeedControl = 2003;
+constexpr BYTE kIdleKey = VK_F4;  // released once a minute by the running-time display
 
 // Text forms.
 constexpr int kTimeTextUnits = 32;  // room for any formatted time or counter

@@ -12,8 +12,6 @@ namespace {
 
 constexpr UINT kTimerPeriodMs = 10;
 constexpr Centiseconds kHoldLength = 500;
-constexpr int kBestLapControl = 2000;
-constexpr int kAvgLapControl = 2002;
 constexpr int kFirstStartStopHotKey = 7001;
 constexpr int kFirstLapResetHotKey = 8001;
 constexpr int kStartAllHotKey = 9001;

@@ -8,12 +8,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/racer_page.h"
 #include "app/shell.h"
 #include "platform/device.h"
 #include "platform/system/clock.h"
