@@ -11,6 +11,7 @@
 
 #include "platform/api.h"
 #include "platform/core/input.h"
+#include "platform/core/paint_pass.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/system/paths.h"
 
@@ -151,6 +152,7 @@ int runDevice(int argc, char** argv) {
   sdl.width = options.width;
   sdl.height = options.height;
   sdl.zoom = options.zoom;
+  sdl.paintAfresh = paintWholeScreen;
   std::string error;
   std::unique_ptr<Display> screen = createSdlDisplay(sdl, &error);
   if (!screen) {

@@ -6,7 +6,7 @@ packages=(
   libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils xdg-utils
+  xvfb xdotool x11-utils xdg-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
   desktop-file-utils appstream groff-base man-db dpkg-dev
   locales
   clang libclang-rt-14-dev llvm  # the fuzzers: clang, libFuzzer and the sanitizers, readable stacks

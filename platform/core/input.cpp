@@ -164,6 +164,9 @@ void handleInput(const InputEvent& e) {
       closedBySignal = closedBySignal || e.fromSignal;
       if (HWND main = mainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
       break;
+    case InputKind::ScreenLost:
+      invalidateScreen(RECT{0, 0, display().size().cx, display().size().cy});
+      break;
     case InputKind::Action:
       if (e.action) e.action();
       break;

@@ -100,6 +100,14 @@ void paintTree(Window* w, const RECT& area) {
       paintTree(child, clientVisible);
 }
 
+// Every visible window, each top-level one with what lies on it, where it meets area.
+void paintArea(const RECT& area) {
+  std::vector<HWND> tops;
+  for (Window* t : topLevelWindows()) tops.push_back(t->handle);
+  for (HWND h : tops)
+    if (Window* t = windowFromHandle(h); t && (t->style & WS_VISIBLE)) paintTree(t, area);
+}
+
 }  // namespace
 
 void invalidateScreen(const RECT& area) {
@@ -142,13 +150,15 @@ void paintInvalidWindows() {
   painting = true;
   std::vector<RECT> areas;
   areas.swap(invalidAreas);
-  for (const RECT& area : areas) {
-    std::vector<HWND> tops;
-    for (Window* t : topLevelWindows()) tops.push_back(t->handle);
-    for (HWND h : tops)
-      if (Window* t = windowFromHandle(h); t && (t->style & WS_VISIBLE)) paintTree(t, area);
-  }
+  for (const RECT& area : areas) paintArea(area);
   display().present(areas.data(), static_cast<int>(areas.size()));
+  painting = false;
+}
+
+void paintWholeScreen() {
+  if (painting) return;
+  painting = true;
+  paintArea(RECT{0, 0, display().size().cx, display().size().cy});
   painting = false;
 }
 

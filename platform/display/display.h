@@ -38,6 +38,7 @@ enum class InputKind {
   KeyDown,
   KeyUp,
   CloseRequest,  // the desktop window's close button, SIGINT or SIGTERM
+  ScreenLost,    // the desktop dropped the picture (a resized window): everything is to be painted again
   Action,        // a scripted step of a test: runs inside the message loop
   Exhausted,     // nothing will ever arrive again (a finished test script)
 };

@@ -1,6 +1,6 @@
 // The end-to-end tests' fixture: the real program in a real X window (the test script starts a
-// private Xvfb), driven with real X input through xdotool, and read back through its registry and
-// its files.
+// private Xvfb; a test may start one of its own), driven with real X input through xdotool, and
+// read back through its registry, its files and the window's pixels on the X server.
 #pragma once
 
 #include <fcntl.h>
@@ -23,6 +23,8 @@
 
 #include "platform/api.h"
 #include "platform/system/registry.h"
+#include "tests/e2e/x_pixels.h"
+#include "tests/e2e/x_server.h"
 
 extern char** environ;
 
@@ -53,9 +55,7 @@ class ProgramTest : public ::testing::Test {
     if (!display || !*display)
       GTEST_SKIP() << "no X server for the end-to-end test (scripts/test.sh starts one)";
     display_ = display;
-    char pattern[] = "/tmp/kalvora-e2e-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    for (const char* sub : {"documents", "device"}) std::filesystem::create_directories(folder_ + "/" + sub);
+    makeFolder();
   }
   void TearDown() override {
     for (pid_t* pid : {&pid_, &holder_})
@@ -63,7 +63,23 @@ class ProgramTest : public ::testing::Test {
         kill(*pid, SIGKILL);
         waitpid(*pid, nullptr, 0);
       }
+    ownServer_.stop();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+  void makeFolder() {
+    char pattern[] = "/tmp/kalvora-e2e-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    for (const char* sub : {"documents", "device", "home"})
+      std::filesystem::create_directories(folder_ + "/" + sub);
+  }
+  // An X server of the test's own instead of the shared one: Xvfb of this size, bare or under openbox.
+  void useOwnServer(int width, int height, bool windowManager) {
+    if (run("command -v Xvfb").empty())
+      GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    std::string error;
+    ASSERT_TRUE(ownServer_.start(width, height, windowManager, folder_ + "/home", &error)) << error;
+    display_ = ownServer_.display;
   }
 
   std::string x(const std::string& args) {
@@ -72,9 +88,12 @@ class ProgramTest : public ::testing::Test {
 
   void start() {
     window_.clear();
-    std::vector<std::string> env = {"DISPLAY=" + display_, "KALVORA_DOCUMENTS_DIR=" + folder_ + "/documents",
-                                    "KALVORA_DEVICE_DIR=" + folder_ + "/device", "SDL_AUDIODRIVER=dummy",
-                                    "HOME=" + folder_};
+    std::vector<std::string> env = {"DISPLAY=" + display_,
+                                    "KALVORA_DOCUMENTS_DIR=" + folder_ + "/documents",
+                                    "KALVORA_DEVICE_DIR=" + folder_ + "/device",
+                                    "SDL_AUDIODRIVER=dummy",
+                                    "HOME=" + folder_,
+                                    "KALVORA_SCREEN_PROBE=" + probePath()};
     // A stand-in for the desktop's opener records what the help button asks it to open.
     std::filesystem::create_directories(folder_ + "/bin");
     std::string opener = folder_ + "/bin/xdg-open";
@@ -88,7 +107,7 @@ class ProgramTest : public ::testing::Test {
     env.push_back("PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
     std::vector<char*> envp = pointersTo(env);
     std::string program = KALVORA_PROGRAM;
-    std::vector<std::string> args = {program, "--zoom=1", "--screen=640x480"};
+    std::vector<std::string> args = {program, "--zoom=" + std::to_string(zoom_), "--screen=" + screen_};
     std::vector<char*> argv = pointersTo(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -110,9 +129,11 @@ class ProgramTest : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }
 
-  // Device pixels to screen coordinates (zoom 1); the pointer also gives the window the keyboard.
+  // Device pixels to screen coordinates, the middle of the device pixel at any zoom; the pointer
+  // also gives the window the keyboard.
   void pointAt(int deviceX, int deviceY) {
-    x("mousemove " + std::to_string(left_ + deviceX) + " " + std::to_string(top_ + deviceY));
+    x("mousemove " + std::to_string(left_ + deviceX * zoom_ + zoom_ / 2) + " " +
+      std::to_string(top_ + deviceY * zoom_ + zoom_ / 2));
   }
   void clickAt(int deviceX, int deviceY) {
     pointAt(deviceX, deviceY);
@@ -197,10 +218,69 @@ class ProgramTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  std::string probePath() const { return folder_ + "/probe.png"; }
+
+  // What the X server shows of the window is what the device drew, pixel for pixel. The program
+  // is asked (SIGUSR1) for its screen at a moment it has painted and presented everything; it
+  // writes it and stops itself, so a running time cannot change between the two pictures. With
+  // KALVORA_PICTURES_DIR set, the desktop's picture is also kept there under picture's name.
+  void expectShown(const std::string& step, const std::string& picture = "") {
+    SCOPED_TRACE("step: " + step);
+    ASSERT_GT(pid_, 0) << "the program is not running";
+    std::filesystem::remove(probePath());
+    ASSERT_EQ(kill(pid_, SIGUSR1), 0);
+    bool stopped = false;
+    for (int i = 0; i < 400 && !stopped; ++i) {
+      int status = 0;
+      pid_t got = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+      if (got == pid_ && !WIFSTOPPED(status)) {
+        pid_ = -1;
+        FAIL() << "the program ended instead of answering the probe: " << programErrors();
+      }
+      stopped = got == pid_;
+      if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(stopped) << "the program did not answer the screen probe within 20 s";
+    Picture device, desktop;
+    std::string error;
+    bool drawn = loadPng(probePath(), device);
+    bool captured = captureWindow(display_, std::stoul(window_), desktop, &error);
+    kill(pid_, SIGCONT);
+    ASSERT_TRUE(drawn) << "no screen written to " << probePath();
+    ASSERT_TRUE(captured) << error;
+    const char* pictures = getenv("KALVORA_PICTURES_DIR");
+    if (!picture.empty() && pictures && *pictures) savePng(desktop, std::string(pictures) + "/" + picture);
+    EXPECT_EQ(desktop.width, device.width);
+    EXPECT_EQ(desktop.height, device.height);
+    PictureDifference d = differenceOf(desktop, device);
+    if (d.pixels == 0) return;
+    std::string name = kept(step);
+    savePng(desktop, name + "-desktop.png");
+    savePng(device, name + "-device.png");
+    ADD_FAILURE() << d.pixels << " of " << long(device.width) * device.height
+                  << " pixels on the X server differ from the device's screen, in the box " << d.left << ","
+                  << d.top << " to " << d.right << "," << d.bottom
+                  << " (window pixels); both pictures: " << name << "-*.png";
+  }
+
+  int zoom_ = 1;
+  std::string screen_ = "640x480";
   std::string display_, folder_, window_;
   pid_t pid_ = -1;
   pid_t holder_ = -1;
   int left_ = 0, top_ = 0;
+  PrivateXServer ownServer_;
+
+ private:
+  // A path for the pictures of a failed step, kept after the test in screen-failures/.
+  std::string kept(const std::string& step) {
+    std::filesystem::create_directories("screen-failures");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name() + "-" + step;
+    for (char& c : name)
+      if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
+    return "screen-failures/" + name;
+  }
 };
 
 }  // namespace kalvora_e2e

@@ -1,4 +1,5 @@
 // The message loop, timers, posted messages and modal dialogs, driven in virtual time.
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/dialog.h"
@@ -174,6 +175,37 @@ TEST_F(LoopTest, WaitingBlocksUntilTheNextTimerWithoutSpinning) {
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
   // Virtual time moved straight to the timer's due time: nothing ran in between.
   EXPECT_EQ(device::clockMicros(), ms(250));
+}
+
+// A picture the desktop dropped is painted again whole: every window, the whole screen presented.
+std::vector<HWND> painted;
+LRESULT paintRecorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) painted.push_back(hwnd);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(LoopTest, AScreenLostIsPaintedAgainWhole) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = paintRecorderProc;
+  wc.lpszClassName = u"painted";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND top =
+      CreateWindowExW(0, u"painted", u"", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, u"painted", u"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, top, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  pump();
+  painted.clear();
+  device::InputEvent lost;
+  lost.kind = device::InputKind::ScreenLost;
+  testing_device::inject(lost);
+  pump();
+  EXPECT_EQ(std::count(painted.begin(), painted.end(), top), 1);
+  EXPECT_EQ(std::count(painted.begin(), painted.end(), child), 1);
+  ASSERT_EQ(screen().lastPresented().size(), 1u);
+  const RECT& shown = screen().lastPresented()[0];
+  EXPECT_EQ(shown.right - shown.left, 640);
+  EXPECT_EQ(shown.bottom - shown.top, 480);
 }
 
 // A modal dialog's own loop keeps serving the timers of other windows.

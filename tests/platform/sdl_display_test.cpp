@@ -133,16 +133,27 @@ TEST(SdlDisplay, PresentShowsOnlyTheGivenRectanglesZoomed) {
   EXPECT_EQ(windowPixel(display->window(), 180, 179), display->pixelAt(180, 179));
 }
 
+// Painting leaves the screen's clip at the last control painted; what is presented is every
+// rectangle given, whatever that clip.
+TEST(SdlDisplay, PresentingDoesNotDependOnTheLastClip) {
+  auto display = makeDisplay(true, 2, 100, 80);
+  ASSERT_NE(display, nullptr);
+  display->setClip({40, 40, 41, 41});
+  display->fillRect({0, 0, 100, 80}, RGB(0, 0, 128));
+  RECT all{0, 0, 100, 80};
+  display->present(&all, 1);
+  ASSERT_EQ(display->lastPresented().size(), 1u);
+  EXPECT_TRUE(sameRect(display->lastPresented()[0], {0, 0, 200, 160}));
+}
+
 // When the desktop resizes the window, SDL gives it a new surface: drawing follows it, never
 // touching the old one, and the device is asked to paint everything again.
 TEST(SdlDisplay, AResizedWindowIsDrawnAnewThroughARepaintOfEverything) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  int repaints = 0;
   SdlDisplayOptions options;
   options.width = 100;
   options.height = 80;
   options.zoom = 2;
-  options.repaintAll = [&repaints] { ++repaints; };
   std::unique_ptr<Display> opened = createSdlDisplay(options);
   ASSERT_NE(opened, nullptr);
   auto* display = static_cast<SdlDisplay*>(opened.get());
@@ -152,10 +163,8 @@ TEST(SdlDisplay, AResizedWindowIsDrawnAnewThroughARepaintOfEverything) {
   InputEvent event;
   bool asked = false;
   for (int i = 0; i < 20 && !asked; ++i)
-    asked = display->waitInput(event, 0) && event.kind == InputKind::Action && event.action;
+    asked = display->waitInput(event, 0) && event.kind == InputKind::ScreenLost;
   ASSERT_TRUE(asked);
-  event.action();
-  EXPECT_EQ(repaints, 1);
   ASSERT_EQ(display->surface(), SDL_GetWindowSurface(display->window()));
   EXPECT_EQ(display->surface()->w, 150);
   EXPECT_EQ(display->pixelAt(10, 10), RGB(0, 0, 0));  // nothing of the old picture

@@ -47,6 +47,12 @@ Uint8* rowOf(SDL_Surface* surface, int y) {
   return static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
 }
 
+// The whole of a surface. Its clip rectangle is not that: drawing narrows it to what is being
+// painted, and with the window's own surface as the screen that is the last control painted.
+SDL_Rect boundsOf(const SDL_Surface* surface) {
+  return SDL_Rect{0, 0, surface->w, surface->h};
+}
+
 // The part of r inside a width x height area, as an SDL rectangle; empty when none.
 SDL_Rect clampedRect(const RECT& r, int width, int height) {
   int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
@@ -86,8 +92,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   display->eventsStarted = true;
+  // Caught before the window appears: a test that sees the window may signal at once.
+  const char* probe = SDL_getenv("KALVORA_SCREEN_PROBE");
+  if (probe && *probe && !options.offscreen) display->probePath = probe;
+  display->paintAfresh = options.paintAfresh;
+  display->signals = std::make_unique<SdlSignals>(!display->probePath.empty());
 
-  display->repaintAll = options.repaintAll;
   if (options.offscreen) {
     display->zoomFactor = std::max(1, options.zoom);
   } else {
@@ -114,7 +124,6 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     return fail(std::string("cannot make the screen surface: ") + SDL_GetError());
   SDL_FillRect(display->screen, nullptr, SDL_MapRGB(display->screen->format, 0, 0, 0));
   display->fonts.setZoom(zoom);
-  display->signals = std::make_unique<SdlCloseSignals>();
   return display;
 }
 
@@ -187,9 +196,10 @@ void SdlDisplay::present(const RECT* rects, int count) {
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
   shown.clear();
+  SDL_Rect window = boundsOf(target);
   for (int i = 0; i < count; ++i) {
     SDL_Rect r = toWindow(rects[i]), to;  // only what a window the desktop made smaller still holds
-    if (!SDL_IntersectRect(&r, &target->clip_rect, &to)) continue;
+    if (!SDL_IntersectRect(&r, &window, &to)) continue;
     if (!drawsInWindow) copyToWindow(to, target);
     shown.push_back(to);
   }
@@ -203,8 +213,8 @@ void SdlDisplay::presentAll() {
   if (!target) return;
   if (!drawsInWindow) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    SDL_Rect all;
-    if (SDL_IntersectRect(&screen->clip_rect, &target->clip_rect, &all)) copyToWindow(all, target);
+    SDL_Rect drawn = boundsOf(screen), window = boundsOf(target), all;
+    if (SDL_IntersectRect(&drawn, &window, &all)) copyToWindow(all, target);
   }
   shown.assign(1, SDL_Rect{0, 0, target->w, target->h});
   SDL_UpdateWindowSurface(sdlWindow);
@@ -239,9 +249,7 @@ bool SdlDisplay::pictureLost(InputEvent& event) {
   }
   SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
   presentAll();
-  if (!repaintAll) return false;
-  event.kind = InputKind::Action;
-  event.action = repaintAll;
+  event.kind = InputKind::ScreenLost;
   return true;
 }
 

@@ -16,10 +16,9 @@ struct SdlDisplayOptions {
   int zoom = 0;  // whole factor; 0 picks the largest that fits the desktop's usable area
   std::string title = "kalvora";
   bool offscreen = false;  // draw into a surface only: no window, no desktop needed
-  // Run inside the message loop when the window's picture was lost (the desktop resized the
-  // window): every window of the device is to be painted again. Unset, the lost parts stay black
-  // until they are next painted.
-  std::function<void()> repaintAll;
+  // Paints every window of the device whole into the display: the picture the tests' screen probe
+  // compares the desktop's with (sdl_screen_probe.cpp). Unset, the probe writes the window's own.
+  std::function<void()> paintAfresh;
 };
 
 // Opens the display. Returns null and fills error (when given) when there is no desktop to show

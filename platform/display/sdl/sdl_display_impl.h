@@ -1,6 +1,7 @@
 // The SDL display itself. Its parts live in one file each: the window and presenting
-// (sdl_display.cpp), input (sdl_input.cpp), text (sdl_fonts.cpp), images (sdl_images.cpp) and
-// sound (sdl_sound.cpp). Tests reach the drawn pixels through it.
+// (sdl_display.cpp), input (sdl_input.cpp), text (sdl_fonts.cpp), images (sdl_images.cpp), sound
+// (sdl_sound.cpp) and the tests' screen probe (sdl_screen_probe.cpp). Tests reach the drawn pixels
+// through it.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -72,6 +73,9 @@ class SdlDisplay final : public Display {
   bool makeOwnScreen();
   void followWindowSurface();
   bool pictureLost(InputEvent& event);
+  // Writes the screen for a test's probe and stops the process; false while input is waiting.
+  bool answerProbe();
+  bool saveFreshPicture(const std::string& path);
   void releaseScreenSaverIfDue(int64_t now);
 
   int width = 0;
@@ -83,12 +87,13 @@ class SdlDisplay final : public Display {
   SDL_Window* sdlWindow = nullptr;
   SDL_Surface* screen = nullptr;  // the device screen drawn at the window's pixels (zoom x device)
   bool drawsInWindow = false;     // screen is the window's own surface: presenting copies nothing
-  std::function<void()> repaintAll;
   std::vector<SDL_Rect> shown;
   int64_t awakeUntil = -1;         // clock time at which the screen saver is allowed again; -1 allowed now
   std::deque<InputEvent> pending;  // further characters of one text event
   // Destroyed before SDL stops (members go in reverse order).
-  std::unique_ptr<SdlCloseSignals> signals;
+  std::unique_ptr<SdlSignals> signals;
+  std::string probePath;  // KALVORA_SCREEN_PROBE: where a probe writes the screen; empty for none
+  std::function<void()> paintAfresh;
   SdlFontCache fonts;
   SdlSoundPlayer sound;
   std::vector<std::unique_ptr<SdlImage>> images;

@@ -25,23 +25,34 @@ constexpr UINT kVkCapital = 0x14, kVkPause = 0x13, kVkNumpad0 = 0x60, kVkMultipl
                kVkComma = 0xBC, kVkMinus = 0xBD, kVkPeriod = 0xBE, kVkSlash = 0xBF, kVkBackquote = 0xC0,
                kVkOpenBracket = 0xDB, kVkBackslash = 0xDC, kVkCloseBracket = 0xDD, kVkQuote = 0xDE;
 
-// --- SIGINT and SIGTERM -------------------------------------------------------------------------
-// The handler may only do async-signal-safe things: it sets a flag and writes a byte to a pipe. A
+// --- Signals ------------------------------------------------------------------------------------
+// A handler may only do async-signal-safe things: it sets a flag and writes a byte to a pipe. A
 // small thread reads the pipe and pushes an SDL event, which wakes SDL's wait.
 std::atomic<int> closeSignalled{0};
+std::atomic<int> probeSignalled{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int signalPipe[2] = {-1, -1};
 std::thread signalThread;
-struct sigaction previousInt, previousTerm;
+struct sigaction previousInt, previousTerm, previousProbe;
 bool signalsInstalled = false;
+bool probeInstalled = false;
 
-void onCloseSignal(int) {
+void wakeFromSignal() {
   int savedErrno = errno;
-  closeSignalled.store(1);
   char byte = 's';
   ssize_t written = write(signalPipe[1], &byte, 1);
   (void)written;  // a full pipe already holds a wake-up
   errno = savedErrno;
+}
+
+void onCloseSignal(int) {
+  closeSignalled.store(1);
+  wakeFromSignal();
+}
+
+void onProbeSignal(int) {
+  probeSignalled.store(1);
+  wakeFromSignal();
 }
 
 void forwardSignals(Uint32 wakeType) {
@@ -215,12 +226,13 @@ std::u16string utf16OfUtf8(const char* text) {
   return out;
 }
 
-SdlCloseSignals::SdlCloseSignals() {
+SdlSignals::SdlSignals(bool withProbe) {
   wakeType = registeredWakeType();
   if (signalsInstalled || wakeType == Uint32(-1)) return;
   if (pipe2(signalPipe, O_CLOEXEC) != 0) return;
   fcntl(signalPipe[1], F_SETFL, fcntl(signalPipe[1], F_GETFL) | O_NONBLOCK);
   closeSignalled.store(0);
+  probeSignalled.store(0);
   signalThread = std::thread(forwardSignals, wakeType);
   struct sigaction action {};
   action.sa_handler = onCloseSignal;
@@ -228,13 +240,20 @@ SdlCloseSignals::SdlCloseSignals() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, &previousInt);
   sigaction(SIGTERM, &action, &previousTerm);
+  if (withProbe) {
+    action.sa_handler = onProbeSignal;
+    sigaction(SIGUSR1, &action, &previousProbe);
+    probeInstalled = true;
+  }
   signalsInstalled = started = true;
 }
 
-SdlCloseSignals::~SdlCloseSignals() {
+SdlSignals::~SdlSignals() {
   if (!started) return;
   sigaction(SIGINT, &previousInt, nullptr);
   sigaction(SIGTERM, &previousTerm, nullptr);
+  if (probeInstalled) sigaction(SIGUSR1, &previousProbe, nullptr);
+  probeInstalled = false;
   char quit = 'q';
   while (write(signalPipe[1], &quit, 1) < 0 && errno == EINTR) {
   }
@@ -245,8 +264,16 @@ SdlCloseSignals::~SdlCloseSignals() {
   signalsInstalled = false;
 }
 
-bool SdlCloseSignals::take() {
+bool SdlSignals::takeClose() {
   return closeSignalled.exchange(0) != 0;
+}
+
+bool SdlSignals::probeWanted() const {
+  return probeSignalled.load() != 0;
+}
+
+void SdlSignals::probeAnswered() {
+  probeSignalled.store(0);
 }
 
 bool SdlDisplay::translate(const SDL_Event& e, InputEvent& event) {
@@ -348,7 +375,7 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
       pending.pop_front();
       return true;
     }
-    if (signals && signals->take()) {
+    if (signals && signals->takeClose()) {
       event = InputEvent{};
       event.kind = InputKind::CloseRequest;
       event.fromSignal = true;
@@ -362,6 +389,9 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
       int64_t untilRelease = std::max<int64_t>(0, awakeUntil - now);
       waitMicros = waitMicros < 0 ? untilRelease : std::min(waitMicros, untilRelease);
     }
+    // The loop waits only once everything is painted and presented: the moment for a probe, once
+    // the input already sent has been taken (and painted in its turn).
+    if (waitMicros != 0 && signals && signals->probeWanted() && !answerProbe()) waitMicros = 0;
     SDL_Event sdlEvent;
     int got;
     if (waitMicros < 0) {

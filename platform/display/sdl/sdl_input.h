@@ -16,16 +16,20 @@ UINT virtualKeyOf(SDL_Keycode key);
 // UTF-8 text (an SDL text event) as UTF-16; malformed bytes become U+FFFD.
 std::u16string utf16OfUtf8(const char* text);
 
-// While started, SIGINT and SIGTERM are caught: each sets a flag and pushes an SDL event of
-// wakeEventType, so a wait for input returns.
-struct SdlCloseSignals {
-  SdlCloseSignals();
-  ~SdlCloseSignals();
-  SdlCloseSignals(const SdlCloseSignals&) = delete;
-  SdlCloseSignals& operator=(const SdlCloseSignals&) = delete;
+// While started, SIGINT and SIGTERM are caught, and with the probe SIGUSR1 too (the tests' screen
+// probe, sdl_screen_probe.cpp): each sets a flag and pushes an SDL event of wakeEventType, so a wait
+// for input returns.
+struct SdlSignals {
+  explicit SdlSignals(bool withProbe);
+  ~SdlSignals();
+  SdlSignals(const SdlSignals&) = delete;
+  SdlSignals& operator=(const SdlSignals&) = delete;
 
-  // True once per signal received.
-  bool take();
+  // True once per SIGINT or SIGTERM received.
+  bool takeClose();
+  // Whether a SIGUSR1 waits for its answer.
+  bool probeWanted() const;
+  void probeAnswered();
   Uint32 wakeEventType() const { return wakeType; }
 
  private:

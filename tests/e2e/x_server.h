@@ -1,0 +1,101 @@
+// A private X server for a test: Xvfb of a chosen size, bare or with the openbox window manager,
+// so tests of what the desktop shows can run side by side and at any zoom.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/x_pixels.h"
+
+extern char** environ;
+
+namespace kalvora_e2e {
+
+class PrivateXServer {
+ public:
+  PrivateXServer() = default;
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+  ~PrivateXServer() { stop(); }
+
+  // Starts the server (and the window manager); false with error set when either does not come up.
+  bool start(int width, int height, bool withWindowManager, const std::string& home, std::string* error) {
+    int ready[2];
+    if (pipe(ready) != 0) return fail(error, "no pipe for the X server");
+    std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> args = {
+        "Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size, "-nolisten", "tcp", "-noreset"};
+    bool spawned = spawn(args, environ, &server_);
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    // Xvfb writes its display number and a newline once it takes connections.
+    while (spawned && number.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
+      char buffer[16];
+      ssize_t got = read(ready[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      number.append(buffer, size_t(got));
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) return fail(error, "Xvfb did not start (is it installed?)");
+    display = ":" + number.substr(0, number.find('\n'));
+    if (!withWindowManager) return true;
+    std::vector<std::string> env = {"DISPLAY=" + display, "HOME=" + home};
+    if (const char* path = getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> envp = pointers(env);
+    if (!spawn({"openbox", "--sm-disable"}, envp.data(), &windowManager_))
+      return fail(error, "openbox could not be started (is it installed?)");
+    for (int i = 0; i < 100 && !windowManagerRuns(display); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return windowManagerRuns(display) || fail(error, "openbox did not take the screen");
+  }
+
+  void stop() {
+    for (pid_t* pid : {&windowManager_, &server_})
+      if (*pid > 0) {
+        kill(*pid, SIGTERM);
+        waitpid(*pid, nullptr, 0);
+        *pid = -1;
+      }
+  }
+
+  std::string display;  // ":N" once started
+
+ private:
+  static bool fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+  }
+  static std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+  }
+  // Started with its output silenced: both tell of every font and extension they load.
+  static bool spawn(std::vector<std::string> args, char** envp, pid_t* pid) {
+    std::vector<char*> argv = pointers(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    bool ok = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), envp) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ok;
+  }
+
+  pid_t server_ = -1;
+  pid_t windowManager_ = -1;
+};
+
+}  // namespace kalvora_e2e
