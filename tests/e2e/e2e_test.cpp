@@ -9,11 +9,13 @@ using kalvora_e2e::ProgramTest;
 TEST_F(ProgramTest, TypedCountAndDriverArriveAndTheMenuCloseSavesThem) {
   start();
   pointAt(320, 240);
+  expectShown("the racer count question");
   // The timer-count dialog has the count edit focused with its text selected: type over it.
   keys("2 Return");
   // The sheet: focus on START of "Racer 1"; Tab, Tab reaches the Driver box.
   keys("Tab Tab");
   type("Ann");
+  expectShown("the driver typed");
   keys("alt+f");
   keys("c");
   EXPECT_EQ(waitForExit(10), 0);
@@ -26,6 +28,7 @@ TEST_F(ProgramTest, HelpButtonOpensTheHelpPageAndTheCloseButtonEndsTheProgram) {
   start();
   pointAt(320, 240);
   keys("4 Return");
+  expectShown("the sheet of four racers");
   clickAt(573, 13);
   std::string opened;
   for (int i = 0; i < 30 && opened.empty(); ++i) {
@@ -57,6 +60,7 @@ TEST_F(ProgramTest, ALockAtStartIsToldFirstAndTheSettingsAreStillSavedAtExit) {
   holdRegistry("BEGIN EXCLUSIVE", 4);
   start();
   pointAt(320, 240);
+  expectShown("the message box of the locked registry");
   keys("Return");  // the message box; without it this would answer the count question with 1
   keys("2 Return");
   EXPECT_NE(programErrors().find("locked by another program"), std::string::npos) << programErrors();
@@ -98,6 +102,7 @@ TEST_F(ProgramTest, ASaveThatCannotBeKeptIsToldInABoxOrOnlyOnTheErrorOutputForAS
       keys("alt+f");
       keys("c");
       EXPECT_EQ(waitForExit(4), -1) << "the program ended without showing why nothing was kept";
+      expectShown("the message that the settings could not be kept");
       keys("Return");
       EXPECT_EQ(waitForExit(4), 0);
     }
@@ -159,6 +164,7 @@ TEST_F(ProgramTest, ARaceKilledMidwayComesBackAfterYesAndItsExportHoldsWhatWasTi
   keys("Tab space");  // LAP
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   keys("space");  // LAP again
+  expectShown("two laps of racer 1");
   saveData();
   std::string before = readDocument("race.csv");
   ASSERT_NE(before.find("Laps,Split,Speed"), std::string::npos) << before;
@@ -170,6 +176,7 @@ TEST_F(ProgramTest, ARaceKilledMidwayComesBackAfterYesAndItsExportHoldsWhatWasTi
   window_.clear();
   start();
   pointAt(320, 240);
+  expectShown("the restore question");
   keys("Return");  // Yes, the default: no timer-count question follows
   // Past the five seconds the last LAP holds the display for, so the running time shows again.
   std::this_thread::sleep_for(std::chrono::milliseconds(5000));

@@ -78,6 +78,7 @@ TEST_F(ProgramTest, AWholeRaceIsTimedListedSavedAndRemembered) {
   type("Oval");
   keys("Tab");
   type("400");
+  expectShown("Track Info filled in");
   keys("Return");
 
   clickAt(kStartX, kButtonsY);  // racer 1 with the mouse
@@ -91,10 +92,13 @@ TEST_F(ProgramTest, AWholeRaceIsTimedListedSavedAndRemembered) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   clickAt(kLapX, kButtonsY);  // racer 1's third lap
   clickAt(kStopAllX, kCommandBarY);
+  expectShown("both racers stopped");
 
   keys("alt+f v");  // View Laps: sorted by lap, then saved from the viewer
   clickAt(kLapHeaderX, kLapHeaderY);
+  expectShown("the lap viewer sorted by lap");
   clickAt(kSaveDataX, kSaveDataY);
+  expectShown("the Save dialog");
   keys("Return");  // the Save dialog offers the track's name in the documents folder
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   keys("Escape");  // closes the viewer
@@ -146,6 +150,7 @@ TEST_F(ProgramTest, ATerminateSignalMidRaceKeepsTheTypedDriver) {
   type("Kim");
   clickAt(kStartX, kButtonsY);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  expectShown("racer 1 running, its driver typed");
   kill(pid_, SIGTERM);
   EXPECT_EQ(waitForExit(10), 0) << programErrors();
   EXPECT_EQ(registryNumber(u"TotalTimers"), 3u);
