@@ -96,8 +96,10 @@ constexpr DialogItem kPortraitPageItems[] = {
     pushButton(u"RESET", 1002, 8, 28, 42, 13),
     staticText(u"0:00:00.00", 3000, 59, 19, 86, 19, SS_CENTER),
     label(u" Split per      ", 28, 1, 40, 8),
-    staticText(u"", 1033, 61, 0, 35, 12, SS_CENTER | kSunkenBox),
+    // The unit word's box reaches 3 units under the lap length's: it lies below, so the lap
+    // length's border stays whole.
     staticText(u"Units", 1077, 93, 1, 41, 13, SS_CENTER),
+    staticText(u"", 1033, 61, 0, 35, 12, SS_CENTER | kSunkenBox),
     label(u"Driver", 13, 48, 20, 13),
     editText(101, 53, 45, 86, 12),
     label(u"Vehicle", 13, 62, 24, 13),

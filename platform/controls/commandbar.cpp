@@ -3,6 +3,7 @@
 #include "platform/controls/commandbar.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/style.h"
@@ -19,7 +20,7 @@ namespace {
 const char16_t kCommandBarClass[] = u"CommandBar";
 constexpr UINT_PTR kToolTipTimer = 1;
 constexpr UINT kToolTipDelayMs = 500;
-constexpr int kButtonWidth = 23, kButtonHeight = 22, kSeparatorWidth = 6, kTop = 2;
+constexpr int kButtonWidth = 23, kButtonHeight = 22, kSeparatorWidth = 6, kNarrowestSeparator = 4, kTop = 2;
 
 bool isAdornment(BarEntryKind k) {
   return k == BarEntryKind::Help || k == BarEntryKind::Ok || k == BarEntryKind::Close;
@@ -111,14 +112,17 @@ void paint(HWND bar, CommandBarState* st) {
         bool hot = st->menuActive && st->hotTitle == e.menuPosition;
         if (hot) style::thinSunkenEdge(dc, e.rect);
         MenuItem* item = &menuFromHandle(st->menu)->items[e.menuPosition];
-        drawMnemonicText(dc, font, item->text, e.rect.left + 6,
-                         e.rect.top + (height(e.rect) - textHeight) / 2, style::kText);
+        int left = e.rect.left + (width(e.rect) - textWidth(font, withoutMnemonic(item->text))) / 2;
+        drawMnemonicText(dc, font, item->text, left, e.rect.top + (height(e.rect) - textHeight) / 2,
+                         style::kText);
         break;
       }
-      case BarEntryKind::Separator:
-        drawVerticalLine(dc, e.rect.left + 2, e.rect.top + 2, e.rect.bottom - 2, style::kShadow);
-        drawVerticalLine(dc, e.rect.left + 3, e.rect.top + 2, e.rect.bottom - 2, style::kLight);
+      case BarEntryKind::Separator: {
+        int middle = e.rect.left + width(e.rect) / 2;
+        drawVerticalLine(dc, middle - 1, e.rect.top + 2, e.rect.bottom - 2, style::kShadow);
+        drawVerticalLine(dc, middle, e.rect.top + 2, e.rect.bottom - 2, style::kLight);
         break;
+      }
       case BarEntryKind::Button:
         style::buttonFace(dc, e.rect, down || (e.state & TBSTATE_PRESSED), false);
         drawImage(dc, st, e, down);
@@ -375,27 +379,50 @@ int titleEntry(const CommandBarState* st, int menuPosition) {
   return -1;
 }
 
+// The adornments from the right end, the rest from the left. Where the two would meet (a narrow
+// screen), the menu titles and separators give up their padding, a pixel at a time in turn, so no
+// entry covers another.
 void layoutCommandBar(HWND bar) {
   CommandBarState* st = commandBarState(bar);
   if (!st) return;
   Window* w = windowFromHandle(bar);
   HFONT font = fontOf(bar);
   Menu* menu = menuFromHandle(st->menu);
-  int x = 0;
-  for (BarEntry& e : st->entries) {
-    int cx = kButtonWidth;
-    if (e.kind == BarEntryKind::Separator) cx = kSeparatorWidth;
-    if (e.kind == BarEntryKind::MenuTitle && menu)
-      cx = textWidth(font, withoutMnemonic(menu->items[e.menuPosition].text)) + 12;
-    if (isAdornment(e.kind)) break;
-    e.rect = RECT{x, kTop, x + cx, kTop + kButtonHeight};
-    x += cx;
-  }
   int right = clientRect(w).right - 2;
   for (auto it = st->entries.rbegin(); it != st->entries.rend() && isAdornment(it->kind); ++it) {
     int cx = adornmentWidth(it->kind);
     it->rect = RECT{right - cx, kTop, right, kTop + kButtonHeight};
     right -= cx + 1;
+  }
+  size_t count = firstAdornment(st);
+  std::vector<int> widths(count), narrowest(count);
+  int total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const BarEntry& e = st->entries[i];
+    widths[i] = narrowest[i] = kButtonWidth;
+    if (e.kind == BarEntryKind::Separator) {
+      widths[i] = kSeparatorWidth;
+      narrowest[i] = kNarrowestSeparator;
+    } else if (e.kind == BarEntryKind::MenuTitle && menu) {
+      int text = textWidth(font, withoutMnemonic(menu->items[e.menuPosition].text));
+      widths[i] = text + 12;
+      narrowest[i] = text + 4;
+    }
+    total += widths[i];
+  }
+  for (bool gave = true; total > right && gave;) {
+    gave = false;
+    for (size_t i = 0; i < count && total > right; ++i)
+      if (widths[i] > narrowest[i]) {
+        --widths[i];
+        --total;
+        gave = true;
+      }
+  }
+  int x = 0;
+  for (size_t i = 0; i < count; ++i) {
+    st->entries[i].rect = RECT{x, kTop, x + widths[i], kTop + kButtonHeight};
+    x += widths[i];
   }
   invalidate(w);
 }

@@ -295,7 +295,7 @@ void paintHeader(HDC dc, Window* w, const ListViewState* s, HFONT font) {
     style::buttonFace(dc, r, pressed, false);
     RECT text{r.left + kCellPadding + (pressed ? 1 : 0), r.top + (pressed ? 1 : 0), r.right - kCellPadding,
               r.bottom};
-    drawTextIn(dc, font, c.text, text, alignmentOf(c.fmt) | kVCenter, style::kText);
+    drawTextIn(dc, font, c.text, text, alignmentOf(c.fmt) | kVCenter | kEllipsis, style::kText);
     x = r.right;
   }
   if (x < header.right)
@@ -327,7 +327,7 @@ bool paintItem(HDC dc, HWND self, int item, const RECT& row) {
     w = windowFromHandle(self);
     s = stateOf(w);
     if (!s || item >= itemCount(s)) return false;
-    drawTextIn(dc, font, text, cell, alignmentOf(col.fmt) | kVCenter,
+    drawTextIn(dc, font, text, cell, alignmentOf(col.fmt) | kVCenter | kEllipsis,
                marked ? style::kHighlightText : style::kText);
   }
   if (selected && s->focused) style::focusRect(dc, highlight);

@@ -205,9 +205,26 @@ void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, CO
   display().drawText(resolveFont(font), text, x + c->origin.x, top + c->origin.y, color);
 }
 
+// The longest start of text that fits maxWidth with "..." after it, cut between whole code points.
+std::u16string cutWithEllipsis(HFONT font, std::u16string_view text, int maxWidth) {
+  for (size_t n = text.size(); n > 0; --n) {
+    if (text[n] >= 0xDC00 && text[n] <= 0xDFFF) continue;  // inside a surrogate pair
+    std::u16string cut = std::u16string(text.substr(0, n)) + u"...";
+    if (textWidth(font, cut) <= maxWidth) return cut;
+  }
+  return u"...";
+}
+
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color) {
   DeviceContext* c = contextOf(dc);
   if (!c || text.empty()) return;
+  std::u16string cut;
+  if ((flags & kEllipsis) && textWidth(font, text) > width(r)) {
+    // Cut at its end and shown from the box's left, whatever the alignment: never its start lost.
+    cut = cutWithEllipsis(font, text, width(r));
+    text = cut;
+    flags &= ~(kAlignCenter | kAlignRight);
+  }
   int x = textLeftIn(r, textWidth(font, text), flags);
   int y = r.top;
   if (flags & kVCenter) y = r.top + (height(r) - fontMetrics(font).height) / 2;

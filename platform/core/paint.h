@@ -24,7 +24,7 @@ void frameRect(HDC dc, const RECT& r, COLORREF color);
 void drawHorizontalLine(HDC dc, int x1, int x2, int y, COLORREF color);
 void drawVerticalLine(HDC dc, int x, int y1, int y2, COLORREF color);
 
-// Text flags for drawTextIn
+// Text flags for drawTextIn. kEllipsis: a text wider than its box is cut at its end with "...".
 constexpr UINT kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kVCenter = 4, kEllipsis = 8;
 void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, COLORREF color);
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color);

@@ -2,6 +2,7 @@
 // screens that are not wide; centred with its caption on wide ones, back at x 0 after Add Racer.
 #include <gtest/gtest.h>
 
+#include "platform/core/window.h"
 #include "tests/app/sheet_fixture.h"
 
 namespace sheet_testing {
@@ -83,6 +84,31 @@ TEST_P(SheetFitsItsPages, EveryPageLiesInsideTheSheet) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SheetFitsItsPages,
                          ::testing::Values(kWideScreen, kLandscapeStrip, kPortraitScreen));
+
+// A control painted over a box (a border, an edit, a list, a button) would cut the box's edge: on
+// a page nothing lies over one. Group boxes and plain labels lie under the rest by design.
+TEST_P(SheetFitsItsPages, NoControlOfAPageCoversABox) {
+  buildSheet(1, GetParam());
+  pump();
+  device::Window* page = device::windowFromHandle(racers[0].page);
+  ASSERT_NE(page, nullptr);
+  auto isBox = [](const device::Window* w) {
+    const std::u16string& kind = w->windowClass->name;
+    if (kind == u"BUTTON") return (w->style & 0xF) != BS_GROUPBOX;
+    return kind != u"STATIC" || (w->style & (WS_BORDER | SS_SUNKEN));
+  };
+  const auto& children = page->children;  // lowest first: later ones are painted over earlier ones
+  for (size_t lower = 0; lower < children.size(); ++lower) {
+    if (!isBox(children[lower])) continue;
+    for (size_t upper = lower + 1; upper < children.size(); ++upper) {
+      RECT overlap{};
+      EXPECT_FALSE(device::intersect(overlap, windowRect(children[lower]->handle),
+                                     windowRect(children[upper]->handle)))
+          << "control " << GetDlgCtrlID(children[upper]->handle) << " lies over the box of control "
+          << GetDlgCtrlID(children[lower]->handle);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace sheet_testing

@@ -115,6 +115,27 @@ TEST_F(CommandBarTest, AdornmentsHelpOkAndCloseReachTheOwner) {
   EXPECT_GE(entryRect(kClose).right, barRect.right - 4);
 }
 
+// On a narrow screen the titles and the separator give up their padding: no entry covers another,
+// and the help button and Reset All each still take their own clicks.
+TEST_F(CommandBarTest, OnANarrowScreenNoEntryCoversAnother) {
+  SetWindowPos(bar, nullptr, 0, 0, 240, CommandBar_Height(bar), SWP_NOMOVE | SWP_NOZORDER);
+  pump();
+  for (int a = kFileTitle; a <= kClose; ++a)
+    for (int b = a + 1; b <= kClose; ++b) {
+      RECT overlap{};
+      EXPECT_FALSE(device::intersect(overlap, entryRect(a), entryRect(b)))
+          << "entry " << a << " covers entry " << b;
+    }
+  EXPECT_LE(entryRect(kClose).right, entryRect(kFileTitle).left + 240);
+  clickAt(entryCenter(kResetAll));
+  clickAt(entryCenter(kHelpButton));
+  pump();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].message, static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(LOWORD(heard[0].wParam), 402);
+  EXPECT_EQ(heard[1].message, static_cast<UINT>(WM_HELP));
+}
+
 TEST_F(CommandBarTest, WithoutFlagsOnlyTheCloseButtonIsAdded) {
   CommandBar_AddAdornments(bar, 0, 0);
   ASSERT_EQ(device::commandBarState(bar)->entries.size(), 8u);  // titles, buttons, close

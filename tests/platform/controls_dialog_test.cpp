@@ -2,8 +2,8 @@
 // Enter presses the default button, Escape cancels.
 #include <vector>
 
-#include "platform/system/clock.h"
 #include "platform/resource_script.h"
+#include "platform/system/clock.h"
 #include "tests/platform/controls_test_support.h"
 
 using device::InputKind;

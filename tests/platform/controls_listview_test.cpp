@@ -252,6 +252,25 @@ TEST_F(ListViewTest, CallbackTextsAreAskedForOnlyForTheShownRowsAndAtEveryPaint)
   EXPECT_NE(screen().findText(u"145"), nullptr);
 }
 
+// A text too wide for its right-aligned cell keeps its start and ends in "...", inside the cell.
+TEST_F(ListViewTest, ATextTooWideForItsCellIsCutAtItsEnd) {
+  addColumns();
+  addRow({u"1", u"1", u"01:30.00", u"1.31629e-06"});
+  addRow({u"1", u"2", u"01:30.00", u"1.69014e+06"});
+  addRow({u"1", u"3", u"01:30.00", u"9.94194"});
+  paintList();
+  RECT r = screenRectOf(list);
+  int speedLeft = r.left + 2 + 30 + 30 + 60 + 4;
+  for (const char16_t* cut : {u"1.31629...", u"1.69014..."}) {
+    const auto* drawn = screen().findText(cut);
+    ASSERT_NE(drawn, nullptr) << "no cut text";
+    EXPECT_EQ(drawn->x, speedLeft);
+    EXPECT_LE(drawn->x + device::textWidth(device::fontOf(list), cut), speedLeft + 52);
+  }
+  EXPECT_EQ(screen().findText(u"1.31629e-06"), nullptr);
+  EXPECT_NE(screen().findText(u"9.94194"), nullptr);  // what fits is drawn whole
+}
+
 TEST_F(ListViewTest, AHeaderClickNotifiesItsColumnIndex) {
   addColumns();
   addLaps(3);

@@ -116,7 +116,7 @@ const Change kChanges[] = {
     {u"005", u"006", SS_RIGHT, 0, true},
     {u"1.7 AV", u"1.1 AW", SS_LEFT, 40, false},  // kerning pairs around the change
     {u"AVA", u"AWA", SS_CENTER, 40, false},
-    {u"xjx", u"xix", SS_LEFT, 40, true},          // the j's hook reaches left of its cell
+    {u"xjx", u"xix", SS_LEFT, 40, true},       // the j's hook reaches left of its cell
     {u"9", u"10", SS_CENTER, 40, false},       // other length
     {u"1:11", u"1:WW", SS_CENTER, 40, false},  // other width
     {u"\U0001F600a", u"\U0001F601a", SS_LEFT, 0, true},
