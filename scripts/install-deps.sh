@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+  fonts-wqy-microhei  # the tests: a font for Chinese names, which the device's families lack
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
   desktop-file-utils appstream groff-base man-db dpkg-dev

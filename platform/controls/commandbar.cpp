@@ -291,6 +291,10 @@ LRESULT commandBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kToolTipTimer) showHoverTip(bar, st);
       return 0;
+    case WM_CANCELMODE:
+      // A press elsewhere while only the titles were active: the menu ends, the press goes on.
+      if (st->menuActive && !st->popup) closeMenuBar(bar);
+      return 0;
     case WM_KILLFOCUS:
       // The focus went elsewhere while only the titles were active: the menu ends quietly.
       if (st->menuActive && !st->popup) {

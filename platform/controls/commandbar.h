@@ -64,8 +64,6 @@ void setMenuActive(CommandBarState* st, bool active);
 void openMenuTitle(HWND bar, int menuPosition, bool byKeyboard);
 // Ends the menu altogether and gives the focus back.
 void closeMenuBar(HWND bar);
-// Closes the open popup only; the titles stay active for the keyboard.
-void closeMenuPopup(HWND bar);
 // Ends the menu, then posts WM_COMMAND(id, 0) to the owner.
 void chooseMenuCommand(HWND bar, UINT id);
 // Opens the popup of the neighbouring title (Left and Right in a popup).

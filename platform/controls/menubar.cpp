@@ -101,14 +101,6 @@ void closeMenuBar(HWND bar) {
     SetFocus(nullptr);
 }
 
-void closeMenuPopup(HWND bar) {
-  CommandBarState* st = commandBarState(bar);
-  if (!st) return;
-  destroyPopup(st);
-  SetFocus(bar);
-  invalidate(windowFromHandle(bar));
-}
-
 void chooseMenuCommand(HWND bar, UINT id) {
   CommandBarState* st = commandBarState(bar);
   if (!st) return;

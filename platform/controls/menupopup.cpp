@@ -162,7 +162,7 @@ LRESULT menuPopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           if (st->hot >= 0) chooseMenuCommand(bar, menu->items[st->hot].id);
           return 0;
         case VK_ESCAPE:
-          closeMenuPopup(bar);
+          closeMenuBar(bar);
           return 0;
         default:
           for (const MenuItem& item : menu->items)

@@ -71,6 +71,12 @@ bool handleCaptionClick(POINT p, bool down) {
   return false;
 }
 
+bool isInside(Window* w, Window* ancestor) {
+  for (; w; w = w->parent)
+    if (w == ancestor) return true;
+  return false;
+}
+
 void mouseEvent(const InputEvent& e) {
   POINT p{e.x, e.y};
   bool down = e.kind == InputKind::MouseDown;
@@ -84,7 +90,14 @@ void mouseEvent(const InputEvent& e) {
     if (target && !acceptsInput(target)) target = nullptr;
   }
   if (!target) return;
+  // A menu that holds the keyboard without the capture (its titles active, no popup) ends at a
+  // press anywhere else; the press itself goes on to where it was made.
   HWND hwnd = target->handle;
+  if (down && menuHoldsKeyboard && !captureWindow)
+    if (Window* holder = windowFromHandle(focusWindow); holder && !isInside(target, holder)) {
+      sendMessage(holder, WM_CANCELMODE, 0, 0);
+      if (!windowFromHandle(hwnd)) return;
+    }
   POINT client = p;
   ScreenToClient(hwnd, &client);
   LPARAM pos = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
@@ -127,12 +140,6 @@ void keyEvent(const InputEvent& e) {
   MSG m = makeMessage(target, message, e.vk, flags, POINT{0, 0});
   if (down && !system) m.typedChar = e.character;
   inputQueue().push_back(m);
-}
-
-bool isInside(Window* w, Window* ancestor) {
-  for (; w; w = w->parent)
-    if (w == ancestor) return true;
-  return false;
 }
 
 }  // namespace

@@ -153,7 +153,6 @@ TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
     // A menu opened and closed again gives the keyboard back to the hot keys.
     testing_device::pressKey('F', false, false, true);
     testing_device::pressKey(VK_ESCAPE);
-    testing_device::pressKey(VK_ESCAPE);
     testing_device::typeText(u"1");
   });
   at(40, [&] {
@@ -167,6 +166,20 @@ TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
 
 // An open menu owns the keyboard: its letters choose its items even where they are hot keys too
 // (C is Reset All, and "&Close" in the File menu).
+// One Escape ends the menu: the very next keys are hot keys again, a title's letter among them
+// (E is racer 3's LAP and the Edit menu's letter).
+TEST_F(HotKeys, AfterEscapeFromAMenuTheNextKeysAreHotKeys) {
+  HWND firstPage = nullptr;
+  runWithHotKeys(true, [&] {
+    firstPage = racers[0].page;
+    testing_device::pressKey('E', false, false, true);
+    testing_device::pressKey(VK_ESCAPE);
+    press('3');
+    press('E');
+  });
+  EXPECT_EQ(heard(), (std::vector<Heard>{{firstPage, 7003}, {firstPage, 8003}}));
+}
+
 TEST_F(HotKeys, AnOpenMenuTakesItsLettersBeforeTheHotKeys) {
   bool endedByMenu = false;
   at(10, [&] { testing_device::pressKey(VK_RETURN); });

@@ -59,6 +59,10 @@ TEST_P(DesktopShows, EveryStepOfAShortRace) {
   expectShown("first window: how many racers", picture("timer-count.png"));
   keys("3 Return");
   expectShown("the sheet of three racers");
+  keys("Tab Tab");
+  type("李小龍 Zoë");  // a name in a script the device's fonts lack, drawn from one that has it
+  expectShown("a driver's name in Chinese letters");
+  keys("shift+Tab shift+Tab");  // back to START
 
   keys("space");  // START of racer 1, which has the focus
   pause(400);

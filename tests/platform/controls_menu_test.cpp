@@ -1,5 +1,6 @@
 // The menu bar and its pop-up menus: opening by click, Alt+letter and F10, the owner's chance to
 // set item states first, choosing by click, Enter and mnemonic, and the ways out.
+#include "platform/core/input.h"
 #include "platform/core/menu.h"
 #include "platform/core/paint.h"
 #include "tests/platform/controls_commandbar_fixture.h"
@@ -158,7 +159,8 @@ TEST_F(MenuTest, ALetterChoosesTheItemWithThatMnemonic) {
   EXPECT_EQ(popup(), nullptr);
 }
 
-TEST_F(MenuTest, EscapeClosesThePopupThenLeavesTheBarAndGivesTheFocusBack) {
+// Escape ends the menu at once: the focus and every key go back to where they were.
+TEST_F(MenuTest, EscapeEndsTheMenuAndGivesTheKeysBackAtOnce) {
   HWND child = CreateWindowExW(0, u"BarOwner", u"", WS_CHILD | WS_VISIBLE, 10, 100, 50, 20, owner, nullptr,
                                nullptr, nullptr);
   SetFocus(child);
@@ -166,23 +168,50 @@ TEST_F(MenuTest, EscapeClosesThePopupThenLeavesTheBarAndGivesTheFocusBack) {
   pump();
   ASSERT_NE(popup(), nullptr);
   EXPECT_EQ(GetFocus(), popup());
-  pressKey(VK_ESCAPE);
-  pump();
-  EXPECT_EQ(popup(), nullptr);
-  // The titles are still active: Down opens the File popup again.
-  heard.clear();
-  pressKey(VK_DOWN);
-  pump();
-  EXPECT_EQ(messagesHeard(WM_INITMENUPOPUP), std::vector<UINT>{0});
-  pressKey(VK_ESCAPE);
+  EXPECT_TRUE(device::menuOwnsKeyboard());
   pressKey(VK_ESCAPE);
   pump();
   EXPECT_EQ(popup(), nullptr);
   EXPECT_EQ(GetFocus(), child);
+  EXPECT_FALSE(device::menuOwnsKeyboard());
   heard.clear();
   pressKey(VK_DOWN);
+  pressKey('E');  // a title's letter opens nothing now
   pump();
   EXPECT_TRUE(heard.empty()) << "the menu bar is no longer active";
+  EXPECT_EQ(popup(), nullptr);
+}
+
+// A click outside the menu ends it and gives the keys back: with a popup open the click only
+// closes it; with just the titles active (F10) the click also reaches the window under it.
+TEST_F(MenuTest, AClickElsewhereEndsTheMenu) {
+  HWND button = CreateWindowExW(0, u"BUTTON", u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 100, 50, 20,
+                                owner, reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  ASSERT_NE(button, nullptr);
+  HWND label = CreateWindowExW(0, u"STATIC", u"Label", WS_CHILD | WS_VISIBLE, 100, 100, 50, 20, owner, nullptr,
+                               nullptr, nullptr);
+  POINT onButton = testing_device::centerOf(button), onLabel = testing_device::centerOf(label);
+
+  pressKey('F', false, false, true);
+  pump();
+  ASSERT_NE(popup(), nullptr);
+  clickAt(onLabel);
+  pump();
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_FALSE(device::menuOwnsKeyboard());
+
+  for (POINT where : {onLabel, onButton}) {
+    heard.clear();
+    ASSERT_TRUE(SendMessageW(bar, device::kMsgMenuActivate, 0, 0));
+    EXPECT_TRUE(device::menuOwnsKeyboard());
+    clickAt(where);
+    pump();
+    EXPECT_FALSE(device::menuOwnsKeyboard());
+    pressKey(VK_DOWN);
+    pump();
+    EXPECT_TRUE(messagesHeard(WM_INITMENUPOPUP).empty());
+  }
+  EXPECT_EQ(messagesHeard(WM_COMMAND), std::vector<UINT>{77});  // the button's own click
 }
 
 TEST_F(MenuTest, LeftAndRightMoveToTheNeighbouringPopup) {

@@ -156,6 +156,39 @@ TEST_F(SdlFonts, OddTextAndMissingFontsAreHarmless) {
   EXPECT_NE(display->openFont(silly), nullptr);  // falls back to the sans serif
 }
 
+// A character the device's families lack (a snowman, a Chinese name) is measured and drawn from a
+// font fontconfig offers for it, glyph by glyph: never the missing-glyph box while a font has it.
+TEST_F(SdlFonts, ACharacterTheFontLacksComesFromAFontThatHasIt) {
+  DisplayFont* handle = open(u"Tahoma", 13);
+  ASSERT_NE(handle, nullptr);
+  auto* font = reinterpret_cast<SdlFont*>(handle);
+  for (char32_t ch : {char32_t(0x2603), char32_t(0x4E2D)}) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << unsigned(ch));
+    ASSERT_FALSE(TTF_GlyphIsProvided32(font->device.ttf, ch)) << "the dialog font has it itself";
+    std::u16string text = u"A";
+    text += char16_t(ch);
+    int width = display->textWidth(handle, text);
+    auto found = font->fallbacks.find(ch);
+    ASSERT_NE(found, font->fallbacks.end());
+    if (!found->second) {
+      std::cout << "no installed font has U+" << std::hex << unsigned(ch) << std::dec << "\n";
+      continue;  // scripts/install-deps.sh installs one for each
+    }
+    const SdlFont* fallback = found->second;
+    EXPECT_NE(fallback->file, font->file);
+    EXPECT_TRUE(TTF_GlyphIsProvided32(fallback->device.ttf, ch)) << fallback->file;
+    int advance = 0;
+    TTF_GlyphMetrics32(fallback->device.ttf, ch, nullptr, nullptr, nullptr, nullptr, &advance);
+    EXPECT_EQ(width, display->textWidth(handle, u"A") + advance);
+    display->setClip({0, 0, 400, 120});
+    display->fillRect({0, 0, 400, 120}, RGB(255, 255, 255));
+    display->drawText(handle, text, 10, 10, RGB(0, 0, 0));
+    RECT ink = inkBox(display->surface(), RGB(255, 255, 255));
+    EXPECT_GT(ink.right, 10 + display->textWidth(handle, u"A"));  // the second glyph has ink
+  }
+  EXPECT_EQ(font->fallbacks.count(U'A'), 0u);  // its own characters need no fallback
+}
+
 // Layouts see the same measures at every zoom, and the zoomed text covers the device text's box
 // scaled, within a device pixel: it is only drawn sharper.
 TEST(SdlFontsAtZoom, MeasureAsAtZoomOneAndDrawOnTheZoomedBox) {

@@ -1,5 +1,7 @@
 // Fonts of the SDL display. A request's pixel height is the character cell (ascent + descent); the
-// point size is chosen so the TrueType font's height comes closest to it. Text is measured with the
+// point size is chosen so the TrueType font's height comes closest to it. A character the font
+// has no glyph for (a name in a script the device's families lack) is measured and drawn from
+// the font fontconfig offers for it, at the same point size, on the same baseline. Text is measured with the
 // device face's advances and kerning and drawn glyph by glyph from cached glyph runs of the zoomed
 // face, each glyph centred in zoom times the cell its device advance gives it, so a measured width
 // is what is drawn at every zoom.
@@ -71,6 +73,52 @@ bool findFontFile(const std::string& family, bool bold, bool italic, bool anyFam
     found = false;
   }
   FcPatternDestroy(match);
+  return found;
+}
+
+// The font fontconfig offers for a character, at the weight and slant: the first of its sorted
+// answer whose own character set holds it.
+bool findFontFileWith(char32_t ch, bool bold, bool italic, FontFile& out) {
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  if (!pattern || !wanted) {
+    if (pattern) FcPatternDestroy(pattern);
+    if (wanted) FcCharSetDestroy(wanted);
+    return false;
+  }
+  FcCharSetAddChar(wanted, ch);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+  FcCharSetDestroy(wanted);
+  bool found = false;
+  for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
+    FcPattern* candidate = sorted->fonts[i];
+    FcCharSet* has = nullptr;
+    FcChar8* path = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, ch) ||
+        FcPatternGetString(candidate, FC_FILE, 0, &path) != FcResultMatch ||
+        (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
+      continue;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+    FcPatternGetInteger(candidate, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
+    out.path = reinterpret_cast<const char*>(path);
+    out.index = index;
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out.italic = slant != FC_SLANT_ROMAN;
+    found = true;
+  }
+  if (sorted) FcFontSetDestroy(sorted);
   return found;
 }
 
@@ -158,36 +206,73 @@ SdlFont* SdlFontCache::open(const FontRequest& request) {
   int style = TTF_STYLE_NORMAL;
   if (bold && !file.bold) style |= TTF_STYLE_BOLD;
   if (request.italic && !file.italic) style |= TTF_STYLE_ITALIC;
+  TTF_Font* ttf = found ? TTF_OpenFontIndex(file.path.c_str(), cellHeight, file.index) : nullptr;
+  if (!ttf) return nullptr;
+  SdlFont* font = openFile(file.path, file.index, fitPointSize(ttf, cellHeight), style, ttf);
+  if (!font) return nullptr;
+  font->bold = bold;
+  font->italic = request.italic;
+  // The mean width of the letters, rounded: what dialog units are made of.
+  font->metrics.averageWidth =
+      (width(font, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+  byRequest.emplace(key, font);
+  return font;
+}
+
+SdlFont* SdlFontCache::openFile(const std::string& path, int index, int pointSize, int style, TTF_Font* opened) {
   auto openAt = [&](int points) {
-    TTF_Font* ttf = TTF_OpenFontIndex(file.path.c_str(), points, file.index);
+    TTF_Font* ttf = TTF_OpenFontIndex(path.c_str(), points, index);
     if (ttf) {
       TTF_SetFontStyle(ttf, style);
       TTF_SetFontKerning(ttf, 1);
     }
     return ttf;
   };
-  TTF_Font* ttf = found ? openAt(cellHeight) : nullptr;
+  if (opened) {
+    TTF_SetFontSize(opened, pointSize);
+    TTF_SetFontStyle(opened, style);
+    TTF_SetFontKerning(opened, 1);
+  }
+  TTF_Font* ttf = opened ? opened : openAt(pointSize);
   if (!ttf) return nullptr;
-
   auto font = std::make_unique<SdlFont>();
   font->device.ttf = ttf;
-  font->file = file.path;
-  font->pointSize = fitPointSize(ttf, cellHeight);
+  font->file = path;
+  font->index = index;
+  font->pointSize = pointSize;
+  font->style = style;
   // Glyphs are rendered in boxes of the font's height with the baseline at its ascent; the rest
   // of the box is the descent (SDL_ttf's own descent may differ from it by a rounding).
   font->metrics.height = TTF_FontHeight(ttf);
   font->metrics.ascent = font->device.ascent = TTF_FontAscent(ttf);
   font->metrics.descent = font->metrics.height - font->metrics.ascent;
   // Without a zoomed face (zoom 1, or it cannot be opened) the device face draws, as at zoom 1.
-  if (zoom > 1 && (font->zoomed.ttf = openAt(font->pointSize * zoom)))
-    font->zoomed.ascent = TTF_FontAscent(font->zoomed.ttf);
-  SdlFont* raw = font.get();
+  if (zoom > 1 && (font->zoomed.ttf = openAt(pointSize * zoom))) font->zoomed.ascent = TTF_FontAscent(font->zoomed.ttf);
   fonts.push_back(std::move(font));
-  // The mean width of the letters, rounded: what dialog units are made of.
-  raw->metrics.averageWidth =
-      (width(raw, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-  byRequest.emplace(key, raw);
-  return raw;
+  return fonts.back().get();
+}
+
+// A font fontconfig offers for ch, at the point size and style of font; null when it is font's own
+// file or no installed font has ch.
+SdlFont* SdlFontCache::openFallback(const SdlFont* font, char32_t ch) {
+  FontFile file;
+  if (!findFontFileWith(ch, font->bold, font->italic, file) || (file.path == font->file && file.index == font->index))
+    return nullptr;
+  int style = TTF_STYLE_NORMAL;
+  if (font->bold && !file.bold) style |= TTF_STYLE_BOLD;
+  if (font->italic && !file.italic) style |= TTF_STYLE_ITALIC;
+  auto key = std::make_tuple(file.path, file.index, font->pointSize, style);
+  if (auto it = fallbackFaces.find(key); it != fallbackFaces.end()) return it->second;
+  SdlFont* fallback = openFile(file.path, file.index, font->pointSize, style);
+  fallbackFaces.emplace(key, fallback);
+  return fallback;
+}
+
+SdlFont* SdlFontCache::fontFor(SdlFont* font, char32_t ch) {
+  if (metricsOf(font->device, ch).provided) return font;
+  auto [it, added] = font->fallbacks.try_emplace(ch, nullptr);
+  if (added) it->second = openFallback(font, ch);
+  return it->second ? it->second : font;
 }
 
 const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFace& face, char32_t ch) {
@@ -199,6 +284,7 @@ const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFace& face, char32_t ch) {
     metrics.minx = minx;
     metrics.advance = advance;
   }
+  metrics.provided = TTF_GlyphIsProvided32(face.ttf, ch) != 0;
   return face.glyphMetrics.emplace(ch, metrics).first->second;
 }
 
@@ -213,11 +299,14 @@ const SdlGlyph& SdlFontCache::glyphOf(SdlFace& face, char32_t ch) {
 int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
   if (!font) return 0;
   int pen = 0;
+  SdlFont* previousFont = nullptr;
   char32_t previous = 0;
   for (char32_t ch : codePointsOf(text)) {
-    if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->device.ttf, previous, ch);
-    pen += metricsOf(font->device, ch).advance;
+    SdlFont* f = fontFor(font, ch);
+    if (previous && f == previousFont) pen += TTF_GetFontKerningSizeGlyphs32(f->device.ttf, previous, ch);
+    pen += metricsOf(f->device, ch).advance;
     previous = ch;
+    previousFont = f;
   }
   return pen;
 }
@@ -225,23 +314,25 @@ int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
 void SdlFontCache::draw(SdlFont* font, std::u16string_view text, int x, int top, COLORREF color,
                         SDL_Surface* target) {
   if (!font || !target) return;
-  SdlFace& face = font->drawing();
   Uint32 ink = SDL_MapRGB(target->format, GetRValue(color), GetGValue(color), GetBValue(color));
-  // The zoomed face's baseline lies on the zoomed device baseline.
-  int boxTop = (top + font->device.ascent) * zoom - face.ascent;
-  int pen = x;  // device pixels, as measured
+  int baseline = (top + font->device.ascent) * zoom;  // every face's baseline on the text's own
+  int pen = x;                                        // device pixels, as measured
+  SdlFont* previousFont = nullptr;
   char32_t previous = 0;
   for (char32_t ch : codePointsOf(text)) {
-    if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font->device.ttf, previous, ch);
-    const SdlGlyphMetrics& measured = metricsOf(font->device, ch);
+    SdlFont* f = fontFor(font, ch);
+    if (previous && f == previousFont) pen += TTF_GetFontKerningSizeGlyphs32(f->device.ttf, previous, ch);
+    SdlFace& face = f->drawing();
+    const SdlGlyphMetrics& measured = metricsOf(f->device, ch);
     const SdlGlyphMetrics& drawn = metricsOf(face, ch);
     // Centred in the cell its device advance gives it: the zoomed face's hinted advance differs
     // from zoom times the device one by a pixel or two.
     int origin = pen * zoom + (measured.advance * zoom - drawn.advance) / 2;
     // SDL_ttf's box starts at the pen, or at the ink when that reaches left of the pen.
-    drawGlyph(glyphOf(face, ch), origin + std::min(0, drawn.minx), boxTop, ink, target);
+    drawGlyph(glyphOf(face, ch), origin + std::min(0, drawn.minx), baseline - face.ascent, ink, target);
     pen += measured.advance;
     previous = ch;
+    previousFont = f;
   }
 }
 
