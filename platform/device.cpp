@@ -13,6 +13,7 @@
 #include "platform/core/input.h"
 #include "platform/core/paint_pass.h"
 #include "platform/display/sdl/sdl_display.h"
+#include "platform/help_viewer.h"
 #include "platform/system/paths.h"
 
 namespace device {
@@ -162,6 +163,7 @@ int runDevice(int argc, char** argv) {
   }
   setDisplay(screen.get());
   setScreenshotKeyHandler(screenshotKey);
+  startHelpViewer();
   if (!options.screenshot.empty()) SetTimer(nullptr, 0x5C5C, options.screenshotDelay, screenshotTimer);
   // The device's controls are there before the application starts, as in its ROM.
   InitCommonControls();

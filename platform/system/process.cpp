@@ -1,6 +1,8 @@
 // Starting programs. The device knows one: its help viewer, which here becomes the desktop's opener
 // (xdg-open) on the installed help file. No shell is involved, and the opener is not waited for:
 // a SIGCHLD handler reaps exactly the openers this file started, so none is left a zombie.
+#include "platform/system/process.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/api.h"
 #include "platform/system/desktop.h"
@@ -21,21 +24,31 @@ extern char** environ;
 namespace {
 
 constexpr int kMaxChildren = 16;
-std::atomic<pid_t> children[kMaxChildren];  // 0: a free slot
+constexpr int kRunning = -1;
+// The openers started, each with how it ended: kRunning, or its exit status (256 for a signal).
+struct Child {
+  std::atomic<pid_t> pid{0};  // 0: never used
+  std::atomic<int> status{kRunning};
+};
+Child children[kMaxChildren];
 struct sigaction previousHandler;
+std::function<void(pid_t, const std::string&)> openerListener;
 
-// True when pid has ended and is gone (reaped now, or already by someone else).
-bool reaped(pid_t pid) {
-  pid_t result = waitpid(pid, nullptr, WNOHANG);
-  return result == pid || (result < 0 && errno == ECHILD);
+// The exit status when pid has ended and is gone (reaped now, or already by someone else), else
+// kRunning.
+int reaped(pid_t pid) {
+  int status = 0;
+  pid_t result = waitpid(pid, &status, WNOHANG);
+  if (result == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 256;
+  return result < 0 && errno == ECHILD ? 256 : kRunning;
 }
 
 // Async-signal-safe: only waitpid on our own children, then the handler that was there before.
 void onChildEnded(int signal, siginfo_t* info, void* context) {
   int savedErrno = errno;
-  for (std::atomic<pid_t>& slot : children) {
-    pid_t pid = slot.load();
-    if (pid > 0 && reaped(pid)) slot.store(0);
+  for (Child& child : children) {
+    pid_t pid = child.pid.load();
+    if (pid > 0 && child.status.load() == kRunning) child.status.store(reaped(pid));
   }
   errno = savedErrno;
   if (previousHandler.sa_flags & SA_SIGINFO) {
@@ -56,21 +69,17 @@ void installReaper() {
   sigaction(SIGCHLD, &action, &previousHandler);
 }
 
-bool hasFreeSlot() {
-  for (std::atomic<pid_t>& slot : children)
-    if (slot.load() == 0) return true;
-  return false;
+Child* freeSlot() {
+  for (Child& child : children)
+    if (child.status.load() != kRunning || child.pid.load() == 0) return &child;
+  return nullptr;
 }
 
-// Records a started child; a child that ended before it was recorded is reaped here.
-void remember(pid_t pid) {
-  for (std::atomic<pid_t>& slot : children) {
-    pid_t expected = 0;
-    if (slot.compare_exchange_strong(expected, pid)) {
-      if (reaped(pid)) slot.store(0);
-      return;
-    }
-  }
+// Records a started child in a free slot; a child that ended before it was recorded is reaped here.
+void remember(Child* slot, pid_t pid) {
+  slot->status.store(kRunning);
+  slot->pid.store(pid);
+  if (int status = reaped(pid); status != kRunning) slot->status.store(status);
 }
 
 // A copy of the help file that the desktop's opener takes for an HTML page; the file itself when
@@ -132,7 +141,8 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES
   }
 
   installReaper();
-  if (!hasFreeSlot()) {  // many openers still running: one more could not be reaped
+  Child* slot = freeSlot();
+  if (!slot) {  // many openers still running: one more could not be reaped
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -142,12 +152,37 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES
   char opener[] = "xdg-open";
   char* argv[] = {opener, page.data(), nullptr};
   pid_t pid = 0;
+  // The slot is taken before the child can end, so the reaper finds it there.
+  slot->status.store(kRunning);
+  slot->pid.store(0);
   if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
+    slot->status.store(256);
+    if (openerListener) openerListener(0, page);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  remember(pid);
+  remember(slot, pid);
   if (processInfo) processInfo->dwProcessId = DWORD(pid);
+  if (openerListener) openerListener(pid, page);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
+
+namespace device {
+
+OpenerState openerState(pid_t pid) {
+  for (Child& child : children)
+    if (pid > 0 && child.pid.load() == pid) {
+      int status = child.status.load();
+      return status == kRunning ? OpenerState::Running
+             : status == 0      ? OpenerState::Opened
+                                : OpenerState::Failed;
+    }
+  return OpenerState::Opened;  // long forgotten: nothing to tell
+}
+
+void setOpenerListener(std::function<void(pid_t pid, const std::string& page)> listener) {
+  openerListener = std::move(listener);
+}
+
+}  // namespace device

@@ -45,6 +45,25 @@ TEST_F(ProgramTest, HelpButtonOpensTheHelpPageAndTheCloseButtonEndsTheProgram) {
   EXPECT_EQ(registryNumber(u"TotalTimers"), 4u);
 }
 
+// With no browser the desktop's opener fails, and without one there is no opener at all: either
+// way the help button says so in a box (and on the error output), and the program goes on.
+TEST_F(ProgramTest, HelpThatNothingCanOpenIsToldInABox) {
+  for (Opener opener : {Opener::Fails, Opener::None}) {
+    SCOPED_TRACE(opener == Opener::Fails ? "the opener fails" : "no opener");
+    opener_ = opener;
+    start();
+    pointAt(320, 240);
+    keys("2 Return");
+    clickAt(573, 13);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_NE(programErrors().find("could open the help page"), std::string::npos) << programErrors();
+    expectShown("the message that the help page could not be opened");
+    keys("Return");  // the box closes; the sheet takes the keys again
+    keys("alt+f c");
+    EXPECT_EQ(waitForExit(10), 0);
+  }
+}
+
 TEST_F(ProgramTest, TerminateSignalClosesTheProgramThroughItsExitSteps) {
   start();
   pointAt(320, 240);

@@ -94,17 +94,27 @@ class ProgramTest : public ::testing::Test {
                                     "SDL_AUDIODRIVER=dummy",
                                     "HOME=" + folder_,
                                     "KALVORA_SCREEN_PROBE=" + probePath()};
-    // A stand-in for the desktop's opener records what the help button asks it to open.
+    // A stand-in for the desktop's opener records what the help button asks it to open; or fails
+    // as the real one does with no browser (status 3); or there is none at all.
     std::filesystem::create_directories(folder_ + "/bin");
     std::string opener = folder_ + "/bin/xdg-open";
-    FILE* f = fopen(opener.c_str(), "w");
-    fprintf(f, "#!/bin/sh\nprintf '%%s' \"$1\" > '%s/opened'\n", folder_.c_str());
-    fclose(f);
-    chmod(opener.c_str(), 0755);
+    std::filesystem::remove(opener);
+    if (opener_ != Opener::None) {
+      FILE* f = fopen(opener.c_str(), "w");
+      if (opener_ == Opener::Records)
+        fprintf(f, "#!/bin/sh\nprintf '%%s' \"$1\" > '%s/opened'\n", folder_.c_str());
+      else
+        fprintf(f, "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+      fclose(f);
+      chmod(opener.c_str(), 0755);
+    }
     for (const char* name : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
       if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
     const char* path = getenv("PATH");
-    env.push_back("PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    // Without an opener of its own the program finds none: only the test's folder is searched.
+    env.push_back(
+        "PATH=" + folder_ + "/bin" +
+        (opener_ == Opener::None ? std::string() : std::string(":") + (path ? path : "/usr/bin:/bin")));
     std::vector<char*> envp = pointersTo(env);
     std::string program = KALVORA_PROGRAM;
     std::vector<std::string> args = {program, "--zoom=" + std::to_string(zoom_), "--screen=" + screen_};
@@ -263,6 +273,8 @@ class ProgramTest : public ::testing::Test {
                   << " (window pixels); both pictures: " << name << "-*.png";
   }
 
+  enum class Opener { Records, Fails, None };
+  Opener opener_ = Opener::Records;  // the desktop's opener the next start() finds
   int zoom_ = 1;
   std::string screen_ = "640x480";
   std::string display_, folder_, window_;

@@ -188,8 +188,8 @@ TEST_F(MenuTest, AClickElsewhereEndsTheMenu) {
   HWND button = CreateWindowExW(0, u"BUTTON", u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 100, 50, 20,
                                 owner, reinterpret_cast<HMENU>(77), nullptr, nullptr);
   ASSERT_NE(button, nullptr);
-  HWND label = CreateWindowExW(0, u"STATIC", u"Label", WS_CHILD | WS_VISIBLE, 100, 100, 50, 20, owner, nullptr,
-                               nullptr, nullptr);
+  HWND label = CreateWindowExW(0, u"STATIC", u"Label", WS_CHILD | WS_VISIBLE, 100, 100, 50, 20, owner,
+                               nullptr, nullptr, nullptr);
   POINT onButton = testing_device::centerOf(button), onLabel = testing_device::centerOf(label);
 
   pressKey('F', false, false, true);

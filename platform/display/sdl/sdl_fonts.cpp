@@ -219,7 +219,8 @@ SdlFont* SdlFontCache::open(const FontRequest& request) {
   return font;
 }
 
-SdlFont* SdlFontCache::openFile(const std::string& path, int index, int pointSize, int style, TTF_Font* opened) {
+SdlFont* SdlFontCache::openFile(const std::string& path, int index, int pointSize, int style,
+                                TTF_Font* opened) {
   auto openAt = [&](int points) {
     TTF_Font* ttf = TTF_OpenFontIndex(path.c_str(), points, index);
     if (ttf) {
@@ -247,7 +248,8 @@ SdlFont* SdlFontCache::openFile(const std::string& path, int index, int pointSiz
   font->metrics.ascent = font->device.ascent = TTF_FontAscent(ttf);
   font->metrics.descent = font->metrics.height - font->metrics.ascent;
   // Without a zoomed face (zoom 1, or it cannot be opened) the device face draws, as at zoom 1.
-  if (zoom > 1 && (font->zoomed.ttf = openAt(pointSize * zoom))) font->zoomed.ascent = TTF_FontAscent(font->zoomed.ttf);
+  if (zoom > 1 && (font->zoomed.ttf = openAt(pointSize * zoom)))
+    font->zoomed.ascent = TTF_FontAscent(font->zoomed.ttf);
   fonts.push_back(std::move(font));
   return fonts.back().get();
 }
@@ -256,7 +258,8 @@ SdlFont* SdlFontCache::openFile(const std::string& path, int index, int pointSiz
 // file or no installed font has ch.
 SdlFont* SdlFontCache::openFallback(const SdlFont* font, char32_t ch) {
   FontFile file;
-  if (!findFontFileWith(ch, font->bold, font->italic, file) || (file.path == font->file && file.index == font->index))
+  if (!findFontFileWith(ch, font->bold, font->italic, file) ||
+      (file.path == font->file && file.index == font->index))
     return nullptr;
   int style = TTF_STYLE_NORMAL;
   if (font->bold && !file.bold) style |= TTF_STYLE_BOLD;

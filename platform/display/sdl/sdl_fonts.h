@@ -23,8 +23,8 @@
 namespace device {
 
 struct SdlGlyphMetrics {
-  int minx = 0;     // left edge of the ink relative to the pen, may be negative
-  int advance = 0;  // pen movement
+  int minx = 0;          // left edge of the ink relative to the pen, may be negative
+  int advance = 0;       // pen movement
   bool provided = true;  // the face has a glyph of its own for the character
 };
 
