@@ -23,8 +23,8 @@
 
 #include "platform/api.h"
 #include "platform/system/registry.h"
-#include "tests/e2e/x_pixels.h"
-#include "tests/e2e/x_server.h"
+#include "tests/support/x_pixels.h"
+#include "tests/support/x_server.h"
 
 extern char** environ;
 

@@ -195,7 +195,7 @@ TEST_P(DesktopShows, TheWindowAfterWhatTheDesktopDoesToIt) {
 
   // The desktop made smaller than the window, and large again.
   std::string xrandr = "DISPLAY=" + display_ + " xrandr";
-  if (!run("command -v xrandr").empty()) {
+  if (kalvora_e2e::onPath("xrandr")) {
     run(xrandr + " --fb " + std::to_string(width_ * zoom_ / 2) + "x" + std::to_string(height_ * zoom_ / 2) +
         " >/dev/null 2>&1");
     pause(400);

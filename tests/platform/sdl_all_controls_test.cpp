@@ -1,9 +1,11 @@
-// Every control of the device drawn on the real (offscreen) SDL screen: a main window with its
-// command bar, and a dialog holding a button of each kind, statics, a picture, an edit, a list box,
-// both combo boxes, an up-down with its buddy and a list view, at zoom 1 and 2. The pictures are
-// written to screenshots/controls.png (and controls-zoom2.png) in the build folder for people to
-// look at; the test checks colours that only appear when the controls are really drawn, at the
-// same device pixels at both zooms.
+// Every control of the device drawn on the real SDL screen: a main window with its command bar,
+// and a dialog holding a button of each kind, statics, a picture, an edit, a list box, both combo
+// boxes, an up-down with its buddy and a list view, at zoom 1 and 2. The test checks colours that
+// only appear when the controls are really drawn, at the same device pixels at both zooms. Where
+// Xvfb is installed the screen is a real window on an X server of the test's own, and the window's
+// pixels read back from the server must be the screen's, one for one; that picture is written to
+// screenshots/controls.png (and controls-zoom2.png) in the build folder for people to look at.
+// Without Xvfb the screen is offscreen, and the picture is the screen's own.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "platform/core/paint_pass.h"
 #include "platform/device.h"
 #include "platform/resource_script.h"
+#include "tests/support/x_server.h"
 #include "tests/platform/sdl_test_helpers.h"
 
 namespace {
@@ -69,7 +72,20 @@ TEST_P(AllControls, DrawnOnTheScreenAndWrittenAsAPicture) {
   const int zoom = GetParam();
   ASSERT_FALSE(strip.empty());
   device::resetDeviceState();
-  auto screen = device::sdltest::makeDisplay(false, zoom, 640, 480);
+  kalvora_e2e::PrivateXServer server;
+  std::string home = device::sdltest::tempPath("x-home");
+  std::filesystem::create_directories(home);
+  bool onX = kalvora_e2e::onPath("Xvfb") && server.start(1500, 1100, false, home, nullptr);
+  std::unique_ptr<device::SdlDisplay> screen;
+  if (onX) {
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    device::SdlDisplayOptions options;
+    options.zoom = zoom;
+    screen.reset(static_cast<device::SdlDisplay*>(device::createSdlDisplay(options).release()));
+  } else {
+    screen = device::sdltest::makeDisplay(false, zoom, 640, 480);
+  }
   ASSERT_NE(screen, nullptr);
   device::setDisplay(screen.get());
   device::registerResources(&kTable);
@@ -143,8 +159,21 @@ TEST_P(AllControls, DrawnOnTheScreenAndWrittenAsAPicture) {
   EXPECT_EQ(at(face.right - 3, face.bottom - 3), RGB(192, 192, 192));
 
   std::filesystem::create_directories("screenshots");
-  EXPECT_TRUE(screen->saveScreenshot(
-      zoom == 1 ? "screenshots/controls.png" : "screenshots/controls-zoom" + std::to_string(zoom) + ".png"));
+  std::string written =
+      zoom == 1 ? "screenshots/controls.png" : "screenshots/controls-zoom" + std::to_string(zoom) + ".png";
+  if (onX) {
+    kalvora_e2e::Picture shown, drawn;
+    std::string error;
+    unsigned long window = kalvora_e2e::x11WindowOf(screen->window());
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(kalvora_e2e::captureWindow(server.display, window, shown, &error)) << error;
+    ASSERT_TRUE(screen->saveScreenshot(device::sdltest::tempPath("drawn.png")));
+    ASSERT_TRUE(kalvora_e2e::loadPng(device::sdltest::tempPath("drawn.png"), drawn));
+    EXPECT_EQ(kalvora_e2e::differenceOf(shown, drawn).pixels, 0) << "the X server shows another picture";
+    EXPECT_TRUE(kalvora_e2e::savePng(shown, written));
+  } else {
+    EXPECT_TRUE(screen->saveScreenshot(written));
+  }
   DestroyWindow(main);
   device::resetDeviceState();
   device::setDisplay(nullptr);

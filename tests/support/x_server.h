@@ -15,11 +15,24 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/x_pixels.h"
+#include "tests/support/x_pixels.h"
 
 extern char** environ;
 
 namespace kalvora_e2e {
+
+// Whether program is a file that can be run somewhere on PATH.
+inline bool onPath(const std::string& program) {
+  const char* path = getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0, end; start <= folders.size(); start = end + 1) {
+    end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
 
 class PrivateXServer {
  public:

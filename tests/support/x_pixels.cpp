@@ -1,8 +1,9 @@
 // Reading the X server's pixels with Xlib, and PNG files through SDL2_image.
-#include "tests/e2e/x_pixels.h"
+#include "tests/support/x_pixels.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -124,6 +125,13 @@ PictureDifference differenceOf(const Picture& a, const Picture& b) {
     d.bottom = bottom + 1;
   }
   return d;
+}
+
+unsigned long x11WindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
 }
 
 bool windowManagerRuns(const std::string& display) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace kalvora_e2e {
 
 // Pixels as 0xRRGGBB, row by row.
@@ -30,6 +32,9 @@ struct PictureDifference {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive; all 0 when none
 };
 PictureDifference differenceOf(const Picture& a, const Picture& b);
+
+// The X window behind an SDL window; 0 when it is on no X server.
+unsigned long x11WindowOf(SDL_Window* window);
 
 // The root window's _NET_SUPPORTING_WM_CHECK: whether a window manager runs on display.
 bool windowManagerRuns(const std::string& display);
