@@ -205,15 +205,17 @@ void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, CO
   display().drawText(resolveFont(font), text, x + c->origin.x, top + c->origin.y, color);
 }
 
+namespace {
 // The longest start of text that fits maxWidth with "..." after it, cut between whole code points.
 std::u16string cutWithEllipsis(HFONT font, std::u16string_view text, int maxWidth) {
   for (size_t n = text.size(); n > 0; --n) {
-    if (text[n] >= 0xDC00 && text[n] <= 0xDFFF) continue;  // inside a surrogate pair
+    if (n < text.size() && text[n] >= 0xDC00 && text[n] <= 0xDFFF) continue;  // inside a surrogate pair
     std::u16string cut = std::u16string(text.substr(0, n)) + u"...";
     if (textWidth(font, cut) <= maxWidth) return cut;
   }
   return u"...";
 }
+}  // namespace
 
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color) {
   DeviceContext* c = contextOf(dc);

@@ -39,17 +39,41 @@ struct FontFile {
   bool italic = false;  // the face itself slants
 };
 
-// Asks fontconfig for family at the weight and slant. Fails when the best match is of another
-// family: fontconfig always answers with something, and a stranger may be far too wide.
-bool findFontFile(const std::string& family, bool bold, bool italic, bool anyFamily, FontFile& out) {
+// A fontconfig request for family at the weight and slant, scalable, with the desktop's
+// substitutions made; with chars, only for fonts that hold them. Null when none can be made.
+FcPattern* fontRequest(const char* family, bool bold, bool italic, FcCharSet* chars = nullptr) {
   FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return false;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!pattern) return nullptr;
+  if (chars) FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+// The file of a font fontconfig answered with; false when it names none.
+bool fileOf(FcPattern* font, FontFile& out) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return false;
+  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+  out.path = reinterpret_cast<const char*>(file);
+  out.index = index;
+  out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+  out.italic = slant != FC_SLANT_ROMAN;
+  return true;
+}
+
+// Asks fontconfig for family at the weight and slant. Fails when the best match is of another
+// family: fontconfig always answers with something, and a stranger may be far too wide.
+bool findFontFile(const std::string& family, bool bold, bool italic, bool anyFamily, FontFile& out) {
+  FcPattern* pattern = fontRequest(family.c_str(), bold, italic);
+  if (!pattern) return false;
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
@@ -59,19 +83,7 @@ bool findFontFile(const std::string& family, bool bold, bool italic, bool anyFam
   FcChar8* name = nullptr;
   for (int i = 0; !found && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
     found = anyFamily || FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
-  FcChar8* file = nullptr;
-  if (found && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    out.path = reinterpret_cast<const char*>(file);
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    out.index = index;
-    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out.italic = slant != FC_SLANT_ROMAN;
-  } else {
-    found = false;
-  }
+  found = found && fileOf(match, out);
   FcPatternDestroy(match);
   return found;
 }
@@ -79,44 +91,23 @@ bool findFontFile(const std::string& family, bool bold, bool italic, bool anyFam
 // The font fontconfig offers for a character, at the weight and slant: the first of its sorted
 // answer whose own character set holds it.
 bool findFontFileWith(char32_t ch, bool bold, bool italic, FontFile& out) {
-  FcPattern* pattern = FcPatternCreate();
   FcCharSet* wanted = FcCharSetCreate();
-  if (!pattern || !wanted) {
-    if (pattern) FcPatternDestroy(pattern);
-    if (wanted) FcCharSetDestroy(wanted);
-    return false;
-  }
+  if (!wanted) return false;
   FcCharSetAddChar(wanted, ch);
-  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = fontRequest("sans-serif", bold, italic, wanted);
+  FcCharSetDestroy(wanted);
+  if (!pattern) return false;
   FcResult result = FcResultNoMatch;
   FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
-  FcCharSetDestroy(wanted);
   bool found = false;
   for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
     FcPattern* candidate = sorted->fonts[i];
     FcCharSet* has = nullptr;
-    FcChar8* path = nullptr;
-    FcBool scalable = FcFalse;
-    if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, ch) ||
-        FcPatternGetString(candidate, FC_FILE, 0, &path) != FcResultMatch ||
-        (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
-      continue;
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
-    FcPatternGetInteger(candidate, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
-    out.path = reinterpret_cast<const char*>(path);
-    out.index = index;
-    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out.italic = slant != FC_SLANT_ROMAN;
-    found = true;
+    FcBool scalable = FcTrue;
+    FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable);
+    found = scalable && FcPatternGetCharSet(candidate, FC_CHARSET, 0, &has) == FcResultMatch &&
+            FcCharSetHasChar(has, ch) && fileOf(candidate, out);
   }
   if (sorted) FcFontSetDestroy(sorted);
   return found;
