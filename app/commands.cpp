@@ -1,9 +1,9 @@
 // The main window's commands and the small services of the shell: menu states, help, the click
 // sound, the sheet's title and the About box.
+#include "app/lap_viewer.h"
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
 #include "output/csv_export.h"
-#include "output/lap_viewer.h"
 #include "res/resource.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"

@@ -2,7 +2,6 @@
 // and its window procedure with the start-up chain.
 #include "app/shell.h"
 #include "res/resource.h"
-#include "stopwatch/race_journal.h"
 #include "stopwatch/racer.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -128,7 +127,7 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_APP_BUILD_SHEET:
       buildSheet(hwnd);
-      finishRaceRestore();
+      showRestoredRace();
       return 0;
     case WM_APP_JOURNAL_TROUBLE:
       tellJournalTrouble(hwnd);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/shell.h"
+#include "journal/race_journal.h"
 #include "stopwatch/lap_statistics.h"
-#include "stopwatch/race_journal.h"
 #include "stopwatch/racer.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -59,13 +59,19 @@ void copyEditText(HWND page, int editId, RacerRecord& racer) {
   journalRacerText(racer, editId - kDriverEdit);
 }
 
+// The unit the page's combo shows: the racer's from now on (-1 when none is selected).
+int32_t selectedSpeedUnit(HWND page) {
+  return static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
+}
+
 BOOL initPage(HWND page, const PROPSHEETPAGEW* description) {
   RacerRecord* racer = description ? reinterpret_cast<RacerRecord*>(description->lParam) : nullptr;
   if (!racer) return TRUE;
   Centiseconds now = readClock();
-  racer->dialog = page;
   racer->page = page;
   fillComboFromStrings(page, kFirstSpeedUnitString, kSpeedUnitCount, kSpeedUnitCombo, appSettings.speedUnit);
+  racer->speedUnit = selectedSpeedUnit(page);
+  racer->pageShown = 0;  // a new page shows none of the statistics yet
   SetDlgItemTextW(page, kDriverEdit, racer->driver);
   SetDlgItemTextW(page, kVehicleEdit, racer->vehicle);
   SetDlgItemTextW(page, kCommentsEdit, racer->comments);
@@ -92,17 +98,15 @@ BOOL pageCommand(HWND page, int command, int notification) {
       copyEditText(page, command, *racer);
       return FALSE;
     case kStartStopButton:
-      startStopPressed(*racer, page);
+      startStopPressed(*racer);
       return TRUE;
     case kLapResetButton:
-      lapResetPressed(*racer, page);
+      lapResetPressed(*racer);
       return FALSE;
     case kSpeedUnitCombo:
       if (notification == CBN_SELCHANGE) {
-        appSettings.speedUnit =
-            static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
-        refreshSpeeds(page, *racer);
-        journalRaceEvent(kUnitEvent, readClock(), racerBit(*racer));
+        appSettings.speedUnit = selectedSpeedUnit(page);
+        changeSpeedUnit(*racer, appSettings.speedUnit);
       }
       return FALSE;
     default:

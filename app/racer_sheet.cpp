@@ -5,7 +5,7 @@
 
 #include "app/racer_page.h"
 #include "app/shell.h"
-#include "stopwatch/race_journal.h"
+#include "journal/race_journal.h"
 #include "store/settings.h"
 
 const WCHAR* const kPageCaptions[kMaxRacers] = {u"Racer 1", u"Racer 2", u"Racer 3", u"Racer 4",

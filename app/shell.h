@@ -30,6 +30,9 @@ struct ShellState {
 extern ShellState shell;
 
 // Main window and start-up (main_window.cpp, winmain.cpp).
+// The race model's ways out as the program has them: the main window's timers, the click, the
+// pages and the journal. Once the main window exists.
+void connectRaceShell();
 bool registerMainClass(HINSTANCE instance);
 bool createMainWindow(HINSTANCE instance, int showCommand);
 void createCommandBar(HINSTANCE instance);
@@ -43,6 +46,14 @@ void tellSettingsTrouble(HWND owner);
 // The same for the race journal's file.
 void tellJournalTrouble(HWND owner);
 BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+// Before the timer-count question (restore_question.cpp): asks whether to take back a race the
+// journal holds that was not reset. True when the user said Yes: the number of racers, their texts
+// and the track are set, and the question is not asked. No, or nothing to take back, empties the
+// journal.
+bool offerRaceRestore(HWND owner);
+// Once the racer sheet is built after a Yes: every racer gets its record, lap list, statistics,
+// page and timers back.
+void showRestoredRace();
 int translateHotKey(HACCEL table, MSG* msg);
 // The step of the program's message loop before translation and dispatch: true when the hot keys
 // or the sheet took the message. Test loops offer their messages to it as well.

@@ -5,7 +5,6 @@
 #include "app/shell.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
-#include "stopwatch/race_journal.h"
 #include "stopwatch/racer.h"
 #include "store/track_library.h"
 
@@ -79,10 +78,10 @@ void confirmTrack(HWND dialog) {
     HWND page = racers[i].page;
     if (!page) continue;
     showLapLength(page);
-    refreshSpeeds(page, racers[i]);
+    refreshSpeeds(racers[i]);
   }
   setSheetTitle(current.name);
-  journalTrackChange();
+  reportTrackChange();
   EndDialog(dialog, 1);
 }
 
@@ -153,16 +152,9 @@ BOOL trackInfoCommand(HWND dialog, int command, int notification) {
 }  // namespace
 
 void listTracks(HWND dialog) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTrackLibraryKeyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-    return;
-  for (DWORD index = 0;; ++index) {
-    WCHAR name[kTrackTextUnits];
-    DWORD size = kTrackTextUnits;  // 255 characters and the terminator
-    if (RegEnumKeyExW(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+  forEachTrackName([dialog](LPCWSTR name) {
     SendDlgItemMessageW(dialog, kTrackNameCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-  }
-  RegCloseKey(key);
+  });
 }
 
 void showTrackInfo(HWND owner) {

@@ -1,9 +1,11 @@
 // The process: start-up in its fixed order, the message loop with the hot keys, and the exit steps.
 #include <cstring>
 
+#include "app/racer_view.h"
 #include "app/shell.h"
+#include "journal/race_journal.h"
 #include "res/resource.h"
-#include "stopwatch/race_journal.h"
+#include "stopwatch/race_shell.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 
@@ -14,7 +16,12 @@ namespace {
 void loadStartSettings() {
   std::memset(&appSettings, 0, sizeof appSettings);
   appSettings.timerCount = 1;
-  loadSettings(appSettings);
+  loadSettings(appSettings, racerTexts());
+}
+
+// A write the journal's device could not take: the main window shows what the device says.
+void journalTroubleSeen() {
+  PostMessageW(shell.mainWindow, WM_APP_JOURNAL_TROUBLE, 0, 0);
 }
 
 void runMessageLoop() {
@@ -32,13 +39,20 @@ void runMessageLoop() {
 void runExitSteps() {
   closeRaceJournal();
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
-  saveSettings(appSettings);
+  saveSettings(appSettings, racerTexts());
   if (DeviceClosedBySignal()) return;
   tellSettingsTrouble(nullptr);
   tellJournalTrouble(nullptr);
 }
 
 }  // namespace
+
+void connectRaceShell() {
+  raceShell.timerOwner = shell.mainWindow;
+  raceShell.playClick = playClickSound;
+  raceShell.showItem = showRacerItem;
+  raceShell.raceChanged = journalRaceChange;
+}
 
 // Hot keys first, then the sheet's keyboard handling (Tab, Enter, ...). Before the sheet exists
 // the send reaches no window and reports 0.
@@ -76,9 +90,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR, int showCommand) {
   if (!previous && !registerMainClass(instance)) return 0;
   // Nothing has been loaded yet, so a failure here saves nothing.
   if (!createMainWindow(instance, showCommand)) return 0;
+  connectRaceShell();
   loadStartSettings();
   prepareClock();
-  openRaceJournal();
+  openRaceJournal(journalTroubleSeen);
   HICON smallIcon = LoadIconW(instance, MAKEINTRESOURCEW(kSmallIcon));
   SendMessageW(shell.mainWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   shell.accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kHotKeyTable));

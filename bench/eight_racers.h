@@ -11,15 +11,16 @@
 #include <string>
 
 #include "app/shell.h"
+#include "journal/race_journal.h"
 #include "platform/api.h"
 #include "platform/core/paint_pass.h"
 #include "platform/device.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"
-#include "stopwatch/race_journal.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
+#include "tests/support/program_test.h"
 
 class EightRacers {
  public:
@@ -28,19 +29,17 @@ class EightRacers {
     device::useVirtualClock(true);
     screen_.setTimeLimit(INT64_MAX);
     device::setDisplay(&screen_);
-    std::memset(&appSettings, 0, sizeof appSettings);
-    std::memset(&shell, 0, sizeof shell);
-    std::memset(racers, 0, sizeof racers);
-    initRacers();
+    program_testing::resetProgram();
     InitCommonControls();
     registerMainClass(nullptr);
     createMainWindow(nullptr, SW_SHOW);
+    connectRaceShell();
     prepareClock();
     if (journal) {
       char pattern[] = "/tmp/kalvora-bench-XXXXXX";
       folder_ = mkdtemp(pattern) ? pattern : "";
       device::setJournalPath(journalFile());
-      openRaceJournal();
+      openRaceJournal(nullptr);
       offerRaceRestore(shell.mainWindow);  // a new journal: nothing to ask
     }
     appSettings.timerCount = 8;
@@ -50,9 +49,8 @@ class EightRacers {
     device::paintInvalidWindows();
   }
   ~EightRacers() {
-    closeRaceJournal();
+    program_testing::resetProgram();
     device::setJournalPath("");
-    for (RacerRecord& r : racers) freeLapList(r);
     device::resetDeviceState();
     device::setDisplay(nullptr);
     device::useVirtualClock(false);

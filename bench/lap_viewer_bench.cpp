@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/lap_viewer.h"
 #include "bench/laps_of_eight_racers.h"
-#include "output/lap_viewer.h"
 #include "platform/api.h"
 #include "platform/core/paint_pass.h"
 #include "platform/system/clock.h"

@@ -13,6 +13,7 @@
 #include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
 #include "tests/support/device_test.h"
+#include "tests/support/program_test.h"
 
 LapsOfEightRacers::LapsOfEightRacers(int totalLaps) {
   char pattern[] = "/tmp/kalvora-bench-XXXXXX";
@@ -23,8 +24,7 @@ LapsOfEightRacers::LapsOfEightRacers(int totalLaps) {
   screen_.setTimeLimit(INT64_MAX);
   device::setDisplay(&screen_);
   InitCommonControls();
-  std::memset(&appSettings, 0, sizeof appSettings);
-  std::memset(racers, 0, sizeof racers);
+  program_testing::resetProgram();
   appSettings.timerCount = kMaxRacers;
   std::u16string(u"Oval").copy(appSettings.track.name, kTextUnits - 1);
   std::u16string(u"400").copy(appSettings.track.lapLengthText, kTextUnits - 1);
@@ -39,7 +39,7 @@ LapsOfEightRacers::LapsOfEightRacers(int totalLaps) {
 }
 
 LapsOfEightRacers::~LapsOfEightRacers() {
-  for (RacerRecord& r : racers) freeLapList(r);
+  program_testing::resetProgram();
   device::resetDeviceState();
   device::setDisplay(nullptr);
   device::useVirtualClock(false);
@@ -57,13 +57,7 @@ void LapsOfEightRacers::makeRacer(int index, int laps) {
   RacerRecord& racer = racers[index];
   racer.page = CreateWindowExW(0, u"ExportBenchWindow", u"", WS_CHILD, 0, 0, 10, 10, owner_, nullptr, nullptr,
                                nullptr);
-  HWND combo =
-      CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 10, 10, racer.page,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSpeedUnitCombo)), nullptr, nullptr);
-  for (const char16_t* unit :
-       {u"min/100 yrd", u"min/100 m", u"mile/hour", u"kil/hour", u"min/mile", u"min/kil"})
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
-  SendMessageW(combo, CB_SETCURSEL, KilometersPerHour, 0);
+  racer.speedUnit = KilometersPerHour;
   std::u16string(u"Driver ").append(1, static_cast<char16_t>(u'1' + index)).copy(racer.driver, 255);
   for (int k = 0; k < laps; ++k) {
     auto* node = new LapNode{0.0, static_cast<Centiseconds>(6000 + (k * 37 + index) % 900), racer.lastLapNode,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/eight_racers.h"
-#include "stopwatch/race_journal_format.h"
+#include "journal/race_journal_format.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void lapForADay(EightRacers& race, bool eachOnDisk, After&& after) {
   for (int k = 1; k <= kLapsEach; ++k) {
     for (int i = 0; i < kMaxRacers; ++i) {
       race.at((30 * k + 1) * kSecond + i * kSecond / 10);
-      lapResetPressed(racers[i], racers[i].page);
+      lapResetPressed(racers[i]);
       if (eachOnDisk) DeviceFlushJournal();
       after();
     }
@@ -60,7 +60,7 @@ void LapPressToDisk(benchmark::State& state) {
   for (auto _ : state) {
     race.nextHundredth();
     auto start = std::chrono::steady_clock::now();
-    lapResetPressed(racers[0], racers[0].page);
+    lapResetPressed(racers[0]);
     device::awaitJournalWriter();
     millis.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -78,7 +78,7 @@ void JournalEntryOfALap(benchmark::State& state) {
   EightRacers race(true);
   for (auto _ : state) {
     race.nextHundredth();
-    journalRaceEvent(kLapEvent, readClock(), racerBit(racers[0]));
+    journalRaceChange(RaceEvent::Lap, readClock(), racerBit(racers[0]));
   }
 }
 BENCHMARK(JournalEntryOfALap)->Iterations(23040);

@@ -100,7 +100,7 @@ BENCHMARK(BM_SaveEightRacersOneCommitPerValue)->Unit(benchmark::kMillisecond);
 void BM_SaveEightRacersOneUpdate(benchmark::State& state) {
   ScratchRegistry registry;
   AppSettings settings = eightRacers();
-  for (auto _ : state) benchmark::DoNotOptimize(saveSettings(settings));
+  for (auto _ : state) benchmark::DoNotOptimize(saveSettings(settings, racerTexts()));
 }
 BENCHMARK(BM_SaveEightRacersOneUpdate)->Unit(benchmark::kMillisecond);
 

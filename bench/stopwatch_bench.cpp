@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/eight_racers.h"
-#include "stopwatch/race_journal_format.h"
+#include "journal/race_journal_format.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void LapPress(benchmark::State& state) {
   EightRacers race;
   for (auto _ : state) {
     race.nextHundredth();
-    lapResetPressed(racers[0], racers[0].page);
+    lapResetPressed(racers[0]);
     device::paintInvalidWindows();
   }
 }
@@ -41,7 +41,7 @@ void LapPressWithAndWithoutJournal(benchmark::State& state) {
     raceJournal.open = journal;
     race.nextHundredth();
     const auto start = std::chrono::steady_clock::now();
-    lapResetPressed(racers[0], racers[0].page);
+    lapResetPressed(racers[0]);
     device::paintInvalidWindows();
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     DeviceFlushJournal();

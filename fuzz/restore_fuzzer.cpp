@@ -16,8 +16,8 @@
 #include "fuzz/support/program_device.h"
 #include "platform/api.h"
 #include "platform/system/clock.h"
-#include "stopwatch/race_journal.h"
-#include "stopwatch/race_journal_format.h"
+#include "journal/race_journal.h"
+#include "journal/race_journal_format.h"
 
 using namespace fuzzing;
 

@@ -132,15 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   startAsAtProcessStart();
-  const bool opened = loadSettings(appSettings);
+  const bool opened = loadSettings(appSettings, racerTexts());
   checkLoaded(opened);
   if (!opened) return 0;
 
   // What is saved of the loaded block loads back the same.
   const Loaded first = loadedState();
-  FUZZ_CHECK(saveSettings(appSettings));
+  FUZZ_CHECK(saveSettings(appSettings, racerTexts()));
   startAsAtProcessStart();
-  FUZZ_CHECK(loadSettings(appSettings));
+  FUZZ_CHECK(loadSettings(appSettings, racerTexts()));
   FUZZ_CHECK(loadedState() == first);
   return 0;
 }

@@ -142,8 +142,7 @@ void formatDate(const SYSTEMTIME& date, char* text) {
 void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap) {
   // A racer without a page has no unit: its lap keeps the speed it has.
   if (!racer.page) return;
-  computeSpeed(racer.page, lap.lapTime, appSettings.track.lapLength, appSettings.track.distanceUnit,
-               lap.speed);
+  computeSpeed(racer, lap.lapTime, appSettings.track.lapLength, appSettings.track.distanceUnit, lap.speed);
 }
 
 bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory) {

@@ -1,59 +1,14 @@
 // Lap statistics, speeds and the speed conversion table.
 #include "stopwatch/lap_statistics.h"
 
+#include "stopwatch/race_shell.h"
 #include "store/settings.h"
 
 namespace {
 
-constexpr int kLapTimeRow = 0;
-constexpr int kSpeedRow = 1;
-
 constexpr double kMinutesPerCentisecond = 1.0 / 6000;
 constexpr double kHoursPerCentisecond = 2.7777777777777775e-06;
 constexpr double kFeetPerMeter = 3.2808398950199997;
-
-// Deleting a row the box does not have does nothing, and inserting past the end fails: a row 1 only
-// appears once row 0 exists.
-void replaceRow(HWND page, int listId, int row, const WCHAR* text) {
-  SendDlgItemMessageW(page, listId, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
-  SendDlgItemMessageW(page, listId, LB_INSERTSTRING, static_cast<WPARAM>(row),
-                      reinterpret_cast<LPARAM>(text));
-}
-
-void lapTimeText(Centiseconds time, WCHAR* text) {
-  formatLapTime(text, time);
-}
-
-// Ten significant digits, of which the page shows the first eight characters.
-void speedText(double speed, WCHAR* text) {
-  char digits[20] = {};
-  _gcvt(speed, 10, digits);
-  widenText(digits, text, 8);
-}
-
-void showLapTime(HWND page, int controlId, Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  lapTimeText(time, text);
-  SetDlgItemTextW(page, controlId, text);
-}
-
-void showSpeed(HWND page, int controlId, double speed) {
-  WCHAR text[20];
-  speedText(speed, text);
-  SetDlgItemTextW(page, controlId, text);
-}
-
-void replaceLapTimeRow(HWND page, int listId, Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  lapTimeText(time, text);
-  replaceRow(page, listId, kLapTimeRow, text);
-}
-
-void replaceSpeedRow(HWND page, int listId, double speed) {
-  WCHAR text[20];
-  speedText(speed, text);
-  replaceRow(page, listId, kSpeedRow, text);
-}
 
 // A node that cannot be made leaves the list as it was: the lap is already shown on the page, and
 // the program goes on without it in the lap list.
@@ -138,7 +93,7 @@ double convert(int32_t unit, int32_t distanceUnit, double t, double d) {
 
 }  // namespace
 
-void recordLapStatistics(RacerRecord& racer, HWND page) {
+void recordLapStatistics(RacerRecord& racer) {
   racer.lapStamp = racer.lapStamp - racer.pausedTotal;
   racer.prevLapSpeed = racer.lastLapSpeed;
   racer.lapsTimed += 1;
@@ -150,41 +105,52 @@ void recordLapStatistics(RacerRecord& racer, HWND page) {
   // A tie keeps the earlier best lap; 0 means none yet.
   if (racer.lastLap < racer.bestLap || racer.bestLap == 0) {
     racer.bestLap = racer.lastLap;
-    showLapTime(page, kBestLapControl, racer.bestLap);
+    showItem(racer, PageItem::BestLapTime);
   }
-  showLapTime(page, kAvgLapControl, racer.avgLap);
-  replaceLapTimeRow(page, kLastLapList, racer.lastLap);
-  if (racer.lapsTimed > 1) replaceLapTimeRow(page, kPrevLapList, racer.prevLap);
+  showItem(racer, PageItem::AvgLapTime);
+  showItem(racer, PageItem::LastLapTime);
+  if (racer.lapsTimed > 1) showItem(racer, PageItem::PrevLapTime);
 }
 
-void showSpeeds(RacerRecord& racer, HWND page, bool append) {
+void showSpeeds(RacerRecord& racer, bool append) {
   racer.lapsSpeeded += 1;
   racer.lapLength = appSettings.track.lapLength;
   racer.distanceUnit = appSettings.track.distanceUnit;
-  computeSpeed(page, racer.lastLap, racer.lapLength, racer.distanceUnit, racer.lastLapSpeed);
-  replaceSpeedRow(page, kLastLapList, racer.lastLapSpeed);
-  computeSpeed(page, racer.bestLap, racer.lapLength, racer.distanceUnit, racer.bestLapSpeed);
-  showSpeed(page, kBestSpeedControl, racer.bestLapSpeed);
+  computeSpeed(racer, racer.lastLap, racer.lapLength, racer.distanceUnit, racer.lastLapSpeed);
+  showItem(racer, PageItem::LastLapSpeed);
+  computeSpeed(racer, racer.bestLap, racer.lapLength, racer.distanceUnit, racer.bestLapSpeed);
+  showItem(racer, PageItem::BestLapSpeed);
   const double totalDistance = static_cast<double>(racer.lapCount) * racer.lapLength;
-  computeSpeed(page, racer.totalLapTime, totalDistance, racer.distanceUnit, racer.avgSpeed);
-  showSpeed(page, kAvgSpeedControl, racer.avgSpeed);
+  computeSpeed(racer, racer.totalLapTime, totalDistance, racer.distanceUnit, racer.avgSpeed);
+  showItem(racer, PageItem::AvgLapSpeed);
   if (append) appendLap(racer);
-  if (racer.lapsSpeeded > 1) replaceSpeedRow(page, kPrevLapList, racer.prevLapSpeed);
+  if (racer.lapsSpeeded > 1) showItem(racer, PageItem::PrevLapSpeed);
 }
 
-void refreshSpeeds(HWND page, RacerRecord& racer) {
+void refreshSpeeds(RacerRecord& racer) {
   racer.lapLength = appSettings.track.lapLength;
   racer.distanceUnit = appSettings.track.distanceUnit;
-  computeSpeed(page, racer.prevLap, racer.lapLength, racer.distanceUnit, racer.prevLapSpeed);
-  showSpeeds(racer, page, false);
+  computeSpeed(racer, racer.prevLap, racer.lapLength, racer.distanceUnit, racer.prevLapSpeed);
+  showSpeeds(racer, false);
 }
 
-void computeSpeed(HWND page, Centiseconds time, double distance, int32_t distanceUnit, double& result) {
+void changeSpeedUnit(RacerRecord& racer, int32_t unit) {
+  racer.speedUnit = unit;
+  refreshSpeeds(racer);
+  reportRaceChange(RaceEvent::Unit, readClock(), racerBit(racer));
+}
+
+void reportTrackChange() {
+  reportRaceChange(RaceEvent::Track, readClock(), (1u << shownRacerCount()) - 1);
+}
+
+void computeSpeed(const RacerRecord& racer, Centiseconds time, double distance, int32_t distanceUnit,
+                  double& result) {
   if (time == 0 || distance == 0.0) {
     result = 0.0;
     return;
   }
-  const auto unit = static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
+  const int32_t unit = racer.speedUnit;
   if (unit < MinPer100Yards || unit > MinPerKilometer) return;
   if (distanceUnit < Meters || distanceUnit > Miles) return;
   result = convert(unit, distanceUnit, static_cast<double>(time), distance);
@@ -196,29 +162,6 @@ uint32_t statisticsShown(const RacerRecord& racer) {
   if (racer.lapsTimed > 1) shown |= kPrevLapRowsShown;
   if (racer.lapsSpeeded > 0) shown |= kSpeedsShown;
   return shown;
-}
-
-void showRecordedStatistics(const RacerRecord& racer, HWND page, uint32_t shown) {
-  if (shown & kLapTimesShown) {
-    showLapTime(page, kBestLapControl, racer.bestLap);
-    showLapTime(page, kAvgLapControl, racer.avgLap);
-  }
-  if (shown & kSpeedsShown) {
-    showSpeed(page, kBestSpeedControl, racer.bestLapSpeed);
-    showSpeed(page, kAvgSpeedControl, racer.avgSpeed);
-  }
-  const struct {
-    uint32_t shown;
-    int list;
-    Centiseconds time;
-    double speed;
-  } rows[] = {{kLastLapRowsShown, kLastLapList, racer.lastLap, racer.lastLapSpeed},
-              {kPrevLapRowsShown, kPrevLapList, racer.prevLap, racer.prevLapSpeed}};
-  for (const auto& row : rows) {
-    if (!(shown & row.shown)) continue;
-    replaceLapTimeRow(page, row.list, row.time);  // row 0 first: a row 1 needs it
-    replaceSpeedRow(page, row.list, row.speed);
-  }
 }
 
 void widenText(const char* source, WCHAR* destination, int limit) {

@@ -2,7 +2,10 @@
 // pages, start-up and exit.
 #include "stopwatch/racer.h"
 
+#include <algorithm>
 #include <new>
+
+#include "stopwatch/race_shell.h"
 
 RacerRecord racers[kMaxRacers];
 
@@ -17,12 +20,22 @@ void initRacers() {
     RacerRecord& racer = racers[i];
     racer.refreshTimerId = static_cast<uint32_t>(3 * i + 1);
     racer.holdTimerId = static_cast<uint32_t>(3 * i + 3);
-    racer.dialog = nullptr;
     racer.page = nullptr;
+    racer.speedUnit = -1;
     racer.lapMark = 0;
     racer.firstLap = nullptr;
     racer.lastLapNode = nullptr;
   }
+}
+
+int shownRacerCount() {
+  return std::clamp(appSettings.timerCount, 0, kMaxRacers);
+}
+
+RacerTexts racerTexts() {
+  RacerTexts texts{};
+  for (int i = 0; i < kMaxRacers; ++i) texts[i] = {racers[i].driver, racers[i].vehicle, racers[i].comments};
+  return texts;
 }
 
 int racerOfTimer(UINT_PTR timerId) {
@@ -65,9 +78,7 @@ void showRunningTime(RacerRecord& racer, Centiseconds now) {
   racer.shownSeconds = parts.seconds;
   racer.shownHundredths = parts.hundredths;
 
-  WCHAR text[kTimeTextUnits];
-  wsprintfW(text, kRunningTimeFormat, parts.hours, parts.minutes, parts.seconds, parts.hundredths);
-  if (racer.dialog) SetDlgItemTextW(racer.dialog, kRunningTimeControl, text);
+  showItem(racer, PageItem::RunningTime);
 
   // A synthetic key once a minute resets the device's idle timer, so the screen stays on during a
   // race. The minutes are shared by all racers.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/api.h"
+#include "store/settings.h"
 
 // Hundredths of a second. Clock readings have an arbitrary origin; every duration is a difference
 // of readings taken modulo 2^32.
@@ -25,9 +26,6 @@ struct LapNode {
   LapNode* prev;  // older lap; null for the first
   LapNode* next;  // newer lap; null for the last
 };
-
-constexpr int kMaxRacers = 8;
-constexpr int kTextUnits = 256;  // every text field: 255 characters and the terminator
 
 struct RacerRecord {
   Centiseconds startTime;  // clock reading of the latest reset
@@ -54,12 +52,13 @@ struct RacerRecord {
   double avgSpeed;
   double lapLength;      // track lap length used for the latest speeds
   int32_t distanceUnit;  // unit of lapLength: 0 meters, 1 yards, 2 kilometers, 3 miles
-  HWND dialog;           // the racer's page; null until the page is created
+  int32_t speedUnit;     // the speeds' unit, as chosen on the page (0 to 5); -1 without one
+  uint32_t pageShown;    // what the page has been given that the fields above do not say (below)
   int32_t lapCount;
   Centiseconds bestLap;  // 0 means none yet
   Centiseconds avgLap;   // totalLapTime / lapCount
   Centiseconds totalLapTime;
-  HWND page;                // the same page window as dialog
+  HWND page;                // the racer's page; null until the page is created
   uint32_t refreshTimerId;  // 3i + 1
   uint32_t holdTimerId;     // 3i + 3
   LapNode* firstLap;        // head of the lap list; null when empty
@@ -81,18 +80,16 @@ extern int64_t countsPerCentisecond;
 // Minutes part of the running time most recently shown by any racer.
 extern int32_t lastShownMinutes;
 
-// Controls of a racer page written here and by the state machine.
-constexpr int kRunningTimeControl = 3000;
-constexpr int kLapCounterControl = 2500;
-constexpr int kStartStopButton = 1004;
-constexpr int kLapResetButton = 1002;
-constexpr int kSpeedUnitCombo = 4001;
-constexpr int kLastLapList = 5003;  // row 0 the last lap's time, row 1 its speed
-constexpr int kPrevLapList = 5002;  // the same for the lap before
-constexpr int kBestLapControl = 2000;
-constexpr int kBestSpeedControl = 2001;
-constexpr int kAvgLapControl = 2002;
-constexpr int kAvgSpeedControl = 2003;
+// pageShown: the statistics texts the page has been given since it was made (a new page shows
+// none of them), and the form of its lap counter.
+constexpr uint32_t kLapTimesShown = 1;     // the best and average lap times
+constexpr uint32_t kSpeedsShown = 2;       // the best and average speeds
+constexpr uint32_t kLastLapRowsShown = 4;  // both rows of the "Last" column
+constexpr uint32_t kPrevLapRowsShown = 8;  // both rows of the "Prev" column
+constexpr uint32_t kAllStatisticsShown = 15;
+constexpr uint32_t kCounterThreeDigits = 1u << 8;  // "%03d", as START/STOP and LAP/RESET write it
+constexpr uint32_t kCounterTwoDigits = 1u << 9;    // "%02d", as Stop All writes it
+
 constexpr BYTE kIdleKey = VK_F4;  // released once a minute by the running-time display
 
 // Text forms.
@@ -130,7 +127,17 @@ int formatLapTime(WCHAR* buffer, Centiseconds value);
 // The racer that owns a timer identifier, or -1 for 0, 3i + 2 and anything above 24.
 int racerOfTimer(UINT_PTR timerId);
 
-// Starts the record afresh at clock reading now; leaves the page, timers, lap list and texts alone.
+// The racer's bit in a set of racers.
+constexpr unsigned racerBit(const RacerRecord& racer) {
+  return 1u << (&racer - racers);
+}
+// The number of racers shown: the setting, bounded by the records there are.
+int shownRacerCount();
+// Where the settings read and keep the racers' texts.
+RacerTexts racerTexts();
+
+// Starts the record afresh at clock reading now; leaves the page, its unit, what it shows, the
+// timers, the lap list and the texts alone.
 void resetRacer(RacerRecord& racer, Centiseconds now);
 // Computes, stores and shows the running time at clock reading now.
 void showRunningTime(RacerRecord& racer, Centiseconds now);

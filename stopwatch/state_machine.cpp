@@ -1,11 +1,11 @@
 // The stopwatch of every racer: its two page buttons, the hold after a lap, the hot-key commands,
 // the group commands, and the ticks of the racers' two timers. Every handler reads the clock once,
-// first, plays the click, and then acts with that one reading.
+// first, plays the click, and then acts with that one reading; what the page is to show is handed
+// over item by item as it changes, and the change is reported once it is made.
 #include "stopwatch/state_machine.h"
 
-#include "app/shell.h"
 #include "stopwatch/lap_statistics.h"
-#include "stopwatch/race_journal.h"
+#include "stopwatch/race_shell.h"
 #include "store/settings.h"
 
 namespace {
@@ -19,47 +19,30 @@ constexpr int kStopAllHotKey = 9002;
 constexpr int kResetAllHotKey = 9003;
 
 void setTimer(UINT_PTR id) {
-  SetTimer(shell.mainWindow, id, kTimerPeriodMs, nullptr);
+  SetTimer(raceShell.timerOwner, id, kTimerPeriodMs, nullptr);
 }
 
 void killTimer(UINT_PTR id) {
-  KillTimer(shell.mainWindow, id);
+  KillTimer(raceShell.timerOwner, id);
 }
 
-void setText(const RacerRecord& racer, int controlId, const WCHAR* text) {
-  if (racer.page) SetDlgItemTextW(racer.page, controlId, text);
+void showButtons(const RacerRecord& racer) {
+  showItem(racer, PageItem::StartStopButton);
+  showItem(racer, PageItem::LapResetButton);
 }
 
-void showCounter(const RacerRecord& racer, const WCHAR* format) {
-  WCHAR text[kTimeTextUnits];
-  wsprintfW(text, format, racer.lapCount);
-  setText(racer, kLapCounterControl, text);
-}
-
-void showButtons(const RacerRecord& racer, const WCHAR* startStop, const WCHAR* lapReset) {
-  setText(racer, kStartStopButton, startStop);
-  setText(racer, kLapResetButton, lapReset);
-}
-
-// Row 0 of both lap lists and the best and average lap times back to "00:00.00".
-void showZeroLaps(RacerRecord& racer) {
-  WCHAR zero[kTimeTextUnits];
-  formatLapTime(zero, 0);
-  if (racer.page) {
-    for (int list : {kLastLapList, kPrevLapList}) {
-      SendDlgItemMessageW(racer.page, list, LB_DELETESTRING, 0, 0);
-      SendDlgItemMessageW(racer.page, list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(zero));
-    }
-  }
-  setText(racer, kBestLapControl, zero);
-  setText(racer, kAvgLapControl, zero);
+// Row 0 of both lap lists and the best and average lap times, all of them 0 after a reset.
+void showZeroLaps(const RacerRecord& racer) {
+  for (PageItem item :
+       {PageItem::LastLapTime, PageItem::PrevLapTime, PageItem::BestLapTime, PageItem::AvgLapTime})
+    showItem(racer, item);
 }
 
 // After the reset the first run makes lapsSpeeded 1 and the second 2, so the second also writes the
 // speed row of the "Prev" list.
 void showZeroSpeeds(RacerRecord& racer) {
-  showSpeeds(racer, racer.page, false);
-  showSpeeds(racer, racer.page, false);
+  showSpeeds(racer, false);
+  showSpeeds(racer, false);
 }
 
 void holdStep(RacerRecord& racer, Centiseconds now) {
@@ -69,20 +52,21 @@ void holdStep(RacerRecord& racer, Centiseconds now) {
   showRunningTime(racer, now);
 }
 
+// The state changes before the buttons are shown: their captions say it.
 void start(RacerRecord& racer, Centiseconds now) {
   setTimer(racer.refreshTimerId);
   resetRacer(racer, now);
-  setText(racer, kRunningTimeControl, kResetDisplayText);
-  showButtons(racer, u"STOP", u"LAP");
+  showItem(racer, PageItem::ResetDisplay);
   racer.state = Running;
+  showButtons(racer);
   showRunningTime(racer, now);
 }
 
 // The lap that a stop or a LAP ends: its statistics, its speeds and its node.
 void endLap(RacerRecord& racer) {
   racer.lapCount += 1;
-  recordLapStatistics(racer, racer.page);
-  showSpeeds(racer, racer.page, true);
+  recordLapStatistics(racer);
+  showSpeeds(racer, true);
 }
 
 void stop(RacerRecord& racer, Centiseconds now) {
@@ -91,18 +75,18 @@ void stop(RacerRecord& racer, Centiseconds now) {
   showRunningTime(racer, now);
   racer.lapStamp = racer.lastTick;
   endLap(racer);
-  showCounter(racer, kLapCounterFormat);
-  showButtons(racer, u"START", u"RESET");
+  showItem(racer, PageItem::LapCounter);
   racer.state = Stopped;
+  showButtons(racer);
 }
 
 void resume(RacerRecord& racer, Centiseconds now) {
   racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
   showRunningTime(racer, now);
-  setText(racer, kStartStopButton, u"STOP");
   racer.state = Running;
+  showItem(racer, PageItem::StartStopButton);
   setTimer(racer.refreshTimerId);
-  setText(racer, kLapResetButton, u"LAP");
+  showItem(racer, PageItem::LapResetButton);
 }
 
 void lap(RacerRecord& racer, Centiseconds now) {
@@ -119,61 +103,58 @@ void reset(RacerRecord& racer, Centiseconds now) {
   killTimer(racer.refreshTimerId);
   killTimer(racer.holdTimerId);
   resetRacer(racer, now);
-  setText(racer, kRunningTimeControl, kResetDisplayText);
+  showItem(racer, PageItem::ResetDisplay);
   showZeroLaps(racer);
   showZeroSpeeds(racer);
   racer.lapCount = 0;
   freeLapList(racer);
 }
 
-// Only the shown racers; a stored count above the records there are is bounded by them.
-int shownRacers() {
-  return appSettings.timerCount < kMaxRacers ? appSettings.timerCount : kMaxRacers;
-}
-
 Centiseconds pressStamp() {
   Centiseconds now = readClock();
-  playClickSound();
+  if (raceShell.playClick) raceShell.playClick();
   return now;
 }
 
 }  // namespace
 
-void startStopPressed(RacerRecord& racer, HWND) {
+void startStopPressed(RacerRecord& racer) {
   Centiseconds now = pressStamp();
   holdStep(racer, now);
   switch (racer.state) {
     case Ready:
       start(racer, now);
-      journalRaceEvent(kStartEvent, now, racerBit(racer));
+      reportRaceChange(RaceEvent::Start, now, racerBit(racer));
       break;
     case Running:
       stop(racer, now);
-      journalRaceEvent(kStopEvent, now, racerBit(racer));
+      reportRaceChange(RaceEvent::Stop, now, racerBit(racer));
       break;
     case Stopped:
       resume(racer, now);
-      journalRaceEvent(kResumeEvent, now, racerBit(racer));
+      reportRaceChange(RaceEvent::Resume, now, racerBit(racer));
       break;
     case Blank:
       break;
   }
 }
 
-void lapResetPressed(RacerRecord& racer, HWND) {
+void lapResetPressed(RacerRecord& racer) {
   Centiseconds now = pressStamp();
-  const char* event = nullptr;
+  bool changed = false;
+  RaceEvent event = RaceEvent::Lap;
   if (racer.state == Running) {
     lap(racer, now);
-    event = kLapEvent;
+    changed = true;
   }
   // Read again: a lap leaves the racer running, so one press never does both.
   if (racer.state == Ready || racer.state == Stopped) {
     reset(racer, now);
-    event = kResetEvent;
+    event = RaceEvent::Reset;
+    changed = true;
   }
-  showCounter(racer, kLapCounterFormat);
-  if (event) journalRaceEvent(event, now, racerBit(racer));
+  showItem(racer, PageItem::LapCounter);
+  if (changed) reportRaceChange(event, now, racerBit(racer));
 }
 
 void hotKeyCommand(RacerRecord& racer, int command) {
@@ -181,10 +162,10 @@ void hotKeyCommand(RacerRecord& racer, int command) {
   const int first = static_cast<int>(&racer - racers);
   if (command >= kFirstStartStopHotKey && command < kFirstStartStopHotKey + kMaxRacers) {
     int index = first + command - kFirstStartStopHotKey;
-    if (index < kMaxRacers) startStopPressed(racers[index], racers[index].page);
+    if (index < kMaxRacers) startStopPressed(racers[index]);
   } else if (command >= kFirstLapResetHotKey && command < kFirstLapResetHotKey + kMaxRacers) {
     int index = first + command - kFirstLapResetHotKey;
-    if (index < kMaxRacers) lapResetPressed(racers[index], racers[index].page);
+    if (index < kMaxRacers) lapResetPressed(racers[index]);
   } else if (command == kStartAllHotKey) {
     startAll();
   } else if (command == kStopAllHotKey) {
@@ -197,28 +178,28 @@ void hotKeyCommand(RacerRecord& racer, int command) {
 void startAll() {
   Centiseconds now = pressStamp();
   unsigned changed = 0;
-  for (int i = 0; i < shownRacers(); ++i) {
+  for (int i = 0; i < shownRacerCount(); ++i) {
     RacerRecord& racer = racers[i];
     if (racer.state == Ready) {
       start(racer, now);
     } else if (racer.state == Stopped) {
       racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
       showRunningTime(racer, now);
-      showButtons(racer, u"STOP", u"LAP");
       racer.state = Running;
+      showButtons(racer);
       setTimer(racer.refreshTimerId);
     } else {
       continue;
     }
     changed |= racerBit(racer);
   }
-  if (changed) journalRaceEvent(kStartAllEvent, now, changed);
+  if (changed) reportRaceChange(RaceEvent::StartAll, now, changed);
 }
 
 void stopAll() {
   Centiseconds now = pressStamp();
   unsigned changed = 0;
-  for (int i = 0; i < shownRacers(); ++i) {
+  for (int i = 0; i < shownRacerCount(); ++i) {
     RacerRecord& racer = racers[i];
     if (racer.state != Running) continue;
     racer.stopTime = now;
@@ -226,42 +207,34 @@ void stopAll() {
     racer.lapStamp = racer.lastTick;
     killTimer(racer.refreshTimerId);
     endLap(racer);
-    showCounter(racer, kStopAllCounterFormat);
-    showButtons(racer, u"START", u"RESET");
+    showItem(racer, PageItem::StopAllCounter);
     racer.state = Stopped;
+    showButtons(racer);
     changed |= racerBit(racer);
   }
-  if (changed) journalRaceEvent(kStopAllEvent, now, changed);
+  if (changed) reportRaceChange(RaceEvent::StopAll, now, changed);
 }
 
 void resetAll() {
   Centiseconds now = pressStamp();
   unsigned changed = 0;
-  for (int i = 0; i < shownRacers(); ++i) {
+  for (int i = 0; i < shownRacerCount(); ++i) {
     RacerRecord& racer = racers[i];
     killTimer(racer.refreshTimerId);
     killTimer(racer.holdTimerId);
     resetRacer(racer, now);
-    setText(racer, kRunningTimeControl, kResetDisplayText);
-    showButtons(racer, u"START", u"RESET");
+    showItem(racer, PageItem::ResetDisplay);
+    showButtons(racer);
     showZeroLaps(racer);
     showZeroSpeeds(racer);
-    setText(racer, kLapCounterControl, kResetCounterText);
+    showItem(racer, PageItem::LapCounter);  // "000": the count is 0
     freeLapList(racer);
     changed |= racerBit(racer);
   }
-  if (changed) journalRaceEvent(kResetAllEvent, now, changed);
+  if (changed) reportRaceChange(RaceEvent::ResetAll, now, changed);
 }
 
-void showRestoredRacer(RacerRecord& racer, Centiseconds now, const WCHAR* counterFormat) {
-  WCHAR text[kTimeTextUnits];
-  formatRunningTime(text, racer.elapsed);
-  setText(racer, kRunningTimeControl, text);
-  if (racer.state == Running)
-    showButtons(racer, u"STOP", u"LAP");
-  else
-    showButtons(racer, u"START", u"RESET");
-  if (counterFormat) showCounter(racer, counterFormat);
+void restartRestoredRacer(RacerRecord& racer, Centiseconds now) {
   if (racer.state != Running) return;
   // Still inside the hold after a LAP: the display stays frozen until the hold timer gives it back.
   if (racer.holdActive == 1 && now - racer.holdStart < kHoldLength) {

@@ -6,9 +6,9 @@
 #include "stopwatch/racer.h"
 
 // START/STOP of a racer's page.
-void startStopPressed(RacerRecord& racer, HWND page);
+void startStopPressed(RacerRecord& racer);
 // LAP/RESET of a racer's page.
-void lapResetPressed(RacerRecord& racer, HWND page);
+void lapResetPressed(RacerRecord& racer);
 // A hot-key command (7001-7008, 8001-8008, 9001-9003) received by the page of `racer`.
 void hotKeyCommand(RacerRecord& racer, int command);
 // The group commands of the command bar.
@@ -18,7 +18,6 @@ void resetAll();
 // WM_TIMER of the main window: a racer's refresh timer (3i + 1) or hold timer (3i + 3).
 void refreshTick(UINT_PTR id);
 void holdTick(UINT_PTR id);
-// A racer taken back from the journal, on its new page: its running time, buttons and counter
-// (in counterFormat; null leaves the page's own), and the timer its state runs on at clock
-// reading now.
-void showRestoredRacer(RacerRecord& racer, Centiseconds now, const WCHAR* counterFormat);
+// A racer taken back from the journal and shown on its new page: a running one gets the timer its
+// state runs on at clock reading now (the hold's while it lasts), and its running time.
+void restartRestoredRacer(RacerRecord& racer, Centiseconds now);

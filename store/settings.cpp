@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stopwatch/racer.h"
-
 AppSettings appSettings;
 
 namespace {
@@ -63,7 +61,7 @@ LONG writeRegistryText(HKEY key, LPCWSTR name, const WCHAR* text, int units) {
                         static_cast<DWORD>(length + 1) * sizeof(WCHAR));
 }
 
-bool loadSettings(AppSettings& settings) {
+bool loadSettings(AppSettings& settings, const RacerTexts& texts) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
     return false;
@@ -73,7 +71,7 @@ bool loadSettings(AppSettings& settings) {
   // Only the racers the stored count shows; the texts of racers added later start empty. A count
   // below 1 is read as 1, as the timer-count dialog will make it, so racer 1's texts survive.
   for (int n = 1; n <= std::max(settings.timerCount, 1) && n <= kMaxRacers; ++n) {
-    RacerRecord& racer = racers[n - 1];
+    const RacerTextFields& racer = texts[n - 1];
     WCHAR name[24];
     racerValueName(name, u"driver", n);
     readRegistryText(key, name, racer.driver, kTextUnits);
@@ -89,7 +87,7 @@ bool loadSettings(AppSettings& settings) {
 namespace {
 
 // Every value of the block; false as soon as one is not written.
-bool writeSettingsValues(HKEY key, const AppSettings& settings) {
+bool writeSettingsValues(HKEY key, const AppSettings& settings, const RacerTexts& texts) {
   if (writeRegistryText(key, u"TrackName", settings.track.name, kTrackTextUnits) != ERROR_SUCCESS ||
       RegSetValueExW(key, u"SpeedUnits", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&settings.speedUnit),
                      sizeof settings.speedUnit) != ERROR_SUCCESS ||
@@ -98,7 +96,7 @@ bool writeSettingsValues(HKEY key, const AppSettings& settings) {
     return false;
   // Values of racers above the count are left as an earlier run wrote them.
   for (int n = 1; n <= settings.timerCount && n <= kMaxRacers; ++n) {
-    const RacerRecord& racer = racers[n - 1];
+    const RacerTextFields& racer = texts[n - 1];
     WCHAR name[24];
     racerValueName(name, u"driver", n);
     if (writeRegistryText(key, name, racer.driver, kTextUnits) != ERROR_SUCCESS) return false;
@@ -112,14 +110,14 @@ bool writeSettingsValues(HKEY key, const AppSettings& settings) {
 
 }  // namespace
 
-bool saveSettings(const AppSettings& settings) {
+bool saveSettings(const AppSettings& settings, const RacerTexts& texts) {
   // One update: a kill or a second copy in the middle never leaves half of the block written.
   if (DeviceBeginRegistryUpdate() != ERROR_SUCCESS) return false;
   HKEY key = nullptr;
   DWORD disposition = 0;
   bool written = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                  KEY_ALL_ACCESS, nullptr, &key, &disposition) == ERROR_SUCCESS &&
-                 writeSettingsValues(key, settings);
+                 writeSettingsValues(key, settings, texts);
   if (key) RegCloseKey(key);
   return DeviceEndRegistryUpdate(written ? TRUE : FALSE) == ERROR_SUCCESS && written;
 }

@@ -2,11 +2,14 @@
 // unit, the number of racers and the racers' texts. Read once at start-up, written once at exit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/api.h"
 
 constexpr int kTrackTextUnits = 256;  // every text field: 255 characters and the terminator
+constexpr int kMaxRacers = 8;
+constexpr int kTextUnits = 256;  // a racer's text field: 255 characters and the terminator
 
 struct TrackInfo {
   WCHAR name[kTrackTextUnits];  // also the name of its library entry
@@ -32,13 +35,22 @@ extern AppSettings appSettings;
 // The settings key under HKEY_LOCAL_MACHINE.
 inline constexpr WCHAR kSettingsKeyPath[] = u"Software\\Drelstan\\kalvora";
 
+// Where the racers' texts are read into and written from: the driver, vehicle and comments fields
+// (kTextUnits units each) of racers 1 to kMaxRacers, which the race keeps.
+struct RacerTextFields {
+  WCHAR* driver;
+  WCHAR* vehicle;
+  WCHAR* comments;
+};
+using RacerTexts = std::array<RacerTextFields, kMaxRacers>;
+
 // Reads the settings key into settings and the racers' texts. Expects the block zeroed with timerCount
 // 1 and empty racer texts. False when the key does not exist (nothing is read). A stored count
 // below 1 reads racer 1's texts, as a count of 1 would.
-bool loadSettings(AppSettings& settings);
+bool loadSettings(AppSettings& settings, const RacerTexts& texts);
 // Writes the block and the texts of racers 1 to timerCount as one update: all of it or nothing.
 // False when it was not kept.
-bool saveSettings(const AppSettings& settings);
+bool saveSettings(const AppSettings& settings, const RacerTexts& texts);
 
 // Copies a value's raw bytes, whatever its type, into destination, at most byteLimit bytes. A value
 // larger than that is not taken: the destination keeps its contents. Returns the registry status;

@@ -77,3 +77,16 @@ bool deleteTrack(LPCWSTR name) {
 void clearTrack(TrackInfo& track) {
   track = TrackInfo{};
 }
+
+void forEachTrackName(const std::function<void(LPCWSTR name)>& take) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTrackLibraryKeyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    return;
+  for (DWORD index = 0;; ++index) {
+    WCHAR name[kTrackTextUnits];
+    DWORD size = kTrackTextUnits;  // 255 characters and the terminator
+    if (RegEnumKeyExW(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    take(name);
+  }
+  RegCloseKey(key);
+}

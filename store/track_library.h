@@ -1,6 +1,8 @@
 // The track library: one registry key per named track under the settings key's subkey "track".
 #pragma once
 
+#include <functional>
+
 #include "platform/api.h"
 #include "store/settings.h"
 
@@ -24,3 +26,5 @@ bool saveTrack(LPCWSTR name, const TrackInfo& track);
 bool deleteTrack(LPCWSTR name);
 // Makes the record blank: every text empty, lapLength 0, distanceUnit 0.
 void clearTrack(TrackInfo& track);
+// Hands the name of every library entry to take, in the registry's order.
+void forEachTrackName(const std::function<void(LPCWSTR name)>& take);

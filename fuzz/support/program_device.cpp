@@ -20,7 +20,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/registry.h"
 #include "res/resource.h"
-#include "stopwatch/race_journal_format.h"
+#include "journal/race_journal_format.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 

@@ -22,7 +22,6 @@ TEST_F(SheetTest, AddRacerCreatesAndSelectsTheNextPage) {
   addRacer();
   EXPECT_EQ(appSettings.timerCount, 4);
   ASSERT_TRUE(IsWindow(racers[3].page));
-  EXPECT_EQ(racers[3].dialog, racers[3].page);
   EXPECT_EQ(currentPage(sheet), racers[3].page);
   EXPECT_EQ(racers[3].state, Ready);
   EXPECT_EQ(racers[3].lapCount, 0);

@@ -29,7 +29,6 @@ TEST_P(SheetCreation, CreatesEveryPageBoundToItsRecordAndReady) {
     SCOPED_TRACE(i);
     if (i < c.timerCount) {
       ASSERT_TRUE(IsWindow(racers[i].page));
-      EXPECT_EQ(racers[i].dialog, racers[i].page);
       EXPECT_EQ(racerFromPage(racers[i].page), &racers[i]);
       EXPECT_EQ(racers[i].state, Ready);
       EXPECT_EQ(racers[i].lapCount, 0);

@@ -12,7 +12,7 @@ class SheetProgram : public SheetTest {
  protected:
   // Answers the timer-count dialog with this count, at virtual time t milliseconds.
   void answerTimerCount(int64_t t, const std::u16string& count) {
-    at(t, [count] {
+    at(t / 1000.0, [count] {
       HWND edit = GetFocus();
       ASSERT_EQ(GetDlgCtrlID(edit), 1211);
       SetWindowTextW(edit, count.c_str());
@@ -20,7 +20,7 @@ class SheetProgram : public SheetTest {
     });
   }
   void closeAt(int64_t t) {
-    at(t, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+    at(t / 1000.0, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   }
 };
 
@@ -28,7 +28,7 @@ TEST_F(SheetProgram, StartUpBuildsTheSheetWithTheFocusOnStart) {
   useScreen(kWideScreen);
   answerTimerCount(100, u"3");
   bool checked = false;
-  at(200, [&] {
+  at(0.2, [&] {
     checked = true;
     HWND sheet = shell.sheetWindow;
     ASSERT_TRUE(IsWindow(sheet));
@@ -43,8 +43,8 @@ TEST_F(SheetProgram, StartUpBuildsTheSheetWithTheFocusOnStart) {
     EXPECT_EQ(s.top, ((m.bottom - m.top) - (s.bottom - s.top)) / 2);
   });
   // Add Racer from the menu: page 4, selected, below the command bar at x 0.
-  at(300, [] { PostMessageW(shell.mainWindow, WM_COMMAND, 108, 0); });
-  at(400, [&] {
+  at(0.3, [] { PostMessageW(shell.mainWindow, WM_COMMAND, 108, 0); });
+  at(0.4, [&] {
     HWND sheet = shell.sheetWindow;
     ASSERT_TRUE(IsWindow(racers[3].page));
     EXPECT_EQ(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), reinterpret_cast<LRESULT>(racers[3].page));
@@ -63,7 +63,7 @@ TEST_F(SheetProgram, NarrowScreenGetsABarePopupBelowTheCommandBar) {
   useScreen(kPortraitScreen);
   answerTimerCount(100, u"2");
   bool checked = false;
-  at(200, [&] {
+  at(0.2, [&] {
     checked = true;
     HWND sheet = shell.sheetWindow;
     ASSERT_TRUE(IsWindow(sheet));
@@ -84,7 +84,7 @@ TEST_F(SheetProgram, NarrowScreenGetsABarePopupBelowTheCommandBar) {
 TEST_F(SheetProgram, TypedDriverIsSavedAtExit) {
   useScreen(kWideScreen);
   answerTimerCount(100, u"1");
-  at(200, [] {
+  at(0.2, [] {
     testing_device::click(GetDlgItem(racers[0].page, kDriverEdit));
     testing_device::typeText(u"Ann");
   });

@@ -22,7 +22,7 @@ TEST_F(CommandBar, SeparatorAndGroupButtonsWithTheirTooltips) {
                                               {1, 401, TBSTYLE_BUTTON, u"Stop All"},
                                               {2, 402, TBSTYLE_BUTTON, u"Reset All"}};
   bool checked = false;
-  at(10, [&] {
+  at(0.01, [&] {
     HWND bar = shell.commandBar;
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(GetParent(bar), shell.mainWindow);
@@ -60,7 +60,7 @@ TEST_F(CommandBar, SeparatorAndGroupButtonsWithTheirTooltips) {
     checked = true;
     testing_device::pressKey(VK_RETURN);
   });
-  at(20, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  at(0.02, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   runProgram();
   EXPECT_TRUE(checked);
 }
@@ -69,12 +69,12 @@ TEST_F(CommandBar, SeparatorAndGroupButtonsWithTheirTooltips) {
 // leave the program running.
 TEST_F(CommandBar, DefaultCommandsKeepTheProgramRunning) {
   bool stillRunning = false;
-  at(10, [&] { testing_device::pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { testing_device::pressKey(VK_RETURN); });
+  at(0.02, [&] {
     for (int id : {IDOK, 7001, 9003, 5555}) SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     SendMessageW(shell.mainWindow, WM_HELP, 0, 0);
   });
-  at(30, [&] {
+  at(0.03, [&] {
     stillRunning = IsWindow(shell.mainWindow) && IsWindowVisible(shell.mainWindow);
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });

@@ -21,8 +21,8 @@ TEST_P(Exit, FreesTheLapsAndSavesOnce) {
   storeNumber(u"TotalTimers", 3);
   startCountingWrites();
   int writesBefore = registryWrites();
-  at(10, [&] { testing_device::pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { testing_device::pressKey(VK_RETURN); });
+  at(0.02, [&] {
     racers[0].firstLap = racers[0].lastLapNode = new LapNode{1.5, 3000, nullptr, nullptr};
     GetParam().leave();
   });
@@ -58,7 +58,7 @@ TEST_F(Start, ClosingDuringTheTimerCountDialogSavesOnce) {
   storeNumber(u"TotalTimers", 2);
   startCountingWrites();
   int writesBefore = registryWrites();
-  at(10, [&] {
+  at(0.01, [&] {
     ASSERT_NE(timerCountDialog(), nullptr);
     device::InputEvent e;
     e.kind = device::InputKind::CloseRequest;
@@ -80,7 +80,7 @@ TEST_F(Start, AFailedClassRegistrationEndsTheProgramWithoutSaving) {
   startCountingWrites();
   int writesBefore = registryWrites();
   bool stepRan = false;
-  at(10, [&] { stepRan = true; });
+  at(0.01, [&] { stepRan = true; });
   EXPECT_NE(runProgram(), 1);
   EXPECT_FALSE(stepRan);
   EXPECT_EQ(shell.mainWindow, nullptr);

@@ -58,36 +58,6 @@ std::vector<std::string> tablesOf(const std::string& file) {
 
 }  // namespace
 
-void ShellTest::SetUp() {
-  DeviceTest::SetUp();
-  device::setRegistryPath(registryFile(folder()));
-  resetApplication();
-  testing_device::setPreTranslate(preTranslateMessage);
-}
-
-void ShellTest::TearDown() {
-  resetApplication();
-  device::closeRegistry();
-  device::setRegistryPath("");
-  DeviceTest::TearDown();
-}
-
-void ShellTest::resetApplication() {
-  for (RacerRecord& r : racers) freeLapList(r);
-  std::memset(racers, 0, sizeof racers);
-  std::memset(&appSettings, 0, sizeof appSettings);
-  std::memset(&shell, 0, sizeof shell);
-  initRacers();
-}
-
-void ShellTest::at(int64_t milliseconds, std::function<void()> step) {
-  screen().at(ms(milliseconds), step);
-}
-
-int ShellTest::runProgram() {
-  return WinMain(nullptr, nullptr, nullptr, SW_SHOW);
-}
-
 HWND ShellTest::timerCountDialog() {
   HWND focus = GetFocus();
   if (!focus || GetDlgCtrlID(focus) != 1211) return nullptr;
@@ -138,7 +108,7 @@ int ShellTest::registryWrites() {
 
 int ShellTest::writesOfOneSave() {
   int before = registryWrites();
-  saveSettings(appSettings);
+  saveSettings(appSettings, racerTexts());
   return registryWrites() - before;
 }
 

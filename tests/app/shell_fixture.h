@@ -1,6 +1,6 @@
-// The whole program on a headless device: fresh application state per test, the program's own
-// loop step in the test loop, the settings key to seed and read back, and a count of the registry
-// writes of a run. A test chooses its screen with useScreen before the program starts.
+// The whole program on a headless device (the program fixture), with the settings key to seed and
+// read back and a count of the registry writes of a run. A test chooses its screen with useScreen
+// before the program starts.
 #pragma once
 
 #include <string>
@@ -8,20 +8,12 @@
 #include "app/shell.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
-#include "tests/support/device_test.h"
+#include "tests/support/program_test.h"
 
 namespace shell_testing {
 
-class ShellTest : public testing_device::DeviceTest {
+class ShellTest : public program_testing::ProgramTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // Runs a step of the script inside the program's message loop at virtual time t milliseconds.
-  void at(int64_t milliseconds, std::function<void()> step);
-  // Starts the program; returns its exit code once the script has ended it.
-  int runProgram();
-
   // The timer-count dialog while it is open (the window that holds the focused count edit), else
   // null.
   static HWND timerCountDialog();
@@ -33,9 +25,6 @@ class ShellTest : public testing_device::DeviceTest {
   int registryWrites();
   // Saves the current block once and returns the registry writes that took.
   int writesOfOneSave();
-
-  // Resets racers, settings and the shell's state, as at process start.
-  static void resetApplication();
 };
 
 }  // namespace shell_testing

@@ -56,16 +56,16 @@ class HotKeys : public ShellTest {
   }
   void runWithHotKeys(
       bool on, std::function<void()> step, std::function<void()> afterwards = [] {}) {
-    at(10, [] { testing_device::pressKey(VK_RETURN); });
-    at(20, [on] {
+    at(0.01, [] { testing_device::pressKey(VK_RETURN); });
+    at(0.02, [on] {
       ASSERT_TRUE(IsWindow(racers[1].page));
       for (HWND w : {racers[0].page, racers[1].page, shell.mainWindow}) listenTo(w);
       if (on) SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(kCmdHotKeys, 0), 0);
       ASSERT_EQ(shell.hotKeysOn, on ? 1 : 0);
     });
-    at(30, step);
-    at(35, afterwards);
-    at(40, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+    at(0.03, step);
+    at(0.035, afterwards);
+    at(0.04, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
     EXPECT_EQ(runProgram(), 1);
   }
   static void press(UINT vk) { testing_device::pressKey(vk, false, false, false, static_cast<char16_t>(vk)); }
@@ -139,14 +139,14 @@ TEST_F(HotKeys, WithNoRacersTheMainWindowGetsIt) {
 // after a menu was opened and closed.
 TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
   std::u16string typedOff, typedOn;
-  at(10, [&] { testing_device::pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { testing_device::pressKey(VK_RETURN); });
+  at(0.02, [&] {
     HWND driver = GetDlgItem(racers[0].page, 101);
     ASSERT_NE(driver, nullptr);
     SetFocus(driver);
     testing_device::typeText(u"1");
   });
-  at(30, [&] {
+  at(0.03, [&] {
     typedOff = testing_device::windowText(GetDlgItem(racers[0].page, 101));
     SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0);
     SetFocus(GetDlgItem(racers[0].page, 101));
@@ -155,7 +155,7 @@ TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
     testing_device::pressKey(VK_ESCAPE);
     testing_device::typeText(u"1");
   });
-  at(40, [&] {
+  at(0.04, [&] {
     typedOn = testing_device::windowText(GetDlgItem(racers[0].page, 101));
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });
@@ -182,11 +182,11 @@ TEST_F(HotKeys, AfterEscapeFromAMenuTheNextKeysAreHotKeys) {
 
 TEST_F(HotKeys, AnOpenMenuTakesItsLettersBeforeTheHotKeys) {
   bool endedByMenu = false;
-  at(10, [&] { testing_device::pressKey(VK_RETURN); });
-  at(20, [&] { SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0); });
-  at(30, [&] { testing_device::pressKey('F', false, false, true); });
-  at(40, [&] { testing_device::pressKey('C', false, false, false, u'c'); });
-  at(2000, [&] {
+  at(0.01, [&] { testing_device::pressKey(VK_RETURN); });
+  at(0.02, [&] { SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0); });
+  at(0.03, [&] { testing_device::pressKey('F', false, false, true); });
+  at(0.04, [&] { testing_device::pressKey('C', false, false, false, u'c'); });
+  at(2.0, [&] {
     // Still running: the letter went to the hot keys.
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });

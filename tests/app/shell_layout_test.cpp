@@ -44,7 +44,7 @@ TEST_F(Layout, NegativeSizesAreNarrowAndNotWide) {
 TEST_F(Layout, StartOnAPortraitScreen) {
   useScreen(SIZE{240, 320});
   bool checked = false;
-  at(10, [&] {
+  at(0.01, [&] {
     RECT client{};
     GetClientRect(shell.mainWindow, &client);
     EXPECT_EQ(client.right - client.left, 240);
@@ -62,7 +62,7 @@ TEST_F(Layout, StartOnAPortraitScreen) {
     testing_device::pressKey(VK_RETURN);
     checked = true;
   });
-  at(20, [&] {
+  at(0.02, [&] {
     EXPECT_EQ(appSettings.timerCount, 4);
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });

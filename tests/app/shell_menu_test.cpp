@@ -28,8 +28,8 @@ using Menu = ShellTest;
 
 TEST_F(Menu, HotKeysAndSoundAreOffAtStartAndFollowTheirCommands) {
   appSettings.soundOn = 1;  // as a previous run in this process may have left it
-  at(10, [&] { pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { pressKey(VK_RETURN); });
+  at(0.02, [&] {
     EXPECT_EQ(shell.hotKeysOn, 0);
     EXPECT_EQ(appSettings.soundOn, 0);
     HMENU bar = CommandBar_GetMenu(shell.commandBar, 0);
@@ -65,8 +65,8 @@ TEST_F(Menu, HotKeysAndSoundAreOffAtStartAndFollowTheirCommands) {
 
 TEST_F(Menu, AddRacerIsGrayedWithTheMostRacers) {
   storeNumber(u"TotalTimers", 8);
-  at(10, [&] { pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { pressKey(VK_RETURN); });
+  at(0.02, [&] {
     openPopup(0);
     EXPECT_EQ(stateOf(108) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
@@ -110,16 +110,16 @@ TEST_F(Menu, AddRacerIsEnabledAgainBelowTheMost) {
 TEST_F(Menu, AboutShowsTheVersionOverTheSheet) {
   std::u16string caption, text;
   HWND owner = reinterpret_cast<HWND>(1);
-  at(10, [&] { pressKey(VK_RETURN); });
-  at(20, [&] { PostMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(301, 0), 0); });
-  at(30, [&] {
+  at(0.01, [&] { pressKey(VK_RETURN); });
+  at(0.02, [&] { PostMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(301, 0), 0); });
+  at(0.03, [&] {
     HWND box = GetActiveWindow();
     ASSERT_NE(box, nullptr);
     caption = windowText(box);
     owner = GetWindow(box, GW_OWNER);
     pressKey(VK_RETURN);
   });
-  at(40, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  at(0.04, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   runProgram();
   EXPECT_EQ(caption, u"About kalvora");
   EXPECT_EQ(owner, shell.sheetWindow);
@@ -137,8 +137,8 @@ TEST_F(Menu, TheClickSoundPlaysOnlyWithSoundOn) {
 
 TEST_F(Menu, SheetTitle) {
   std::u16string title;
-  at(10, [&] { pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { pressKey(VK_RETURN); });
+  at(0.02, [&] {
     setSheetTitle(u"Oval");
     title = windowText(shell.sheetWindow);
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
@@ -157,8 +157,8 @@ TEST_F(Menu, TheStoredTrackNameBecomesTheSheetTitle) {
                  static_cast<DWORD>((name.size() + 1) * 2));
   RegCloseKey(key);
   std::u16string title;
-  at(10, [&] { pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { pressKey(VK_RETURN); });
+  at(0.02, [&] {
     title = windowText(shell.sheetWindow);
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });
@@ -169,8 +169,8 @@ TEST_F(Menu, TheStoredTrackNameBecomesTheSheetTitle) {
 
 TEST_F(Menu, WithoutATrackNameTheSheetKeepsItsCaption) {
   std::u16string title;
-  at(10, [&] { pressKey(VK_RETURN); });
-  at(20, [&] {
+  at(0.01, [&] { pressKey(VK_RETURN); });
+  at(0.02, [&] {
     title = windowText(shell.sheetWindow);
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });

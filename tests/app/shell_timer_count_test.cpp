@@ -16,7 +16,7 @@ using TimerCount = ShellTest;
 TEST_F(TimerCount, OffersTheStoredCountAndOkBringsItIntoRange) {
   storeNumber(u"TotalTimers", 12);
   bool opened = false;
-  at(10, [&] {
+  at(0.01, [&] {
     HWND dialog = timerCountDialog();  // the count edit has the focus
     ASSERT_NE(dialog, nullptr);
     opened = true;
@@ -27,7 +27,7 @@ TEST_F(TimerCount, OffersTheStoredCountAndOkBringsItIntoRange) {
     EXPECT_EQ(HIWORD(range), 1);
     pressKey(VK_RETURN);
   });
-  at(20, [&] {
+  at(0.02, [&] {
     EXPECT_EQ(timerCountDialog(), nullptr);
     EXPECT_EQ(appSettings.timerCount, 8);
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
@@ -41,13 +41,13 @@ TEST_F(TimerCount, OffersTheStoredCountAndOkBringsItIntoRange) {
 
 TEST_F(TimerCount, FirstRunOffersOne) {
   std::u16string offered;
-  at(10, [&] {
+  at(0.01, [&] {
     HWND dialog = timerCountDialog();
     ASSERT_NE(dialog, nullptr);
     offered = windowText(GetDlgItem(dialog, 1211));
     pressKey(VK_RETURN);
   });
-  at(20, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  at(0.02, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   runProgram();
   EXPECT_EQ(offered, u"1");
   EXPECT_EQ(appSettings.timerCount, 1);
@@ -57,13 +57,13 @@ TEST_F(TimerCount, FirstRunOffersOne) {
 TEST_F(TimerCount, ANegativeStoredCountEndsAsOne) {
   storeNumber(u"TotalTimers", -3);
   std::u16string offered;
-  at(10, [&] {
+  at(0.01, [&] {
     HWND dialog = timerCountDialog();
     ASSERT_NE(dialog, nullptr);
     offered = windowText(GetDlgItem(dialog, 1211));
     pressKey(VK_RETURN);
   });
-  at(20, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  at(0.02, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   runProgram();
   EXPECT_EQ(offered, u"4294967293");
   EXPECT_EQ(appSettings.timerCount, 1);
@@ -72,13 +72,13 @@ TEST_F(TimerCount, ANegativeStoredCountEndsAsOne) {
 // The user types over the offered number (the dialog selects it when it focuses the box).
 TEST_F(TimerCount, TypingANumberAndEnterShowsThatManyRacers) {
   storeNumber(u"TotalTimers", 5);
-  at(10, [&] {
+  at(0.01, [&] {
     ASSERT_NE(timerCountDialog(), nullptr);
     typeText(u"3");
     pressKey(VK_RETURN);
   });
   int pages = -1;
-  at(20, [&] {
+  at(0.02, [&] {
     EXPECT_EQ(appSettings.timerCount, 3);
     pages = 0;
     for (const RacerRecord& r : racers)
@@ -99,13 +99,13 @@ class TimerCountEntry : public ShellTest, public ::testing::WithParamInterface<E
 
 TEST_P(TimerCountEntry, OkReadsTheEntry) {
   storeNumber(u"TotalTimers", 4);
-  at(10, [&] {
+  at(0.01, [&] {
     HWND dialog = timerCountDialog();
     ASSERT_NE(dialog, nullptr);
     SetDlgItemTextW(dialog, 1211, GetParam().entry);
     pressKey(VK_RETURN);
   });
-  at(20, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  at(0.02, [&] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   runProgram();
   EXPECT_EQ(appSettings.timerCount, GetParam().expected);
   int32_t stored = 0;
@@ -123,12 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Entries, TimerCountEntry,
 TEST_F(TimerCount, EscapeCancelTheCloseBoxAndOtherCommandsLeaveItOpen) {
   storeNumber(u"TotalTimers", 2);
   HWND dialog = nullptr;
-  at(10, [&] {
+  at(0.01, [&] {
     dialog = timerCountDialog();
     ASSERT_NE(dialog, nullptr);
     pressKey(VK_ESCAPE);
   });
-  at(20, [&] {
+  at(0.02, [&] {
     ASSERT_TRUE(IsWindow(dialog));
     EXPECT_TRUE(IsWindowVisible(dialog));
     SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);  // the caption's close box
@@ -136,13 +136,13 @@ TEST_F(TimerCount, EscapeCancelTheCloseBoxAndOtherCommandsLeaveItOpen) {
     for (int command : {IDCANCEL, 0, 3, 1211, 7000})
       SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
   });
-  at(30, [&] {
+  at(0.03, [&] {
     ASSERT_TRUE(IsWindow(dialog));
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(appSettings.timerCount, 2);
     pressKey(VK_RETURN);
   });
-  at(40, [&] {
+  at(0.04, [&] {
     EXPECT_FALSE(IsWindow(dialog) && IsWindowVisible(dialog));
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });
@@ -152,12 +152,12 @@ TEST_F(TimerCount, EscapeCancelTheCloseBoxAndOtherCommandsLeaveItOpen) {
 
 TEST_F(TimerCount, TheOkButtonClosesIt) {
   storeNumber(u"TotalTimers", 2);
-  at(10, [&] {
+  at(0.01, [&] {
     HWND dialog = timerCountDialog();
     ASSERT_NE(dialog, nullptr);
     testing_device::click(GetDlgItem(dialog, IDOK));
   });
-  at(20, [&] {
+  at(0.02, [&] {
     EXPECT_EQ(timerCountDialog(), nullptr);
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });

@@ -100,19 +100,19 @@ class TrackInfoTest : public ShellTest {
   // program's loop or the dialog's. The dialog is closed and the program ended after the last.
   void runSteps(int racerCount, const std::vector<std::function<void()>>& steps) {
     storeNumber(u"TotalTimers", racerCount);
-    at(10, [] { pressKey(VK_RETURN); });  // the timer-count dialog offers the stored count
+    at(0.01, [] { pressKey(VK_RETURN); });  // the timer-count dialog offers the stored count
     int64_t t = 100;
     for (const auto& step : steps) {
-      at(t, [this, step] {
+      at(t / 1000.0, [this, step] {
         ++ranSteps;
         step();
       });
       t += 100;
     }
-    at(t, [] {
+    at(t / 1000.0, [] {
       if (HWND d = dialog()) EndDialog(d, 0);
     });
-    at(t + 100, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+    at((t + 100) / 1000.0, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
     runProgram();
     EXPECT_EQ(ranSteps, static_cast<int>(steps.size()));
   }
@@ -252,14 +252,14 @@ TEST_F(TrackInfoTest, SaveAddsTheNameInSortedPlaceAndLeavesThePagesAlone) {
 TEST_F(TrackInfoTest, OkWithANewNameMakesItCurrentOnEveryPage) {
   saveTrack(u"Oval", trackOf(kOval));
   storeCurrentTrackName(u"Oval");
-  at(1000, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStartAll, 0); });
-  at(91000, [] { SendMessageW(racers[0].page, WM_COMMAND, kLapResetButton, 0); });
-  at(151000, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStopAll, 0); });
-  at(152000, [] {
+  at(1.0, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStartAll, 0); });
+  at(91.0, [] { SendMessageW(racers[0].page, WM_COMMAND, kLapResetButton, 0); });
+  at(151.0, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStopAll, 0); });
+  at(152.0, [] {
     EXPECT_EQ(speedRow(1, kLastLapList), u"0.5715");  // 2:30.00 over 400 m: 2.5 / 4.3745
     openDialog();
   });
-  at(152100, [] {
+  at(152.1, [] {
     setField(kTrackNameCombo, u"Downs");
     setField(kTrackLapLengthEdit, u"800");
     setField(kTrackLapsEdit, u"12");
@@ -268,7 +268,7 @@ TEST_F(TrackInfoTest, OkWithANewNameMakesItCurrentOnEveryPage) {
     pressKey(VK_RETURN);
   });
   bool checked = false;
-  at(152200, [&] {
+  at(152.2, [&] {
     checked = true;
     EXPECT_EQ(dialog(), nullptr);
     const TrackInfo& current = appSettings.track;
@@ -293,7 +293,7 @@ TEST_F(TrackInfoTest, OkWithANewNameMakesItCurrentOnEveryPage) {
     PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0);
   });
   storeNumber(u"TotalTimers", 2);
-  at(10, [] { pressKey(VK_RETURN); });
+  at(0.01, [] { pressKey(VK_RETURN); });
   runProgram();
   EXPECT_TRUE(checked);
   EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), u"Downs");  // kept at exit

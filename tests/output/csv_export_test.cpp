@@ -369,12 +369,12 @@ TEST_F(ExportTest, LapSpeedsAreRewrittenInThePagesCurrentUnit) {
   selectUnit(1, -1);  // no unit selected: the lap keeps and shows its speed
   addLap(2, 6000, 4.5);
   finishRacer(2, 6000);
-  racers[2].page = racers[2].dialog = nullptr;  // no page, so no unit either
+  racers[2].page = nullptr;  // no page, so no unit either
   exportAsOffered();
 
   std::vector<double> miles(2);
-  computeSpeed(racers[0].page, 6532, 400, Meters, miles[0]);
-  computeSpeed(racers[0].page, 6298, 400, Meters, miles[1]);
+  computeSpeed(racers[0], 6532, 400, Meters, miles[0]);
+  computeSpeed(racers[0], 6298, 400, Meters, miles[1]);
   EXPECT_EQ(storedSpeeds(0), miles);
   EXPECT_NEAR(miles[0], 13.6983, 1e-4);
   EXPECT_EQ(storedSpeeds(1), std::vector<double>{4.25});

@@ -34,24 +34,14 @@ void copyText(WCHAR* field, const std::u16string& text) {
 }
 
 HWND makePage(HWND owner) {
-  HWND page = CreateWindowExW(0, u"ExportTestWindow", u"", WS_CHILD, 0, 0, 200, 200, owner, nullptr, nullptr,
-                              nullptr);
-  HWND combo =
-      CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, page,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSpeedUnitCombo)), nullptr, nullptr);
-  for (const char16_t* unit :
-       {u"min/100 yrd", u"min/100 m", u"mile/hour", u"kil/hour", u"min/mile", u"min/kil"})
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
-  return page;
+  return CreateWindowExW(0, u"ExportTestWindow", u"", WS_CHILD, 0, 0, 200, 200, owner, nullptr, nullptr,
+                         nullptr);
 }
 
 }  // namespace
 
 void ExportTest::SetUp() {
-  DeviceTest::SetUp();
-  setenv("KALVORA_FAKE_DATE", "2001-05-17", 1);
-  std::memset(&appSettings, 0, sizeof appSettings);
-  std::memset(racers, 0, sizeof racers);
+  ProgramTest::SetUp();
   appSettings.timerCount = 1;
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
@@ -60,15 +50,13 @@ void ExportTest::SetUp() {
   owner = CreateWindowExW(0, u"ExportTestWindow", u"", WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr,
                           nullptr);
   for (RacerRecord& racer : racers) {
-    racer.page = racer.dialog = makePage(owner);
-    SendDlgItemMessageW(racer.page, kSpeedUnitCombo, CB_SETCURSEL, KilometersPerHour, 0);
+    racer.page = makePage(owner);
+    racer.speedUnit = KilometersPerHour;
   }
 }
 
 void ExportTest::TearDown() {
-  for (RacerRecord& racer : racers) freeLapList(racer);
-  unsetenv("KALVORA_FAKE_DATE");
-  DeviceTest::TearDown();
+  ProgramTest::TearDown();
 }
 
 void ExportTest::useOval() {
@@ -111,12 +99,12 @@ void ExportTest::finishRacer(int index, Centiseconds elapsed) {
   if (r.lapCount == 0) return;
   r.avgLap = r.totalLapTime / static_cast<Centiseconds>(r.lapCount);
   const TrackInfo& track = appSettings.track;
-  computeSpeed(r.page, r.bestLap, track.lapLength, track.distanceUnit, r.bestLapSpeed);
-  computeSpeed(r.page, r.totalLapTime, r.lapCount * track.lapLength, track.distanceUnit, r.avgSpeed);
+  computeSpeed(r, r.bestLap, track.lapLength, track.distanceUnit, r.bestLapSpeed);
+  computeSpeed(r, r.totalLapTime, r.lapCount * track.lapLength, track.distanceUnit, r.avgSpeed);
 }
 
 void ExportTest::selectUnit(int index, int unit) {
-  SendDlgItemMessageW(racers[index].page, kSpeedUnitCombo, CB_SETCURSEL, static_cast<WPARAM>(unit), 0);
+  racers[index].speedUnit = unit;
 }
 
 std::vector<double> ExportTest::storedSpeeds(int index) {
@@ -156,11 +144,6 @@ std::function<void()> ExportTest::expectMessage(const std::u16string& text, cons
     EXPECT_EQ(GetDlgItem(box, kSaveNameField), nullptr) << "a message box, not the Save dialog";
     testing_device::click(GetDlgItem(box, IDOK));
   };
-}
-
-std::string ExportTest::document(const std::string& name) const {
-  std::ifstream in(documentPath(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool ExportTest::documentExists(const std::string& name) const {

@@ -1,5 +1,5 @@
-// The export on its own: an owner window, eight racer pages with their speed-unit combos, the
-// current track and a fixed date; the Save dialog and the message boxes answered by scripted clicks
+// The export on its own: an owner window, eight racer pages with a speed unit each, the current
+// track and a fixed date; the Save dialog and the message boxes answered by scripted clicks
 // inside their own loops; the written document read back as bytes.
 #pragma once
 
@@ -10,13 +10,13 @@
 #include "output/csv_export.h"
 #include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
-#include "tests/support/device_test.h"
+#include "tests/support/program_test.h"
 
 namespace export_testing {
 
 constexpr int kSaveNameField = 1103;  // the Save dialog's name field
 
-class ExportTest : public testing_device::DeviceTest {
+class ExportTest : public program_testing::ProgramTest {
  public:
   // The worked example's track: Oval, 400 meters, 10 laps, 4 turns, 21, 30, dry.
   static void useOval();
@@ -28,6 +28,7 @@ class ExportTest : public testing_device::DeviceTest {
   // What the racer's page would have computed when stopped after its laps: elapsed, best and
   // average lap with their speeds in the page's unit for the current track.
   static void finishRacer(int index, Centiseconds elapsed);
+  // The unit chosen on racer index's page.
   static void selectUnit(int index, int unit);
   static std::vector<double> storedSpeeds(int index);
   // Racer 1 and the track as the worked example has them.
@@ -44,14 +45,11 @@ class ExportTest : public testing_device::DeviceTest {
   // The export saved under the name it offers.
   void exportAsOffered() { exportWith({clickButton(IDOK)}); }
 
-  // The modal window on top: the Save dialog, or a message box.
-  static HWND top() { return GetActiveWindow(); }
   static std::function<void()> clickButton(int id);
   // A step that checks the message box on top and closes it with OK.
   std::function<void()> expectMessage(const std::u16string& text, const std::u16string& caption);
 
   std::string documentPath(const std::string& name) const { return folder() + "/documents/" + name; }
-  std::string document(const std::string& name) const;
   bool documentExists(const std::string& name) const;
   std::vector<std::string> documentNames() const;
 

@@ -5,14 +5,17 @@
 
 #include <string>
 
+#include "app/racer_page.h"
 #include "app/shell.h"
 #include "res/resource.h"
 #include "tests/output/export_fixture.h"
-#include "tests/output/program_fixture.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
-class SaveDataProgram : public output_testing::ProgramTest {};
+using program_testing::press;
+
+class SaveDataProgram : public program_testing::ProgramTest {};
 
 TEST_F(SaveDataProgram, TheWorkedExampleRaceIsSavedFromTheMenuCommand) {
   storeEarlierSession();

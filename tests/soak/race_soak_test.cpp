@@ -13,17 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "app/racer_page.h"
 #include "app/shell.h"
 #include "platform/device.h"
 #include "platform/system/clock.h"
 #include "res/resource.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
-#include "tests/output/program_fixture.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
-class Soak : public output_testing::ProgramTest {
+class Soak : public program_testing::ProgramTest {
  protected:
   static int hours() {
     if (const char* text = std::getenv("KALVORA_SOAK_HOURS")) return std::atoi(text);
@@ -169,10 +170,7 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
 
   // The race was stopped, not reset, so the journal keeps it: the next start offers it back, and
   // Yes brings back every racer exactly as the first run left it.
-  for (RacerRecord& r : racers) freeLapList(r);
-  std::memset(&appSettings, 0, sizeof appSettings);
-  std::memset(&shell, 0, sizeof shell);
-  std::memset(racers, 0, sizeof racers);
+  program_testing::resetProgram();
   device::resetDeviceState();
   useScreen(SIZE{640, 480});
   InitCommonControls();

@@ -8,21 +8,20 @@
 #include <cstring>
 #include <string>
 
+#include "app/racer_page.h"
 #include "store/settings.h"
-#include "tests/support/device_test.h"
+#include "tests/support/program_test.h"
 
 extern bool refuseNothrowAllocations;  // the test program's allocator (racer_test.cpp)
 
 namespace {
 
 // A page with the controls the lap statistics write: the unit combo, both lap lists and the best
-// and average statics.
-class LapStatistics : public testing_device::DeviceTest {
+// and average statics. The racer is shown on it as the program shows a racer on its page.
+class LapStatistics : public program_testing::ProgramTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
-    std::memset(&appSettings, 0, sizeof appSettings);
-    racer = RacerRecord{};
+    ProgramTest::SetUp();
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"LapStatisticsPage";
@@ -36,17 +35,29 @@ class LapStatistics : public testing_device::DeviceTest {
     child(u"LISTBOX", kLastLapList, LBS_NOSEL, 40);
     child(u"LISTBOX", kPrevLapList, LBS_NOSEL, 80);
     for (int id = 2000; id <= 2003; ++id) child(u"STATIC", id, 0, 120 + 20 * (id - 2000));
+    freshRacer();
   }
   void TearDown() override {
     freeLapList(racer);
-    DeviceTest::TearDown();
+    ProgramTest::TearDown();
+  }
+  // A record never timed, shown on the page, in the unit the combo shows.
+  void freshRacer() {
+    freeLapList(racer);
+    racer = RacerRecord{};
+    racer.page = page;
+    racer.speedUnit = static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
   }
 
   HWND child(const char16_t* cls, int id, DWORD style, int y) {
     return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, 0, y, 200, 40, page,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   }
-  void selectUnit(int unit) { SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, unit, 0); }
+  // The unit chosen on the page: the combo shows it and the racer's speeds take it.
+  void selectUnit(int unit) {
+    SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, static_cast<WPARAM>(unit), 0);
+    racer.speedUnit = static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
+  }
   void useTrack(double lapLength, int32_t unit) {
     appSettings.track.lapLength = lapLength;
     appSettings.track.distanceUnit = unit;
@@ -55,8 +66,8 @@ class LapStatistics : public testing_device::DeviceTest {
   void lapAt(Centiseconds runningTime) {
     racer.lapStamp = racer.startTime + racer.pausedTotal + runningTime;
     racer.lapCount += 1;
-    recordLapStatistics(racer, page);
-    showSpeeds(racer, page, true);
+    recordLapStatistics(racer);
+    showSpeeds(racer, true);
   }
   std::u16string text(int id) {
     WCHAR buffer[64] = {};
@@ -72,7 +83,7 @@ class LapStatistics : public testing_device::DeviceTest {
   int rows(int list) { return static_cast<int>(SendDlgItemMessageW(page, list, LB_GETCOUNT, 0, 0)); }
   double speedOf(Centiseconds time, double distance, int32_t distanceUnit, double start = -7.0) {
     double result = start;
-    computeSpeed(page, time, distance, distanceUnit, result);
+    computeSpeed(racer, time, distance, distanceUnit, result);
     return result;
   }
 
@@ -123,7 +134,7 @@ TEST_F(LapStatistics, ZeroNegativeAndOutOfRangeRules) {
                    -speedOf(9000, 400, 0));  // negative distances convert like any other
   EXPECT_EQ(speedOf(9000, 400, 4), -7.0);    // distance unit out of range: untouched
   EXPECT_EQ(speedOf(9000, 400, -1), -7.0);
-  SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  selectUnit(-1);
   EXPECT_EQ(speedOf(9000, 400, 0), -7.0);  // nothing selected: untouched
 }
 
@@ -185,8 +196,7 @@ TEST_F(LapStatistics, BestLapTiesZeroLapsAndTruncatedAverage) {
   EXPECT_EQ(racer.avgLap, 200u);
   EXPECT_EQ(racer.bestLap, 100u);
 
-  freeLapList(racer);
-  racer = RacerRecord{};
+  freshRacer();
   lapAt(500);
   SetDlgItemTextW(page, 2000, u"marker");
   lapAt(1000);  // a tie keeps the earlier best and does not rewrite it
@@ -228,7 +238,7 @@ TEST_F(LapStatistics, AverageSpeedUsesLapCountTimesLapLength) {
   selectUnit(3);
   lapAt(9000);
   racer.lapCount = 4;  // the average covers lapCount laps of the track, whatever was timed
-  showSpeeds(racer, page, false);
+  showSpeeds(racer, false);
   double expected = (4 * 400.0 * 0.001) / (9000 * 2.7777777777777775e-06);
   EXPECT_EQ(std::bit_cast<uint64_t>(racer.avgSpeed), std::bit_cast<uint64_t>(expected));
 }
@@ -250,7 +260,7 @@ TEST_F(LapStatistics, RefreshRecomputesEverySpeedButNotTheLapList) {
   lapAt(9000);
   lapAt(27000);
   selectUnit(1);
-  refreshSpeeds(page, racer);
+  refreshSpeeds(racer);
   EXPECT_EQ(row(kLastLapList, 1), u"0.75");
   EXPECT_EQ(row(kPrevLapList, 1), u"0.375");
   EXPECT_EQ(text(2001), u"0.375");
@@ -260,7 +270,7 @@ TEST_F(LapStatistics, RefreshRecomputesEverySpeedButNotTheLapList) {
 TEST_F(LapStatistics, ChangingTheUnitBeforeAnyLapWritesNoRows) {
   useTrack(400, 0);
   selectUnit(2);
-  refreshSpeeds(page, racer);
+  refreshSpeeds(racer);
   EXPECT_EQ(rows(kLastLapList), 0);  // a row 1 needs a row 0
   EXPECT_EQ(rows(kPrevLapList), 0);
   EXPECT_EQ(text(2001), u"0");

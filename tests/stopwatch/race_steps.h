@@ -4,30 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "app/racer_page.h"
 #include "app/shell.h"
 #include "stopwatch/racer.h"
-#include "tests/support/device_test.h"
+#include "tests/support/program_test.h"
 
 namespace race_steps {
 
-// Only the selected page is on screen: a user picks the racer's tab first.
-inline void press(int racer, int button) {
-  SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
-  testing_device::click(GetDlgItem(racers[racer].page, button));
-}
-inline void startStop(int racer) {
-  press(racer, kStartStopButton);
-}
-inline void lapReset(int racer) {
-  press(racer, kLapResetButton);
-}
+using program_testing::lapReset;
+using program_testing::press;
+using program_testing::startStop;
+
 inline void command(int id) {
   SendMessageW(shell.mainWindow, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }
 inline std::u16string text(int racer, int id) {
-  WCHAR buffer[kTextUnits] = {};
-  GetDlgItemTextW(racers[racer].page, id, buffer, kTextUnits);
-  return buffer;
+  return program_testing::pageText(racer, id);
 }
 inline std::vector<Centiseconds> laps(int racer) {
   std::vector<Centiseconds> times;

@@ -7,8 +7,9 @@
 #include <new>
 #include <string>
 
+#include "app/racer_page.h"
 #include "platform/device.h"
-#include "tests/support/device_test.h"
+#include "tests/support/program_test.h"
 
 // Counts the releases of the nodes a test marks, so a test can see freeLapList release each one.
 namespace {
@@ -54,21 +55,17 @@ std::u16string textOf(const WCHAR* text) {
   return std::u16string(text);
 }
 
-// A blank record as at process start, restored afterwards.
-class Racer : public testing_device::DeviceTest {
+// Blank records as at process start, shown on their pages as the program shows them.
+class Racer : public program_testing::ProgramTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    ProgramTest::SetUp();
     for (RacerRecord& r : racers) r = RacerRecord{};
-    lastShownMinutes = 0;
     trackedCount = releasedTracked = 0;
   }
   void TearDown() override {
-    for (RacerRecord& r : racers) freeLapList(r);
-    for (RacerRecord& r : racers) r = RacerRecord{};
-    lastShownMinutes = 0;
+    ProgramTest::TearDown();
     trackedCount = 0;
-    DeviceTest::TearDown();
   }
 
   void appendLap(RacerRecord& r, Centiseconds lapTime) {
@@ -104,7 +101,7 @@ class Racer : public testing_device::DeviceTest {
 
 TEST_F(Racer, InitGivesEachRacerItsTwoTimersAndClearsItsPage) {
   HWND stale = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
-  racers[5].dialog = racers[5].page = stale;
+  racers[5].page = stale;
   racers[5].lapMark = 99;
   racers[5].driver[0] = u'A';
   initRacers();
@@ -114,7 +111,6 @@ TEST_F(Racer, InitGivesEachRacerItsTwoTimersAndClearsItsPage) {
     EXPECT_EQ(timerOwner[racers[i].refreshTimerId], static_cast<uint32_t>(i));
     EXPECT_EQ(timerOwner[racers[i].holdTimerId], static_cast<uint32_t>(i));
   }
-  EXPECT_EQ(racers[5].dialog, nullptr);
   EXPECT_EQ(racers[5].page, nullptr);
   EXPECT_EQ(racers[5].lapMark, 0u);
   EXPECT_EQ(racers[5].state, Blank);
@@ -140,7 +136,7 @@ TEST_F(Racer, ResetStartsAfreshButKeepsListTextsAndHold) {
   RacerRecord& r = racers[2];
   initRacers();
   HWND page = makePage();
-  r.dialog = r.page = page;
+  r.page = page;
   appendLap(r, 1200);
   appendLap(r, 1300);
   LapNode* first = r.firstLap;
@@ -183,7 +179,6 @@ TEST_F(Racer, ResetStartsAfreshButKeepsListTextsAndHold) {
   EXPECT_EQ(r.shownMinutes, 2);
   EXPECT_EQ(r.shownSeconds, 3);
   EXPECT_EQ(r.shownHundredths, 4);
-  EXPECT_EQ(r.dialog, page);
   EXPECT_EQ(r.page, page);
   EXPECT_EQ(r.refreshTimerId, 7u);
   EXPECT_EQ(r.holdTimerId, 9u);
@@ -213,7 +208,7 @@ TEST_F(Racer, FreeingAListReleasesEveryNode) {
 TEST_F(Racer, ShowsTheRunningTimeOnThePage) {
   RacerRecord& r = racers[0];
   HWND page = makePage();
-  r.dialog = r.page = page;
+  r.page = page;
   r.startTime = 1000;
   r.pausedTotal = 250;
   showRunningTime(r, 1000 + 250 + 367304);

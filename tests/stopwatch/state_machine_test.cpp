@@ -17,30 +17,13 @@
 #include "res/resource.h"
 #include "store/settings.h"
 #include "tests/stopwatch/race_steps.h"
-#include "tests/support/device_test.h"
 
 namespace {
 
 using namespace race_steps;
 
-class Race : public testing_device::DeviceTest {
+class Race : public program_testing::ProgramTest {
  protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    std::memset(&appSettings, 0, sizeof appSettings);
-    std::memset(&shell, 0, sizeof shell);
-    std::memset(racers, 0, sizeof racers);
-    lastShownMinutes = 0;
-  }
-  void TearDown() override {
-    for (RacerRecord& r : racers) freeLapList(r);
-    DeviceTest::TearDown();
-  }
-
-  // Something to do at this virtual time, in seconds from the start of the program.
-  void at(double seconds, std::function<void()> step) {
-    screen().at(static_cast<int64_t>(seconds * 1e6 + 0.5), std::move(step));
-  }
   // The program with this many racers (answered in the timer-count dialog at 0.1 s), closed at
   // closeSeconds; the steps run inside its loop.
   void race(int count, double closeSeconds) {
@@ -52,7 +35,7 @@ class Race : public testing_device::DeviceTest {
     });
     at(closeSeconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
     ranSteps = 0;
-    WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+    runProgram();
   }
   // A check at this time; the test fails if the program never got there.
   void check(double seconds, std::function<void()> body) {

@@ -50,7 +50,7 @@ class Settings : public store_test::RegistryTest {
 
 TEST_F(Settings, FirstRunKeepsTheDefaults) {
   AppSettings s = freshBlock();
-  EXPECT_FALSE(loadSettings(s));
+  EXPECT_FALSE(loadSettings(s, racerTexts()));
   EXPECT_EQ(s.timerCount, 1);
   EXPECT_EQ(s.speedUnit, 0);
   EXPECT_EQ(s.soundOn, 0);
@@ -66,7 +66,7 @@ TEST_F(Settings, ReadsTrackNameSpeedUnitAndCount) {
   putNumber(key, u"TotalTimers", 2);
   RegCloseKey(key);
   AppSettings s = freshBlock();
-  EXPECT_TRUE(loadSettings(s));
+  EXPECT_TRUE(loadSettings(s, racerTexts()));
   EXPECT_EQ(textOf(s.track.name), u"Oval");
   EXPECT_EQ(s.speedUnit, 4);
   EXPECT_EQ(s.timerCount, 2);
@@ -79,7 +79,7 @@ TEST_F(Settings, AMissingValueKeepsItsDefault) {
   putText(key, u"driver1", u"Ana");
   RegCloseKey(key);
   AppSettings s = freshBlock();
-  EXPECT_TRUE(loadSettings(s));
+  EXPECT_TRUE(loadSettings(s, racerTexts()));
   EXPECT_EQ(s.speedUnit, 3);
   EXPECT_EQ(s.timerCount, 1);
   EXPECT_EQ(textOf(s.track.name), u"");
@@ -100,7 +100,7 @@ TEST_P(SettingsCount, ReadsTheTextsOfTheStoredRacersOnly) {
   storeAllRacers(key);
   RegCloseKey(key);
   AppSettings s = freshBlock();
-  ASSERT_TRUE(loadSettings(s));
+  ASSERT_TRUE(loadSettings(s, racerTexts()));
   EXPECT_EQ(s.timerCount, GetParam().stored);
   for (int i = 0; i < kMaxRacers; ++i) {
     std::u16string digit(1, char16_t(u'1' + i));
@@ -120,7 +120,7 @@ TEST_F(Settings, ALongestDriverIsWrittenAs512BytesAndReadBackWhole) {
   name[0] = u'\u00c9';  // a unit above the low byte survives too
   lstrcpyW(racers[0].driver, name.c_str());
   AppSettings s = freshBlock();
-  EXPECT_TRUE(saveSettings(s));
+  EXPECT_TRUE(saveSettings(s, racerTexts()));
   DWORD type = 0;
   std::vector<BYTE> bytes = storedBytes(kSettingsKeyPath, u"driver1", &type);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
@@ -128,7 +128,7 @@ TEST_F(Settings, ALongestDriverIsWrittenAs512BytesAndReadBackWhole) {
 
   racers[0] = RacerRecord{};
   AppSettings again = freshBlock();
-  EXPECT_TRUE(loadSettings(again));
+  EXPECT_TRUE(loadSettings(again, racerTexts()));
   EXPECT_EQ(textOf(racers[0].driver), name);
 }
 
@@ -143,7 +143,7 @@ TEST_F(Settings, AValueLargerThanItsFieldIsNotTaken) {
   AppSettings s = freshBlock();
   lstrcpyW(s.track.name, u"Old track");
   s.speedUnit = 2;
-  EXPECT_TRUE(loadSettings(s));
+  EXPECT_TRUE(loadSettings(s, racerTexts()));
   EXPECT_EQ(textOf(racers[0].driver), u"kept");
   EXPECT_EQ(textOf(s.track.name), u"Old track");
   EXPECT_EQ(s.speedUnit, 2);
@@ -156,7 +156,7 @@ TEST_F(Settings, ValuesAreTakenAsStoredWhateverTheirType) {
   putBytes(key, u"TrackName", REG_BINARY, {'R', 0, 'i', 0, 'n', 0, 'g', 0, 0, 0});
   RegCloseKey(key);
   AppSettings s = freshBlock();
-  EXPECT_TRUE(loadSettings(s));
+  EXPECT_TRUE(loadSettings(s, racerTexts()));
   EXPECT_EQ(s.timerCount, 2);
   EXPECT_EQ(textOf(s.track.name), u"Ring");
 }
@@ -180,7 +180,7 @@ TEST_P(SettingsTextBytes, ATextReadIsAlwaysTerminatedInItsField) {
   // Stale units after the stored bytes must not show through.
   for (int i = 0; i < kTextUnits; ++i) racers[0].driver[i] = u'z';
   AppSettings s = freshBlock();
-  ASSERT_TRUE(loadSettings(s));
+  ASSERT_TRUE(loadSettings(s, racerTexts()));
   EXPECT_EQ(textOf(racers[0].driver), GetParam().expected);
 }
 
@@ -215,7 +215,7 @@ TEST_F(Settings, SavesTheBlockWithTheTypesAndSizesOfItsValues) {
   s.speedUnit = 5;
   s.timerCount = 1;
   lstrcpyW(racers[0].driver, u"Ana");
-  EXPECT_TRUE(saveSettings(s));
+  EXPECT_TRUE(saveSettings(s, racerTexts()));
   DWORD type = 0;
   EXPECT_EQ(storedBytes(kSettingsKeyPath, u"TrackName", &type).size(), 10u);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
@@ -240,13 +240,13 @@ TEST_F(Settings, ExitWithFewerRacersLeavesTheOthersValuesAlone) {
   storeAllRacers(key);
   RegCloseKey(key);
   AppSettings s = freshBlock();
-  ASSERT_TRUE(loadSettings(s));
+  ASSERT_TRUE(loadSettings(s, racerTexts()));
   s.timerCount = 2;
   lstrcpyW(racers[0].driver, u"new 1");
   lstrcpyW(racers[1].driver, u"new 2");
   lstrcpyW(racers[2].driver, u"never written");
   racers[1].comments[0] = 0;
-  EXPECT_TRUE(saveSettings(s));
+  EXPECT_TRUE(saveSettings(s, racerTexts()));
   int32_t count = 0;
   EXPECT_TRUE(storedNumber(kSettingsKeyPath, u"TotalTimers", count));
   EXPECT_EQ(count, 2);
@@ -264,9 +264,9 @@ TEST_F(Settings, TheSoundIsNeverStored) {
   AppSettings s = freshBlock();
   s.soundOn = 1;
   s.timerCount = 1;
-  EXPECT_TRUE(saveSettings(s));
+  EXPECT_TRUE(saveSettings(s, racerTexts()));
   AppSettings restarted = freshBlock();
-  EXPECT_TRUE(loadSettings(restarted));
+  EXPECT_TRUE(loadSettings(restarted, racerTexts()));
   EXPECT_EQ(restarted.soundOn, 0);
   EXPECT_EQ(restarted.timerCount, 1);
   // Nothing of the saved key mentions the sound.
@@ -280,7 +280,7 @@ TEST_F(Settings, TheSoundIsNeverStored) {
 TEST_F(Settings, ATextThatLostItsTerminatorIsSavedCutToItsField) {
   AppSettings s = freshBlock();
   for (WCHAR& c : s.track.name) c = u'n';
-  EXPECT_TRUE(saveSettings(s));
+  EXPECT_TRUE(saveSettings(s, racerTexts()));
   EXPECT_EQ(storedBytes(kSettingsKeyPath, u"TrackName").size(), 512u);
   EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), std::u16string(255, u'n'));
 }
@@ -295,9 +295,9 @@ TEST_F(Settings, ACountBelowOneKeepsRacerOnesTextsThroughARun) {
     RegCloseKey(key);
     for (RacerRecord& r : racers) r = RacerRecord{};
     AppSettings s = freshBlock();
-    ASSERT_TRUE(loadSettings(s));
+    ASSERT_TRUE(loadSettings(s, racerTexts()));
     s.timerCount = 1;  // as the timer-count dialog leaves it
-    ASSERT_TRUE(saveSettings(s));
+    ASSERT_TRUE(saveSettings(s, racerTexts()));
     EXPECT_EQ(storedText(kSettingsKeyPath, u"driver1"), u"Ann");
     EXPECT_EQ(storedText(kSettingsKeyPath, u"comments1"), u"wet");
   }
@@ -324,7 +324,7 @@ TEST_F(Settings, ASaveThatCannotBeKeptWritesNothingAndSaysSo) {
   AppSettings s = freshBlock();
   lstrcpyW(s.track.name, u"New");
   lstrcpyW(racers[0].driver, u"new driver");
-  EXPECT_FALSE(saveSettings(s));
+  EXPECT_FALSE(saveSettings(s, racerTexts()));
   EXPECT_EQ(storedText(kSettingsKeyPath, u"TrackName"), u"Old");
   EXPECT_EQ(storedText(kSettingsKeyPath, u"driver1"), u"old driver");
 }
@@ -335,7 +335,7 @@ TEST_F(Settings, ASaveIntoAWriteProtectedRegistryIsNotKept) {
   RegCloseKey(key);
   ASSERT_TRUE(device::openRegistry(folder + "/registry.db", device::RegistryAccess::ReadOnly));
   AppSettings s = freshBlock();
-  EXPECT_FALSE(saveSettings(s));
+  EXPECT_FALSE(saveSettings(s, racerTexts()));
   EXPECT_FALSE(keyExists(kSettingsKeyPath));
   takeRegistryNotices();
 }
@@ -371,9 +371,9 @@ TEST_F(Settings, ASaveOnAFullDiskKeepsTheOldValuesAndSaysTheDiskIsFull) {
       AppSettings old = freshBlock();
       lstrcpyW(old.track.name, u"Old");
       lstrcpyW(racers[0].driver, u"old driver");
-      ASSERT_TRUE(saveSettings(old));
+      ASSERT_TRUE(saveSettings(old, racerTexts()));
       AppSettings s = freshBlock();
-      ASSERT_TRUE(loadSettings(s));  // start-up: the registry is open when the disk fills
+      ASSERT_TRUE(loadSettings(s, racerTexts()));  // start-up: the registry is open when the disk fills
       fillDisk(folder + "/filler", c.room);
       takeRegistryNotices();
 
@@ -385,7 +385,7 @@ TEST_F(Settings, ASaveOnAFullDiskKeepsTheOldValuesAndSaysTheDiskIsFull) {
           text[kTextUnits - 1] = 0;
         }
       testing::internal::CaptureStderr();
-      EXPECT_FALSE(saveSettings(s));
+      EXPECT_FALSE(saveSettings(s, racerTexts()));
       std::string printed = testing::internal::GetCapturedStderr();
       std::string notices = takeRegistryNotices();
       EXPECT_NE(notices.find("the disk is full"), std::string::npos) << notices;

@@ -1,15 +1,13 @@
 // Writing the race journal: the entries of each event, the checkpoints, and emptying the journal
 // once the race is reset. Everything here runs on the user-interface thread and only fills small
 // buffers: the device copies them into its queue and its writer thread does the rest.
-#include "stopwatch/race_journal.h"
+#include "journal/race_journal.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "app/shell.h"
-#include "stopwatch/lap_statistics.h"
-#include "stopwatch/race_journal_format.h"
+#include "journal/race_journal_format.h"
 #include "store/settings.h"
 
 RaceJournalState raceJournal;
@@ -21,22 +19,8 @@ constexpr int kCheckpointAfter = 4000;
 // The laps a checkpoint makes room for at once: far more than a day's race of 20-second laps.
 constexpr int32_t kReservedLaps = 1 << 16;
 
-bool isKind(const char* kind, const char* name) {
-  return std::strcmp(kind, name) == 0;
-}
-
-bool endsLap(const char* kind) {
-  return isKind(kind, kLapEvent) || isKind(kind, kStopEvent) || isKind(kind, kStopAllEvent);
-}
-
-bool resets(const char* kind) {
-  return isKind(kind, kResetEvent) || isKind(kind, kResetAllEvent);
-}
-
-int shownRacerCount() {
-  return appSettings.timerCount < 0            ? 0
-         : appSettings.timerCount < kMaxRacers ? appSettings.timerCount
-                                               : kMaxRacers;
+bool endsLap(RaceEvent event) {
+  return event == RaceEvent::Lap || event == RaceEvent::Stop || event == RaceEvent::StopAll;
 }
 
 // Every shown racer is reset (a racer without a page yet counts as reset).
@@ -46,37 +30,16 @@ bool raceIsReset() {
   return true;
 }
 
-// What the event wrote on the pages beyond what the records say. RESET and Reset All write the
-// zero texts of every statistic; START/STOP's stop, LAP/RESET and Reset All write the counter
-// with three digits, Stop All with two.
-void noteShownTexts(const char* kind, unsigned racerBits) {
-  for (int i = 0; i < kMaxRacers; ++i) {
-    if (!(racerBits & (1u << i))) continue;
-    uint32_t& shown = raceJournal.pageShown[i];
-    shown |= statisticsShown(racers[i]);
-    if (resets(kind)) shown |= kAllStatisticsShown;
-    if (resets(kind) || isKind(kind, kLapEvent) || isKind(kind, kStopEvent))
-      shown = (shown & ~kCounterTwoDigits) | kCounterThreeDigits;
-    else if (isKind(kind, kStopAllEvent))
-      shown = (shown & ~kCounterThreeDigits) | kCounterTwoDigits;
-  }
-}
-
-// A failed write has been told on the error output; the main window shows it once.
+// A failed write has been told on the error output; the user is told once.
 void handedOver(BOOL queued) {
   if (queued || raceJournal.troubleHandedOn) return;
   raceJournal.troubleHandedOn = true;
-  PostMessageW(shell.mainWindow, WM_APP_JOURNAL_TROUBLE, 0, 0);
+  if (raceJournal.troubleSeen) raceJournal.troubleSeen();
 }
 
 void append(const DEVICEJOURNALENTRY* entries, UINT count) {
   handedOver(DeviceAppendJournal(entries, count));
   raceJournal.sinceCheckpoint += static_cast<int>(count);
-}
-
-int32_t pageUnit(const RacerRecord& racer) {
-  if (!racer.page) return -1;
-  return static_cast<int32_t>(SendDlgItemMessageW(racer.page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
 }
 
 // The racer's record into data (kRecordAndLapBytes), with the lap at the tail of its list when
@@ -86,8 +49,8 @@ DEVICEJOURNALENTRY recordEntry(const char* kind, Centiseconds now, const RacerRe
   const int index = static_cast<int>(&racer - racers);
   ByteWriter out{data};
   out.put<int32_t>(racer.state);
-  out.put<int32_t>(pageUnit(racer));
-  out.put<uint32_t>(raceJournal.pageShown[index]);
+  out.put<int32_t>(racer.page ? racer.speedUnit : -1);
+  out.put<uint32_t>(racer.pageShown);
   visitRecordFields(racer, [&out](auto& field) { out.put(field); });
   if (withLap && racer.lastLapNode) {
     out.put(racer.lastLapNode->lapTime);
@@ -175,9 +138,8 @@ void addRacer(EntryList& list, const RacerRecord& racer) {
   for (int field = 0; field < 3; ++field) addText(list, racer, field);
 }
 
-// An event of racers, and with withTrack the track it changed to.
-void journalChange(const char* kind, Centiseconds now, unsigned racerBits, bool withTrack) {
-  noteShownTexts(kind, racerBits);
+// A change of racers; a track change also holds the track it changed to.
+void journalChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
   if (!raceJournal.open || raceJournal.restoring) return;
   if (raceIsReset()) {
     if (raceJournal.raceHeld) emptyRaceJournal();
@@ -191,14 +153,14 @@ void journalChange(const char* kind, Centiseconds now, unsigned racerBits, bool 
   BYTE data[kMaxRacers][kRecordAndLapBytes];
   EntryList track{{}, {}, now};
   UINT count = 0;
-  if (withTrack) {
+  if (event == RaceEvent::Track) {
     addTrack(track);
     track.seal();
     entries[count++] = track.entries.front();
   }
   for (int i = 0; i < kMaxRacers; ++i)
     if (racerBits & (1u << i)) {
-      entries[count] = recordEntry(kind, now, racers[i], data[i], endsLap(kind));
+      entries[count] = recordEntry(kindOf(event), now, racers[i], data[i], endsLap(event));
       ++count;
     }
   append(entries, count);
@@ -224,12 +186,8 @@ void emptyRaceJournal() {
   raceJournal.sinceCheckpoint = 0;
 }
 
-void journalRaceEvent(const char* kind, Centiseconds now, unsigned racerBits) {
-  journalChange(kind, now, racerBits, false);
-}
-
-void journalTrackChange() {
-  journalChange(kTrackEvent, readClock(), (1u << shownRacerCount()) - 1, true);
+void journalRaceChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
+  journalChange(event, now, racerBits);
 }
 
 void journalRacerText(const RacerRecord& racer, int field) {

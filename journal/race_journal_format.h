@@ -1,7 +1,7 @@
 // The race journal's entries and their bytes, shared by the writing and the reading side.
 //
 // Every entry has the clock reading it was made at, a subject (the racer's index, or -1 for the
-// sheet) and a kind. A racer's event (kStartEvent ... kTrackEvent) and kRecordEntry hold the
+// sheet) and a kind. A racer's event (kEventKinds) and kRecordEntry hold the
 // racer's record as it stands after the event; an event that ended a lap also holds the lap it
 // appended, and a reset event empties the lap list. kLapsEntry holds a racer's whole lap list,
 // kRacersEntry the number of racers shown and the speed-unit setting, kTrackEntry the current
@@ -13,8 +13,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "stopwatch/race_shell.h"
 #include "stopwatch/racer.h"
 
+// The kinds of the race's changes as they stand in the journal, in the order of RaceEvent.
+inline constexpr const char* kEventKinds[] = {"start",     "stop",     "resume",    "lap",  "reset",
+                                              "start all", "stop all", "reset all", "unit", "track"};
+inline const char* kindOf(RaceEvent event) {
+  return kEventKinds[static_cast<int>(event)];
+}
 inline constexpr char kRecordEntry[] = "record";
 inline constexpr char kLapsEntry[] = "laps";
 inline constexpr char kRacersEntry[] = "racers";
@@ -22,15 +29,10 @@ inline constexpr char kTrackEntry[] = "track";  // with subject -1; kTrackEvent 
 inline constexpr const char* kTextEntries[3] = {"driver", "vehicle", "comments"};
 constexpr LONG kSheetSubject = -1;
 
-// What a page shows that its record does not say: the lap counter's form, and which of the
-// statistics texts (lap_statistics.h) it has been given since it was made.
-constexpr uint32_t kCounterThreeDigits = 1u << 8;  // "%03d", as START/STOP and LAP/RESET write it
-constexpr uint32_t kCounterTwoDigits = 1u << 9;    // "%02d", as Stop All writes it
-
 static_assert(std::endian::native == std::endian::little, "the journal's numbers are little-endian");
 
-// The record's fields after its state, the page's speed unit and what the page shows, in their
-// order in the journal. Visit is called with a reference to each.
+// The record's fields after its state, its speed unit and what its page shows (pageShown), in
+// their order in the journal. Visit is called with a reference to each.
 template <class Record, class Visit>
 void visitRecordFields(Record& r, Visit&& visit) {
   for (auto* field :
@@ -84,12 +86,12 @@ struct ByteReader {
 // The application's side of the journal, shared by the writing (race_journal.cpp) and the reading
 // (race_restore.cpp).
 struct RaceJournalState {
-  bool open;                       // the device's journal is open
-  bool raceHeld;                   // it holds this run's race: events are added to it
-  bool restoring;                  // from the Yes until the sheet has the race back: nothing is written
-  bool troubleHandedOn;            // the main window has been asked to show a write trouble
-  int sinceCheckpoint;             // entries added since the latest checkpoint
-  uint32_t pageShown[kMaxRacers];  // per racer: statistics texts and counter form of its page
+  bool open;             // the device's journal is open
+  bool raceHeld;         // it holds this run's race: events are added to it
+  bool restoring;        // from the Yes until the sheet has the race back: nothing is written
+  bool troubleHandedOn;  // the trouble has been handed on to be shown
+  int sinceCheckpoint;   // entries added since the latest checkpoint
+  void (*troubleSeen)();
 };
 extern RaceJournalState raceJournal;
 

@@ -3,7 +3,7 @@
 // speeds it recomputes and stores, sorting by header clicks, scrolling, the 2000-row table, the
 // export from its button, and the texts it holds: every one released when it closes, none kept of
 // a row that could not be listed.
-#include "output/lap_viewer.h"
+#include "app/lap_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/lap_viewer_support.h"
 #include "tests/output/export_fixture.h"
-#include "tests/output/lap_viewer_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/lap_viewer.h"
+#include "app/lap_viewer.h"
 
 namespace viewer_testing {
 

@@ -1,7 +1,7 @@
 // The lap data viewer: fills its list once when it opens, hands the list each row's texts as it
 // draws them, sorts on a header click, exports on "Save Data..." and releases every text when it
 // closes.
-#include "output/lap_viewer.h"
+#include "app/lap_viewer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,17 +1,15 @@
-// Reading the race journal at start, the question whether to take the race back, and the race put
-// back on the new sheet. The entries are read once, before the message loop; an entry that is not
-// what its kind says (short, or with values no record can have) is passed over.
+// Reading the race journal at start, and the race taken back into the records once the user said
+// so. The entries are read once, before the message loop; an entry that is not what its kind says
+// (short, or with values no record can have) is passed over.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
-#include "app/shell.h"
-#include "stopwatch/lap_statistics.h"
-#include "stopwatch/race_journal.h"
-#include "stopwatch/race_journal_format.h"
-#include "stopwatch/state_machine.h"
+#include "journal/race_journal.h"
+#include "journal/race_journal_format.h"
 #include "store/settings.h"
 
 namespace {
@@ -53,11 +51,14 @@ bool isKind(const char* kind, const char* name) {
   return std::strcmp(kind, name) == 0;
 }
 
-bool isRecordKind(const char* kind) {
-  for (const char* name : {kRecordEntry, kStartEvent, kStopEvent, kResumeEvent, kLapEvent, kResetEvent,
-                           kStartAllEvent, kStopAllEvent, kResetAllEvent, kUnitEvent, kTrackEvent})
-    if (isKind(kind, name)) return true;
-  return false;
+// The change a record entry's kind names; kRecordEntry, a checkpoint's record, is none.
+constexpr int kNoChange = -1;
+constexpr int kNotARecord = -2;
+int changeOfKind(const char* kind) {
+  if (isKind(kind, kRecordEntry)) return kNoChange;
+  for (int i = 0; i < static_cast<int>(std::size(kEventKinds)); ++i)
+    if (isKind(kind, kEventKinds[i])) return i;
+  return kNotARecord;
 }
 
 // A terminated text of at most limit - 1 units; false when the bytes end before the terminator.
@@ -131,9 +132,11 @@ void readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, Journa
     }
     return;
   }
-  if (!isRecordKind(kind) || (in.left != kRecordBytes && in.left != kRecordAndLapBytes)) return;
+  const int change = changeOfKind(kind);
+  if (change == kNotARecord || (in.left != kRecordBytes && in.left != kRecordAndLapBytes)) return;
   if (!readRecord(in, racer)) return;
-  if (isKind(kind, kResetEvent) || isKind(kind, kResetAllEvent)) racer.laps.clear();
+  const auto event = static_cast<RaceEvent>(change);
+  if (change != kNoChange && (event == RaceEvent::Reset || event == RaceEvent::ResetAll)) racer.laps.clear();
   if (in.left == kLapBytes) {
     JournaledLap lap{};
     lap.lapTime = in.get<Centiseconds>();
@@ -141,7 +144,7 @@ void readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, Journa
     racer.laps.push_back(lap);
   }
   // A page's unit choice is also the setting the next new page takes.
-  if (isKind(kind, kUnitEvent)) {
+  if (change != kNoChange && event == RaceEvent::Unit) {
     race.speedUnit = racer.unit;
     race.hasSpeedUnit = true;
   }
@@ -174,7 +177,6 @@ bool notAllReset(const JournaledRace& race) {
 void takeTiming(const RacerRecord& from, RacerRecord& racer) {
   RacerRecord kept = racer;
   racer = from;
-  racer.dialog = kept.dialog;
   racer.page = kept.page;
   racer.refreshTimerId = kept.refreshTimerId;
   racer.holdTimerId = kept.holdTimerId;
@@ -206,30 +208,25 @@ void carryOverReboot(RacerRecord& racer, Centiseconds last, Centiseconds now) {
     *reading += shift;
 }
 
-const WCHAR* counterFormatOf(uint32_t shown) {
-  if (shown & kCounterThreeDigits) return kLapCounterFormat;
-  if (shown & kCounterTwoDigits) return kStopAllCounterFormat;
-  return nullptr;
-}
-
-void restoreRacer(int index, const JournaledRace& race, Centiseconds now) {
+// The journal's racer into its record, without writing its page.
+bool restoreRacer(int index, const JournaledRace& race, Centiseconds now) {
   RacerRecord& racer = racers[index];
   const JournaledRacer& journaledRacer = race.racers[index];
-  if (!racer.page || !journaledRacer.hasRecord) return;
+  if (!racer.page || !journaledRacer.hasRecord) return false;
   takeTiming(journaledRacer.record, racer);
   if (!race.sameBoot) carryOverReboot(racer, race.lastClock, now);
   for (const JournaledLap& lap : journaledRacer.laps) appendLapNode(racer, lap.lapTime, lap.speed);
-  SendDlgItemMessageW(racer.page, kSpeedUnitCombo, CB_SETCURSEL, static_cast<WPARAM>(journaledRacer.unit), 0);
-  raceJournal.pageShown[index] = journaledRacer.shown;
-  showRecordedStatistics(racer, racer.page, journaledRacer.shown);
-  showRestoredRacer(racer, now, counterFormatOf(journaledRacer.shown));
+  racer.speedUnit = journaledRacer.unit;
+  racer.pageShown = journaledRacer.shown;
+  return true;
 }
 
 }  // namespace
 
-void openRaceJournal() {
+void openRaceJournal(void (*troubleSeen)()) {
   BOOL sameBoot = FALSE;
   raceJournal = RaceJournalState{};
+  raceJournal.troubleSeen = troubleSeen;
   raceJournal.open = DeviceOpenJournal(&sameBoot) != FALSE;
   if (!raceJournal.open) return;
   auto race = std::make_unique<JournaledRace>();
@@ -242,17 +239,20 @@ void openRaceJournal() {
   if (race->any) journaled = std::move(race);
 }
 
-bool offerRaceRestore(HWND owner) {
-  if (!raceJournal.open || !journaled) return false;
-  if (!notAllReset(*journaled) ||
-      MessageBoxW(owner, u"Restore the race that was running when kalvora last stopped?", u"Kalvora",
-                  MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    emptyRaceJournal();
-    journaled.reset();
-    return false;
-  }
+bool hasRaceToRestore() {
+  return raceJournal.open && journaled && notAllReset(*journaled);
+}
+
+void discardJournaledRace() {
+  if (!raceJournal.open || !journaled) return;
+  emptyRaceJournal();
+  journaled.reset();
+}
+
+void takeBackRaceSettings(int maxRacers) {
+  if (!journaled) return;
   const JournaledRace& race = *journaled;
-  appSettings.timerCount = std::clamp(race.count, 1, static_cast<int32_t>(shell.maxRacers));
+  appSettings.timerCount = std::clamp(race.count, 1, static_cast<int32_t>(std::max(maxRacers, 1)));
   if (race.hasSpeedUnit) appSettings.speedUnit = race.speedUnit;
   // The pages read the rest of the track from the library by this name.
   if (race.hasTrack) std::memcpy(appSettings.track.name, race.trackName, sizeof race.trackName);
@@ -263,23 +263,26 @@ bool offerRaceRestore(HWND owner) {
         std::memcpy(fields[field], race.racers[i].text[field], kTextUnits * sizeof(WCHAR));
   }
   raceJournal.restoring = true;
-  return true;
 }
 
-void finishRaceRestore() {
-  if (!raceJournal.restoring || !journaled) return;
+RestoredRace takeBackRace(Centiseconds now) {
+  RestoredRace restored;
+  if (!raceJournal.restoring || !journaled) return restored;
   const JournaledRace& race = *journaled;
-  const Centiseconds now = readClock();
   // The lap length the speeds were computed with, whatever the library holds now.
   if (race.hasTrack) {
     appSettings.track.lapLength = race.lapLength;
     std::memcpy(appSettings.track.lapLengthText, race.lapLengthText, sizeof race.lapLengthText);
     appSettings.track.distanceUnit = race.distanceUnit;
+    restored.lapLength = true;
   }
-  for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) {
-    if (race.hasTrack && racers[i].page) showLapLength(racers[i].page);
-    restoreRacer(i, race, now);
-  }
+  for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i)
+    if (restoreRacer(i, race, now)) restored.racers |= 1u << i;
+  return restored;
+}
+
+void finishRaceRestore(Centiseconds now) {
+  if (!raceJournal.restoring || !journaled) return;
   raceJournal.restoring = false;
   journaled.reset();
   // From here on the journal holds this run's race, in this boot's clock readings.

@@ -1,4 +1,4 @@
-#include "tests/output/lap_viewer_support.h"
+#include "tests/app/lap_viewer_support.h"
 
 #include <cstdlib>
 

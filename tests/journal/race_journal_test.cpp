@@ -24,12 +24,12 @@
 
 #include "app/racer_page.h"
 #include "app/shell.h"
+#include "journal/race_journal_format.h"
 #include "platform/device.h"
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
-#include "stopwatch/race_journal_format.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 #include "store/track_library.h"
@@ -59,28 +59,20 @@ std::string hexOf(double value) {
   return text;
 }
 
-class RaceJournal : public testing_device::DeviceTest {
+class RaceJournal : public program_testing::ProgramTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
-    resetProcess();
+    ProgramTest::SetUp();
     seedTrack();
   }
   void TearDown() override {
-    for (RacerRecord& r : racers) freeLapList(r);
     device::setVirtualBootId("");
-    DeviceTest::TearDown();
+    ProgramTest::TearDown();
   }
   void TestBody() override {}
 
   // The application's memory as at process start.
-  static void resetProcess() {
-    for (RacerRecord& r : racers) freeLapList(r);
-    std::memset(&appSettings, 0, sizeof appSettings);
-    std::memset(&shell, 0, sizeof shell);
-    std::memset(racers, 0, sizeof racers);
-    lastShownMinutes = 0;
-  }
+  static void resetProcess() { program_testing::resetProgram(); }
   // A 400 m track is the current one, so every lap has a speed.
   static void seedTrack() {
     TrackInfo oval{};
@@ -92,13 +84,11 @@ class RaceJournal : public testing_device::DeviceTest {
     AppSettings settings{};
     settings.track = oval;
     settings.timerCount = 1;
-    saveSettings(settings);
+    saveSettings(settings, racerTexts());
   }
 
   // Steps at this many seconds of virtual time after origin.
-  void at(double seconds, std::function<void()> step) {
-    screen().at(static_cast<int64_t>((origin + seconds) * 1e6 + 0.5), std::move(step));
-  }
+  void at(double seconds, std::function<void()> step) { ProgramTest::at(origin + seconds, std::move(step)); }
   void check(double seconds, std::function<void()> body) {
     ++expectedChecks;
     at(seconds, [this, body] {

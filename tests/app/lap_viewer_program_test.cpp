@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/lap_viewer.h"
+#include "app/racer_page.h"
 #include "app/shell.h"
-#include "output/lap_viewer.h"
 #include "res/resource.h"
 #include "stopwatch/racer.h"
-#include "tests/output/lap_viewer_support.h"
-#include "tests/output/program_fixture.h"
+#include "tests/app/lap_viewer_support.h"
+#include "tests/support/program_test.h"
 
 namespace {
+
+using program_testing::press;
 
 using viewer_testing::listedColumn;
 using viewer_testing::listedRows;
@@ -22,7 +25,7 @@ using viewer_testing::viewer;
 using viewer_testing::viewerList;
 using Rows = std::vector<std::u16string>;
 
-class ViewLapsProgram : public output_testing::ProgramTest {};
+class ViewLapsProgram : public program_testing::ProgramTest {};
 
 std::vector<double> numbers(const Rows& texts) {
   std::vector<double> values;

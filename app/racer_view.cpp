@@ -1,0 +1,146 @@
+// What a page shows of its racer. Times are the record's, in their text forms; speeds show ten
+// significant digits, of which a page has room for the first eight characters; each lap list
+// holds the time in row 0 and the speed in row 1.
+#include "app/racer_view.h"
+
+#include "app/racer_page.h"
+#include "stopwatch/lap_statistics.h"
+
+namespace {
+
+constexpr int kTimeRow = 0;
+constexpr int kSpeedRow = 1;
+
+// Deleting a row the box does not have does nothing, and inserting past the end fails: a row 1 only
+// appears once row 0 exists.
+void replaceRow(HWND page, int listId, int row, const WCHAR* text) {
+  SendDlgItemMessageW(page, listId, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+  SendDlgItemMessageW(page, listId, LB_INSERTSTRING, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(text));
+}
+
+void lapTimeText(Centiseconds time, WCHAR* text) {
+  formatLapTime(text, time);
+}
+
+void speedText(double speed, WCHAR* text) {
+  char digits[20] = {};
+  _gcvt(speed, 10, digits);
+  widenText(digits, text, 8);
+}
+
+void showLapTime(HWND page, int controlId, Centiseconds time) {
+  WCHAR text[kTimeTextUnits];
+  lapTimeText(time, text);
+  SetDlgItemTextW(page, controlId, text);
+}
+
+void showSpeed(HWND page, int controlId, double speed) {
+  WCHAR text[20];
+  speedText(speed, text);
+  SetDlgItemTextW(page, controlId, text);
+}
+
+void showLapTimeRow(HWND page, int listId, Centiseconds time) {
+  WCHAR text[kTimeTextUnits];
+  lapTimeText(time, text);
+  replaceRow(page, listId, kTimeRow, text);
+}
+
+void showSpeedRow(HWND page, int listId, double speed) {
+  WCHAR text[20];
+  speedText(speed, text);
+  replaceRow(page, listId, kSpeedRow, text);
+}
+
+void showCounter(const RacerRecord& racer, const WCHAR* format) {
+  WCHAR text[kTimeTextUnits];
+  wsprintfW(text, format, racer.lapCount);
+  SetDlgItemTextW(racer.page, kLapCounterControl, text);
+}
+
+}  // namespace
+
+void showRacerItem(const RacerRecord& racer, PageItem item) {
+  HWND page = racer.page;
+  if (!page) return;
+  const bool running = racer.state == Running;
+  switch (item) {
+    case PageItem::RunningTime: {
+      WCHAR text[kTimeTextUnits];
+      formatRunningTime(text, racer.elapsed);
+      SetDlgItemTextW(page, kRunningTimeControl, text);
+      break;
+    }
+    case PageItem::ResetDisplay:
+      SetDlgItemTextW(page, kRunningTimeControl, kResetDisplayText);
+      break;
+    case PageItem::StartStopButton:
+      SetDlgItemTextW(page, kStartStopButton, running ? u"STOP" : u"START");
+      break;
+    case PageItem::LapResetButton:
+      SetDlgItemTextW(page, kLapResetButton, running ? u"LAP" : u"RESET");
+      break;
+    case PageItem::LapCounter:
+      showCounter(racer, kLapCounterFormat);
+      break;
+    case PageItem::StopAllCounter:
+      showCounter(racer, kStopAllCounterFormat);
+      break;
+    case PageItem::LastLapTime:
+      showLapTimeRow(page, kLastLapList, racer.lastLap);
+      break;
+    case PageItem::LastLapSpeed:
+      showSpeedRow(page, kLastLapList, racer.lastLapSpeed);
+      break;
+    case PageItem::PrevLapTime:
+      showLapTimeRow(page, kPrevLapList, racer.prevLap);
+      break;
+    case PageItem::PrevLapSpeed:
+      showSpeedRow(page, kPrevLapList, racer.prevLapSpeed);
+      break;
+    case PageItem::BestLapTime:
+      showLapTime(page, kBestLapControl, racer.bestLap);
+      break;
+    case PageItem::BestLapSpeed:
+      showSpeed(page, kBestSpeedControl, racer.bestLapSpeed);
+      break;
+    case PageItem::AvgLapTime:
+      showLapTime(page, kAvgLapControl, racer.avgLap);
+      break;
+    case PageItem::AvgLapSpeed:
+      showSpeed(page, kAvgSpeedControl, racer.avgSpeed);
+      break;
+  }
+}
+
+void showRacer(const RacerRecord& racer) {
+  const uint32_t shown = racer.pageShown;
+  if (shown & kLapTimesShown) {
+    showRacerItem(racer, PageItem::BestLapTime);
+    showRacerItem(racer, PageItem::AvgLapTime);
+  }
+  if (shown & kSpeedsShown) {
+    showRacerItem(racer, PageItem::BestLapSpeed);
+    showRacerItem(racer, PageItem::AvgLapSpeed);
+  }
+  // Row 0 first: a row 1 needs it.
+  if (shown & kLastLapRowsShown) {
+    showRacerItem(racer, PageItem::LastLapTime);
+    showRacerItem(racer, PageItem::LastLapSpeed);
+  }
+  if (shown & kPrevLapRowsShown) {
+    showRacerItem(racer, PageItem::PrevLapTime);
+    showRacerItem(racer, PageItem::PrevLapSpeed);
+  }
+  showRacerItem(racer, PageItem::RunningTime);
+  showRacerItem(racer, PageItem::StartStopButton);
+  showRacerItem(racer, PageItem::LapResetButton);
+  if (shown & kCounterThreeDigits) showRacerItem(racer, PageItem::LapCounter);
+  if (shown & kCounterTwoDigits) showRacerItem(racer, PageItem::StopAllCounter);
+}
+
+void showSpeedUnit(const RacerRecord& racer) {
+  if (racer.page)
+    SendDlgItemMessageW(racer.page, kSpeedUnitCombo, CB_SETCURSEL, static_cast<WPARAM>(racer.speedUnit), 0);
+}

@@ -1,0 +1,32 @@
+// The question at start whether to take back the race the journal holds, and the race shown again
+// on the new sheet.
+#include "app/racer_view.h"
+#include "app/shell.h"
+#include "journal/race_journal.h"
+#include "stopwatch/state_machine.h"
+#include "store/settings.h"
+
+bool offerRaceRestore(HWND owner) {
+  if (!hasRaceToRestore() ||
+      MessageBoxW(owner, u"Restore the race that was running when kalvora last stopped?", u"Kalvora",
+                  MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    discardJournaledRace();
+    return false;
+  }
+  takeBackRaceSettings(shell.maxRacers);
+  return true;
+}
+
+void showRestoredRace() {
+  const Centiseconds now = readClock();
+  const RestoredRace restored = takeBackRace(now);
+  for (int i = 0; i < shownRacerCount(); ++i) {
+    RacerRecord& racer = racers[i];
+    if (restored.lapLength && racer.page) showLapLength(racer.page);
+    if (!(restored.racers & racerBit(racer))) continue;
+    showSpeedUnit(racer);
+    showRacer(racer);
+    restartRestoredRacer(racer, now);
+  }
+  finishRaceRestore(now);
+}

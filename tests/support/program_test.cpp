@@ -1,0 +1,103 @@
+#include "tests/support/program_test.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "app/racer_page.h"
+#include "app/shell.h"
+#include "journal/race_journal.h"
+#include "platform/system/registry.h"
+#include "stopwatch/race_shell.h"
+#include "stopwatch/racer.h"
+#include "store/settings.h"
+#include "store/track_library.h"
+
+namespace program_testing {
+
+void resetProgram() {
+  for (RacerRecord& r : racers) freeLapList(r);
+  std::memset(racers, 0, sizeof racers);
+  std::memset(&appSettings, 0, sizeof appSettings);
+  std::memset(&shell, 0, sizeof shell);
+  lastShownMinutes = 0;
+  closeRaceJournal();
+  initRacers();
+  // As WinMain connects it; the timers' window is set once the main window exists.
+  connectRaceShell();
+}
+
+void ProgramTest::SetUp() {
+  DeviceTest::SetUp();
+  device::setRegistryPath(folder() + "/device/registry.db");
+  setenv("KALVORA_FAKE_DATE", "2001-05-17", 1);
+  resetProgram();
+  testing_device::setPreTranslate(preTranslateMessage);
+}
+
+void ProgramTest::TearDown() {
+  resetProgram();
+  unsetenv("KALVORA_FAKE_DATE");
+  device::closeRegistry();
+  device::setRegistryPath("");
+  DeviceTest::TearDown();
+}
+
+void ProgramTest::at(double seconds, std::function<void()> step) {
+  screen().at(static_cast<int64_t>(seconds * 1e6 + 0.5), std::move(step));
+}
+
+int ProgramTest::runProgram() {
+  return WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+}
+
+void ProgramTest::storeEarlierSession() {
+  AppSettings earlier{};
+  TrackInfo& track = earlier.track;
+  std::u16string(u"Oval").copy(track.name, kTextUnits - 1);
+  std::u16string(u"400").copy(track.lapLengthText, kTextUnits - 1);
+  std::u16string(u"10").copy(track.numLaps, kTextUnits - 1);
+  std::u16string(u"4").copy(track.numTurns, kTextUnits - 1);
+  std::u16string(u"21").copy(track.airTemp, kTextUnits - 1);
+  std::u16string(u"30").copy(track.trackTemp, kTextUnits - 1);
+  std::u16string(u"dry").copy(track.conditions, kTextUnits - 1);
+  track.distanceUnit = 0;
+  earlier.speedUnit = 3;
+  earlier.timerCount = 2;
+  WCHAR texts[kMaxRacers][3][kTextUnits] = {};
+  std::u16string(u"Ann").copy(texts[0][0], kTextUnits - 1);
+  std::u16string(u"Kart 7").copy(texts[0][1], kTextUnits - 1);
+  std::u16string(u"practice").copy(texts[0][2], kTextUnits - 1);
+  RacerTexts fields{};
+  for (int i = 0; i < kMaxRacers; ++i) fields[i] = {texts[i][0], texts[i][1], texts[i][2]};
+  ASSERT_TRUE(saveTrack(track.name, track));
+  ASSERT_TRUE(saveSettings(earlier, fields));
+}
+
+std::string ProgramTest::document(const std::string& name) const {
+  std::ifstream in(folder() + "/documents/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void press(int racer, int button) {
+  SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
+  testing_device::click(GetDlgItem(racers[racer].page, button));
+}
+
+void startStop(int racer) {
+  press(racer, kStartStopButton);
+}
+
+void lapReset(int racer) {
+  press(racer, kLapResetButton);
+}
+
+std::u16string pageText(int racer, int controlId) {
+  WCHAR buffer[kTextUnits] = {};
+  GetDlgItemTextW(racers[racer].page, controlId, buffer, kTextUnits);
+  return buffer;
+}
+
+}  // namespace program_testing

@@ -1,0 +1,44 @@
+// The one fixture of the tests that run the program, or parts of it, on the headless device: every
+// process-wide state of the application fresh for each test (racers, settings, the shell, the race
+// shell, the journal's), the program's own loop step in the test loop, a fixed date, scripted
+// steps at virtual times, and what a user does to the sheet.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tests/support/device_test.h"
+
+namespace program_testing {
+
+// Every process-wide state of the application as at process start; lap lists are freed first.
+void resetProgram();
+
+class ProgramTest : public testing_device::DeviceTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A step at this virtual time, in seconds from the start of the test, run inside whatever loop
+  // runs then (the program's, or a dialog's).
+  void at(double seconds, std::function<void()> step);
+  // Starts the program (WinMain); returns its exit code once the script has ended it.
+  static int runProgram();
+  // What an earlier session left in the registry: the Oval (400 meters, 10 laps, 4 turns, 21, 30,
+  // dry) as the current track, kil/hour, two racers, Ann in Kart 7 with "practice".
+  static void storeEarlierSession();
+  // A file of the documents folder, whole.
+  std::string document(const std::string& name) const;
+  // The modal window on top: a dialog, or a message box.
+  static HWND top() { return GetActiveWindow(); }
+};
+
+// What a user does to the racer sheet of the running program. Only the selected page is on screen:
+// the racer's tab is picked first, then the page's button is clicked.
+void press(int racer, int button);
+void startStop(int racer);
+void lapReset(int racer);
+// A page control's text.
+std::u16string pageText(int racer, int controlId);
+
+}  // namespace program_testing
