@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   placeFile(data, size);
   resetProgramMemory();
-  openRaceJournal();
+  openRaceJournal(nullptr);
   if (!raceJournal.open) return 0;  // the file could not be had: the program goes on without
   const std::vector<ReadEntry> first = readAll();
   DeviceCloseJournal();

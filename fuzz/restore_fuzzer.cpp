@@ -23,9 +23,9 @@ using namespace fuzzing;
 
 namespace {
 
-const char* const kKinds[] = {kRecordEntry,    kStartEvent,    kStopEvent,    kResumeEvent,   kLapEvent,
-                              kResetEvent,     kStartAllEvent, kStopAllEvent, kResetAllEvent, kUnitEvent,
-                              kTrackEvent,     kLapsEntry,     kRacersEntry,  kTrackEntry,    kTextEntries[0],
+const char* const kKinds[] = {kRecordEntry,    kEventKinds[0], kEventKinds[1], kEventKinds[2], kEventKinds[3],
+                              kEventKinds[4],  kEventKinds[5], kEventKinds[6], kEventKinds[7], kEventKinds[8],
+                              kEventKinds[9],  kLapsEntry,     kRacersEntry,   kTrackEntry,    kTextEntries[0],
                               kTextEntries[1], kTextEntries[2]};
 
 struct Entry {

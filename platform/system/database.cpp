@@ -52,19 +52,34 @@ bool queryInt(sqlite3* db, const char* sql, int64_t& value, int& rc) {
   return ok;
 }
 
-int prepareStatements(sqlite3* db, std::span<const StatementText> texts) {
-  for (const StatementText& text : texts) {
-    int rc = sqlite3_prepare_v3(db, text.sql, -1, SQLITE_PREPARE_PERSISTENT, text.stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
+int StatementTable::prepare(sqlite3* db, std::span<const char* const> texts) {
+  finalize();
+  for (const char* text : texts) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db, text, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      finalize();
+      return rc;
+    }
+    statements.push_back(stmt);
   }
   return SQLITE_OK;
 }
 
-void finalizeStatements(std::initializer_list<sqlite3_stmt**> statements) {
-  for (sqlite3_stmt** stmt : statements) {
-    sqlite3_finalize(*stmt);
-    *stmt = nullptr;
-  }
+void StatementTable::finalize() {
+  for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+  statements.clear();
+}
+
+int stepOnce(sqlite3_stmt* stmt) {
+  StatementUse use(stmt);
+  return sqlite3_step(stmt);
+}
+
+int bindBytes(sqlite3_stmt* stmt, int index, const void* data, size_t size,
+              sqlite3_destructor_type lifetime) {
+  static const unsigned char none = 0;  // a null pointer would bind NULL
+  return sqlite3_bind_blob(stmt, index, size ? data : &none, static_cast<int>(size), lifetime);
 }
 
 namespace {
@@ -165,12 +180,17 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+namespace {
+
+// Why the file cannot be written here; empty when it can.
 std::string notWritableReason(const std::string& path) {
   if (access(folderOf(path).c_str(), W_OK) != 0) return "the folder is write-protected";
   if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
     return "the file is write-protected";
   return "";
 }
+
+}  // namespace
 
 std::string failureReason(int rc, const std::string& path, const std::string& readOnlyReason) {
   switch (rc & 0xff) {
@@ -215,6 +235,75 @@ std::optional<std::string> setAside(const std::string& path) {
     return target;
   }
   return std::nullopt;
+}
+
+StoreFile openStoreFile(const std::string& path, const StoreFileRules& rules) {
+  auto moveAside = [&](const std::string& reason) {
+    std::optional<std::string> moved = setAside(path);
+    if (!moved) {
+      rules.tellNotOpened(reason + " and could not be moved aside");
+      return false;
+    }
+    rules.tellMovedAside(reason, *moved);
+    return true;
+  };
+  std::error_code error;
+  if (!rules.askedReadOnly) std::filesystem::create_directories(folderOf(path), error);
+  // Each round either opens the file or moves something aside and starts again, at most twice.
+  for (int round = 0; round < 3; ++round) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      if (!moveAside("it is not a file")) return {};
+      continue;
+    }
+    std::string readOnlyReason = notWritableReason(path);
+    if (readOnlyReason.empty() && rules.askedReadOnly) readOnlyReason = "the file is write-protected";
+    bool readOnly = !readOnlyReason.empty();
+    if (readOnly && (!rules.mayOnlyRead || !pathExists(path))) {
+      rules.tellNotOpened(readOnlyReason);
+      return {};
+    }
+    int rc = SQLITE_OK;
+    sqlite3* db = openDatabaseFile(path, readOnly, false, rules.busyDeadline, rc);
+    if (db && rules.exclusive)
+      rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    Health health = db && rc == SQLITE_OK ? checkHealth(db, rc) : Health::Unusable;
+    if (db && readOnly && health == Health::Unusable && (rc & 0xff) != SQLITE_BUSY) {
+      // A read-only WAL file in a write-protected folder, whose shared-memory file cannot be
+      // made: nobody without write access can change it meanwhile.
+      sqlite3_close_v2(db);
+      db = openDatabaseFile(path, true, true, rules.busyDeadline, rc);
+      health = db ? checkHealth(db, rc) : Health::Unusable;
+    }
+    Kind kind = health == Health::Good      ? classify(db, *rules.format, rc)
+                : health == Health::Damaged ? Kind::Damaged
+                                            : Kind::Unreadable;
+    if (kind == Kind::Newer && rules.mayOnlyRead && !readOnly) {
+      sqlite3_close_v2(db);
+      readOnlyReason = "the file was written by a newer version of kalvora";
+      readOnly = true;
+      db = openDatabaseFile(path, true, false, rules.busyDeadline, rc);
+      if (db && checkHealth(db, rc) != Health::Good) kind = Kind::Unreadable;
+    }
+    const bool ours = kind == Kind::Fresh || kind == Kind::Ours ||
+                      (kind == Kind::OursUnmarked && rules.acceptsUnmarked) ||
+                      (kind == Kind::Newer && rules.mayOnlyRead);
+    if (db && ours) {
+      rc = rules.makeReady ? rules.makeReady(db, kind, readOnly) : SQLITE_OK;
+      if (rc == SQLITE_OK) return {db, readOnlyReason};
+      kind = Kind::Unreadable;
+    }
+    sqlite3_close_v2(db);
+    if (kind == Kind::Unreadable || !db || (kind == Kind::Newer && rules.mayOnlyRead)) {
+      rules.tellNotOpened(failureReason(rc, path, ""));
+      return {};
+    }
+    const char* why = kind == Kind::Newer     ? "it was written by a newer version of kalvora"
+                      : kind == Kind::Damaged ? "it is damaged"
+                                              : rules.notOurs;
+    if (!moveAside(why)) return {};
+  }
+  return {};
 }
 
 void NoticeBoard::tell(const std::string& key, const std::string& sentence) {

@@ -12,13 +12,11 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -73,15 +71,19 @@ struct Batch {
   std::vector<Entry> entries;
 };
 
-struct Statements {
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_stmt* clear = nullptr;
-  sqlite3_stmt* setBoot = nullptr;
-  sqlite3_stmt* read = nullptr;
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  sqlite3_stmt* rollback = nullptr;
+// The journal's statements, by their place in its statement table and in kStatements.
+enum JournalStatement : size_t { kInsert, kClear, kSetBoot, kRead, kBegin, kCommit, kRollback };
+const char* const kStatements[] = {
+    "INSERT INTO entries(clock, subject, kind, data) VALUES(?1, ?2, ?3, ?4)",
+    "DELETE FROM entries",
+    "INSERT INTO facts(name, value) VALUES('boot', ?1) ON CONFLICT(name) DO UPDATE SET value = "
+    "excluded.value",
+    "SELECT clock, subject, kind, data FROM entries ORDER BY seq",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
+static_assert(std::size(kStatements) == kRollback + 1, "a text for every statement");
 
 struct Journal {
   std::mutex lock;                  // the queue, the counts, the flags and the notices
@@ -104,7 +106,7 @@ struct Journal {
 
   std::mutex dbLock;  // the database: the writer's transactions, reads and the close
   sqlite3* db = nullptr;
-  Statements sql;
+  StatementTable sql;
   std::string configuredPath;  // empty: beside the registry
   std::string path;            // the file that is open, or was tried
   std::string boot;            // this boot's id
@@ -123,13 +125,6 @@ std::string pathOf(const Journal& j) {
   return j.configuredPath.empty() ? folderOf(registryPath()) + "/journal.db" : j.configuredPath;
 }
 
-int step(sqlite3_stmt* stmt) {
-  int rc = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  return rc;
-}
-
 // ---------------------------------------------------------------------------------------------
 // What the user is told
 // ---------------------------------------------------------------------------------------------
@@ -141,43 +136,9 @@ void tellNotOpened(Journal& j, const std::string& path, const std::string& reaso
                      ". The race goes on, but it is not kept if kalvora stops unexpectedly.");
 }
 
-bool moveAside(Journal& j, const std::string& path, const std::string& reason) {
-  std::optional<std::string> moved = setAside(path);
-  if (!moved) {
-    tellNotOpened(j, path, reason + " and could not be moved aside");
-    return false;
-  }
-  std::lock_guard guard(j.lock);
-  // Every move is told, even to a name an earlier one had.
-  j.notices.tell("aside:" + std::to_string(j.notices.told.size()) + *moved,
-                 "kalvora could not use its race journal " + path + ": " + reason + "; it was moved to " +
-                     *moved + " and a new journal was started.");
-  return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 // ---------------------------------------------------------------------------------------------
-
-void finalizeAll(Journal& j) {
-  finalizeStatements({&j.sql.insert, &j.sql.clear, &j.sql.setBoot, &j.sql.read, &j.sql.begin, &j.sql.commit,
-                      &j.sql.rollback});
-}
-
-int prepareAll(Journal& j) {
-  const StatementText texts[] = {
-      {&j.sql.insert, "INSERT INTO entries(clock, subject, kind, data) VALUES(?1, ?2, ?3, ?4)"},
-      {&j.sql.clear, "DELETE FROM entries"},
-      {&j.sql.setBoot,
-       "INSERT INTO facts(name, value) VALUES('boot', ?1) ON CONFLICT(name) DO UPDATE SET value = "
-       "excluded.value"},
-      {&j.sql.read, "SELECT clock, subject, kind, data FROM entries ORDER BY seq"},
-      {&j.sql.begin, "BEGIN IMMEDIATE"},
-      {&j.sql.commit, "COMMIT"},
-      {&j.sql.rollback, "ROLLBACK"},
-  };
-  return prepareStatements(j.db, texts);
-}
 
 std::string storedBootOf(sqlite3* db) {
   sqlite3_stmt* stmt = nullptr;
@@ -216,51 +177,29 @@ int prepareFile(sqlite3* db, bool fresh) {
 // Opens the file at path as the journal, or tells the user why it could not be had.
 bool openAt(Journal& j, const std::string& path) {
   j.path = path;
-  std::error_code error;
-  std::filesystem::create_directories(folderOf(path), error);
   j.busyDeadline = steadyMicros() + kOpenWaitMicros;
-  // Each round either opens the file or moves something aside and starts again, at most twice.
-  for (int round = 0; round < 3; ++round) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      if (!moveAside(j, path, "it is not a file")) return false;
-      continue;
-    }
-    std::string reason = notWritableReason(path);
-    if (!reason.empty()) {
-      tellNotOpened(j, path, reason);
-      return false;
-    }
-    int rc = SQLITE_OK;
-    sqlite3* db = openDatabaseFile(path, false, false, &j.busyDeadline, rc);
-    if (db) rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
-    Health health = db && rc == SQLITE_OK ? checkHealth(db, rc) : Health::Unusable;
-    Kind kind = health == Health::Good      ? classify(db, kJournalFormat, rc)
-                : health == Health::Damaged ? Kind::Damaged
-                                            : Kind::Unreadable;
-    if (kind == Kind::Fresh || kind == Kind::Ours) {
-      rc = prepareFile(db, kind == Kind::Fresh);
-      j.db = db;
-      if (rc == SQLITE_OK) rc = prepareAll(j);
-      if (rc == SQLITE_OK) {
-        j.storedBoot = storedBootOf(db);
-        return true;
-      }
-      finalizeAll(j);
-      j.db = nullptr;
-      kind = Kind::Unreadable;
-    }
-    sqlite3_close_v2(db);
-    if (kind == Kind::Unreadable) {
-      tellNotOpened(j, path, failureReason(rc, path, ""));
-      return false;
-    }
-    const char* why = kind == Kind::Newer     ? "it was written by a newer version of kalvora"
-                      : kind == Kind::Damaged ? "it is damaged"
-                                              : "it is not a kalvora race journal";
-    if (!moveAside(j, path, why)) return false;
-  }
-  return false;
+  StoreFileRules rules;
+  rules.format = &kJournalFormat;
+  rules.busyDeadline = &j.busyDeadline;
+  rules.exclusive = true;
+  rules.notOurs = "it is not a kalvora race journal";
+  rules.makeReady = [&j](sqlite3* db, Kind kind, bool) {
+    int rc = prepareFile(db, kind == Kind::Fresh);
+    return rc == SQLITE_OK ? j.sql.prepare(db, kStatements) : rc;
+  };
+  rules.tellNotOpened = [&j, &path](const std::string& reason) { tellNotOpened(j, path, reason); };
+  rules.tellMovedAside = [&j, &path](const std::string& reason, const std::string& movedTo) {
+    std::lock_guard guard(j.lock);
+    // Every move is told, even to a name an earlier one had.
+    j.notices.tell("aside:" + std::to_string(j.notices.told.size()) + movedTo,
+                   "kalvora could not use its race journal " + path + ": " + reason + "; it was moved to " +
+                       movedTo + " and a new journal was started.");
+  };
+  StoreFile file = openStoreFile(path, rules);
+  if (!file.db) return false;
+  j.db = file.db;
+  j.storedBoot = storedBootOf(j.db);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,27 +209,26 @@ bool openAt(Journal& j, const std::string& path) {
 // Everything taken from the queue, in one transaction; SQLITE_DONE when it is on disk.
 int writeBatches(Journal& j, const std::vector<Batch>& work) {
   std::lock_guard db(j.dbLock);
-  int rc = step(j.sql.begin);
+  int rc = stepOnce(j.sql[kBegin]);
+  sqlite3_stmt* insert = j.sql[kInsert];
   for (auto batch = work.begin(); rc == SQLITE_DONE && batch != work.end(); ++batch) {
-    if (batch->replace) rc = step(j.sql.clear);
+    if (batch->replace) rc = stepOnce(j.sql[kClear]);
     for (auto e = batch->entries.begin(); rc == SQLITE_DONE && e != batch->entries.end(); ++e) {
-      sqlite3_bind_int64(j.sql.insert, 1, e->clock);
-      sqlite3_bind_int64(j.sql.insert, 2, e->subject);
-      sqlite3_bind_text(j.sql.insert, 3, e->kind.data(), int(e->kind.size()), SQLITE_STATIC);
-      static const BYTE none = 0;  // an empty blob, not NULL
-      sqlite3_bind_blob(j.sql.insert, 4, e->data.empty() ? &none : e->data.data(), int(e->data.size()),
-                        SQLITE_STATIC);
-      rc = step(j.sql.insert);
+      sqlite3_bind_int64(insert, 1, e->clock);
+      sqlite3_bind_int64(insert, 2, e->subject);
+      sqlite3_bind_text(insert, 3, e->kind.data(), int(e->kind.size()), SQLITE_STATIC);
+      bindBytes(insert, 4, e->data.data(), e->data.size(), SQLITE_STATIC);
+      rc = stepOnce(insert);
     }
   }
   // The clock readings of the entries count from this boot's origin.
   if (rc == SQLITE_DONE && j.storedBoot != j.boot) {
-    sqlite3_bind_text(j.sql.setBoot, 1, j.boot.data(), int(j.boot.size()), SQLITE_STATIC);
-    rc = step(j.sql.setBoot);
+    sqlite3_bind_text(j.sql[kSetBoot], 1, j.boot.data(), int(j.boot.size()), SQLITE_STATIC);
+    rc = stepOnce(j.sql[kSetBoot]);
   }
-  if (rc == SQLITE_DONE) rc = step(j.sql.commit);
+  if (rc == SQLITE_DONE) rc = stepOnce(j.sql[kCommit]);
   if (rc != SQLITE_DONE) {
-    step(j.sql.rollback);
+    stepOnce(j.sql[kRollback]);
     return rc;
   }
   j.storedBoot = j.boot;
@@ -365,7 +303,7 @@ void closeJournal(Journal& j) {
   std::lock_guard db(j.dbLock);
   // What it holds stopped with the failed write: it must not be offered as the race.
   if (j.failed) sqlite3_exec(j.db, "DELETE FROM entries", nullptr, nullptr, nullptr);
-  finalizeAll(j);
+  j.sql.finalize();
   sqlite3_close_v2(j.db);
   j.db = nullptr;
   std::lock_guard guard(j.lock);
@@ -478,7 +416,7 @@ BOOL DeviceReadJournal(DEVICEJOURNALPROC proc, LPARAM param) {
   if (!proc || !DeviceFlushJournal()) return FALSE;
   std::lock_guard db(j.dbLock);
   if (!j.db) return FALSE;
-  sqlite3_stmt* read = j.sql.read;
+  sqlite3_stmt* read = j.sql[device::kRead];
   int rc;
   while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
     DEVICEJOURNALENTRY entry{};

@@ -21,15 +21,7 @@ namespace {
 
 constexpr size_t kMaxKeyNameUnits = 255;
 
-// Resets a statement when the call that used it ends, whatever the outcome.
-struct Use {
-  sqlite3_stmt* stmt;
-  explicit Use(sqlite3_stmt* s) : stmt(s) {}
-  ~Use() {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-  }
-};
+using Use = StatementUse;
 
 void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
   sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
@@ -95,7 +87,7 @@ Resolved resolve(RegistryStore& reg, HKEY key, LONG noDatabase) {
   if (!root && !reg.handles.count(handle)) return {ERROR_INVALID_HANDLE, 0};
   if (!db) return {noDatabase, 0};
   if (!root) return {ERROR_SUCCESS, handle->id};
-  Use use(reg.sql.findRoot);
+  Use use(reg.sql[device::kFindRoot]);
   sqlite3_bind_text(use.stmt, 1, root, -1, SQLITE_STATIC);
   if (sqlite3_step(use.stmt) != SQLITE_ROW) return {noDatabase, 0};
   return {ERROR_SUCCESS, sqlite3_column_int64(use.stmt, 0)};
@@ -116,7 +108,7 @@ bool splitPath(LPCWSTR subKey, std::vector<std::u16string_view>& parts) {
 }
 
 std::optional<int64_t> findChild(RegistryStore& reg, int64_t parent, std::u16string_view name) {
-  Use use(reg.sql.findChild);
+  Use use(reg.sql[device::kFindChild]);
   sqlite3_bind_int64(use.stmt, 1, parent);
   bindText(use.stmt, 2, foldedUtf8(name));
   if (sqlite3_step(use.stmt) != SQLITE_ROW) return std::nullopt;
@@ -139,10 +131,6 @@ HKEY newHandle(RegistryStore& reg, int64_t id) {
   return reinterpret_cast<HKEY>(handle);
 }
 
-int step(sqlite3_stmt* stmt) {
-  Use use(stmt);
-  return sqlite3_step(stmt);
-}
 }  // namespace
 }  // namespace device
 
@@ -182,19 +170,19 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SEC
   for (std::u16string_view part : parts) {
     std::optional<int64_t> child = device::findChild(reg, id, part);
     if (!child && !inTransaction && !reg.inUpdate) {
-      int rc = device::step(reg.sql.begin);
+      int rc = device::stepOnce(reg.sql[device::kBegin]);
       if (rc != SQLITE_DONE) return device::writeFailed(reg, rc);
       inTransaction = true;
       child = device::findChild(reg, id, part);  // another copy may have made it meanwhile
     }
     if (!child) {
-      device::Use use(reg.sql.insertKey);
+      device::Use use(reg.sql[device::kInsertKey]);
       sqlite3_bind_int64(use.stmt, 1, id);
       device::bindText(use.stmt, 2, device::toUtf8(part));
       device::bindText(use.stmt, 3, device::foldedUtf8(part));
       int rc = sqlite3_step(use.stmt);
       if (rc != SQLITE_DONE) {
-        if (inTransaction) device::step(reg.sql.rollback);
+        if (inTransaction) device::stepOnce(reg.sql[device::kRollback]);
         return device::writeFailed(reg, rc);
       }
       child = sqlite3_last_insert_rowid(reg.db);
@@ -203,9 +191,9 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SEC
     id = *child;
   }
   if (inTransaction) {
-    int rc = device::step(reg.sql.commit);
+    int rc = device::stepOnce(reg.sql[device::kCommit]);
     if (rc != SQLITE_DONE) {
-      device::step(reg.sql.rollback);
+      device::stepOnce(reg.sql[device::kRollback]);
       return device::writeFailed(reg, rc);
     }
   }
@@ -220,7 +208,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* da
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
   Resolved owner = device::resolve(reg, key, ERROR_FILE_NOT_FOUND);
   if (owner.status != ERROR_SUCCESS) return owner.status;
-  device::Use use(reg.sql.getValue);
+  device::Use use(reg.sql[device::kGetValue]);
   sqlite3_bind_int64(use.stmt, 1, owner.id);
   device::bindText(use.stmt, 2, device::foldedUtf8(device::viewOf(valueName)));
   if (sqlite3_step(use.stmt) != SQLITE_ROW) return ERROR_FILE_NOT_FOUND;
@@ -246,14 +234,12 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
   Resolved owner = device::resolve(reg, key, ERROR_ACCESS_DENIED);
   if (owner.status != ERROR_SUCCESS) return owner.status;
   std::u16string_view name = device::viewOf(valueName);
-  device::Use use(reg.sql.setValue);
+  device::Use use(reg.sql[device::kSetValue]);
   sqlite3_bind_int64(use.stmt, 1, owner.id);
   device::bindText(use.stmt, 2, device::toUtf8(name));
   device::bindText(use.stmt, 3, device::foldedUtf8(name));
   sqlite3_bind_int64(use.stmt, 4, type);
-  // A non-null pointer even for no bytes: a null one would store NULL instead of an empty value.
-  static const BYTE none = 0;
-  sqlite3_bind_blob(use.stmt, 5, dataSize ? data : &none, int(dataSize), SQLITE_TRANSIENT);
+  device::bindBytes(use.stmt, 5, data, dataSize, SQLITE_TRANSIENT);
   int rc = sqlite3_step(use.stmt);
   return rc == SQLITE_DONE ? ERROR_SUCCESS : device::writeFailed(reg, rc);
 }
@@ -268,7 +254,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
   std::optional<int64_t> id = device::findPath(reg, parent.id, parts);
   if (!id) return ERROR_FILE_NOT_FOUND;
   // Subkeys and values go with it (ON DELETE CASCADE).
-  device::Use use(reg.sql.deleteKey);
+  device::Use use(reg.sql[device::kDeleteKey]);
   sqlite3_bind_int64(use.stmt, 1, *id);
   int rc = sqlite3_step(use.stmt);
   return rc == SQLITE_DONE ? ERROR_SUCCESS : device::writeFailed(reg, rc);
@@ -279,7 +265,7 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
   std::lock_guard guard(reg.lock);
   Resolved owner = device::resolve(reg, key, ERROR_FILE_NOT_FOUND);
   if (owner.status != ERROR_SUCCESS) return owner.status;
-  device::Use use(reg.sql.deleteValue);
+  device::Use use(reg.sql[device::kDeleteValue]);
   sqlite3_bind_int64(use.stmt, 1, owner.id);
   device::bindText(use.stmt, 2, device::foldedUtf8(device::viewOf(valueName)));
   int rc = sqlite3_step(use.stmt);
@@ -294,7 +280,7 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD*, 
   if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
   Resolved parent = device::resolve(reg, key, ERROR_NO_MORE_ITEMS);
   if (parent.status != ERROR_SUCCESS) return parent.status;
-  device::Use use(reg.sql.enumKey);
+  device::Use use(reg.sql[device::kEnumKey]);
   sqlite3_bind_int64(use.stmt, 1, parent.id);
   sqlite3_bind_int64(use.stmt, 2, index);
   if (sqlite3_step(use.stmt) != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
@@ -326,7 +312,7 @@ LONG DeviceBeginRegistryUpdate() {
   if (!device::registryDatabase(reg, device::Purpose::Write)) return ERROR_ACCESS_DENIED;
   // A read-only connection would begin, and refuse only the first write.
   if (!reg.readOnlyReason.empty()) return device::writeFailed(reg, SQLITE_READONLY);
-  int rc = device::step(reg.sql.begin);
+  int rc = device::stepOnce(reg.sql[device::kBegin]);
   if (rc != SQLITE_DONE) return device::writeFailed(reg, rc);
   reg.inUpdate = true;  // the calls until the end share this call's wait for locks
   reg.updateFailed = false;
@@ -339,12 +325,12 @@ LONG DeviceEndRegistryUpdate(BOOL keep) {
   if (!reg.inUpdate || !reg.db) return ERROR_INVALID_PARAMETER;
   reg.inUpdate = false;
   if (!keep || reg.updateFailed) {
-    device::step(reg.sql.rollback);
+    device::stepOnce(reg.sql[device::kRollback]);
     return keep ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
   }
-  int rc = device::step(reg.sql.commit);
+  int rc = device::stepOnce(reg.sql[device::kCommit]);
   if (rc == SQLITE_DONE) return ERROR_SUCCESS;
-  device::step(reg.sql.rollback);
+  device::stepOnce(reg.sql[device::kRollback]);
   return device::writeFailed(reg, rc);
 }
 

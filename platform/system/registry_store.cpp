@@ -8,10 +8,7 @@
 // once, on the error output and to the application.
 #include "platform/system/registry_store.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <optional>
+#include <iterator>
 
 #include "platform/system/database.h"
 #include "platform/system/paths.h"
@@ -56,14 +53,8 @@ const DatabaseFormat kRegistryFormat = {kApplicationId,
                                         kSchema,
                                         {"keys(id,parent,name,folded)", "vals(key,name,folded,type,data)"}};
 
-void finalizeAll(RegistryStore& reg) {
-  finalizeStatements({&reg.sql.findRoot, &reg.sql.findChild, &reg.sql.insertKey, &reg.sql.deleteKey,
-                      &reg.sql.enumKey, &reg.sql.getValue, &reg.sql.setValue, &reg.sql.deleteValue,
-                      &reg.sql.begin, &reg.sql.commit, &reg.sql.rollback});
-}
-
 void closeDatabase(RegistryStore& reg) {
-  finalizeAll(reg);
+  reg.sql.finalize();
   if (reg.db) sqlite3_close_v2(reg.db);
   reg.db = nullptr;
   for (KeyHandle* handle : reg.handles) delete handle;
@@ -75,10 +66,6 @@ void closeDatabase(RegistryStore& reg) {
 // ---------------------------------------------------------------------------------------------
 // What the user is told
 // ---------------------------------------------------------------------------------------------
-
-std::string reasonOf(RegistryStore& reg, int rc, const std::string& path) {
-  return failureReason(rc, path, reg.readOnlyReason);
-}
 
 void tellOnce(RegistryStore& reg, const std::string& key, const std::string& sentence) {
   reg.notices.tell(key, sentence);
@@ -96,117 +83,61 @@ void tellNotKept(RegistryStore& reg, const std::string& path, const std::string&
 }
 
 // ---------------------------------------------------------------------------------------------
-// Opening, checking and setting aside what is not a registry of ours
+// Opening
 // ---------------------------------------------------------------------------------------------
 
-// Moves what is in the registry's place aside; false (and the user told) when it cannot be moved.
-bool moveAside(RegistryStore& reg, const std::string& path, const std::string& reason) {
-  std::optional<std::string> moved = setAside(path);
-  if (!moved) {
-    tellNotRead(reg, path, reason + " and could not be moved aside");
-    return false;
-  }
-  tellOnce(reg, "aside:" + std::to_string(reg.notices.told.size()) + *moved,
-           "kalvora could not use its settings file " + path + ": " + reason + "; it was moved to " + *moved +
-               " and new settings were started.");
-  return true;
-}
+// In the order of RegistryStatement.
+const char* const kStatements[] = {
+    "SELECT id FROM keys WHERE parent IS NULL AND folded = ?1",
+    "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2",
+    "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)",
+    "DELETE FROM keys WHERE id = ?1 AND parent IS NOT NULL",
+    "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, id LIMIT 1 OFFSET ?2",
+    "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2",
+    "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key, folded) DO UPDATE SET name = excluded.name, type = excluded.type, data = "
+    "excluded.data",
+    "DELETE FROM vals WHERE key = ?1 AND folded = ?2",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+static_assert(std::size(kStatements) == kRollback + 1, "a text for every statement");
 
-// immutable: a read-only WAL file in a write-protected folder, whose shared-memory file cannot
-// be made; nobody without write access can change it meanwhile.
-sqlite3* openFile(RegistryStore& reg, const std::string& path, bool readOnly, bool immutable, int& rc) {
-  return openDatabaseFile(path, readOnly, immutable, &reg.busyDeadline, rc);
-}
-
-bool prepareAll(RegistryStore& reg) {
-  const StatementText texts[] = {
-      {&reg.sql.findRoot, "SELECT id FROM keys WHERE parent IS NULL AND folded = ?1"},
-      {&reg.sql.findChild, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2"},
-      {&reg.sql.insertKey, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)"},
-      {&reg.sql.deleteKey, "DELETE FROM keys WHERE id = ?1 AND parent IS NOT NULL"},
-      {&reg.sql.enumKey, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, id LIMIT 1 OFFSET ?2"},
-      {&reg.sql.getValue, "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2"},
-      {&reg.sql.setValue,
-       "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-       "ON CONFLICT(key, folded) DO UPDATE SET name = excluded.name, type = excluded.type, data = "
-       "excluded.data"},
-      {&reg.sql.deleteValue, "DELETE FROM vals WHERE key = ?1 AND folded = ?2"},
-      {&reg.sql.begin, "BEGIN IMMEDIATE"},
-      {&reg.sql.commit, "COMMIT"},
-      {&reg.sql.rollback, "ROLLBACK"},
-  };
-  return prepareStatements(reg.db, texts) == SQLITE_OK;
+// A file of ours where it may be written: in WAL mode, so a reader elsewhere never holds up a
+// write; marked when it was made before registries were; with its tables when it is new.
+int makeReady(sqlite3* db, Kind kind, bool readOnly) {
+  if (readOnly) return SQLITE_OK;
+  sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  if (kind == Kind::OursUnmarked)
+    sqlite3_exec(db, "PRAGMA application_id = 1265399378", nullptr, nullptr, nullptr);
+  return kind == Kind::Fresh ? createSchema(db, kSchema) : SQLITE_OK;
 }
 
 // Opens the file at path as the registry, or tells the user why it could not be read.
 bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) {
   closeDatabase(reg);
   reg.openedPath = path;
-  std::error_code error;
-  if (access == RegistryAccess::ReadWrite) std::filesystem::create_directories(folderOf(path), error);
-
-  sqlite3* db = nullptr;
-  std::string readOnlyReason;
-  int rc = SQLITE_OK;
-  // Each round either opens the file or moves something aside and starts again, at most twice.
-  for (int round = 0; round < 3 && !db; ++round) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      if (!moveAside(reg, path, "it is not a file")) return false;
-      continue;
-    }
-    readOnlyReason = notWritableReason(path);
-    if (readOnlyReason.empty() && access == RegistryAccess::ReadOnly)
-      readOnlyReason = "the file is write-protected";
-    bool readOnly = !readOnlyReason.empty();
-    if (readOnly && !pathExists(path)) {
-      tellNotRead(reg, path, readOnlyReason);
-      return false;
-    }
-    db = openFile(reg, path, readOnly, false, rc);
-    Health health = db ? checkHealth(db, rc) : Health::Unusable;
-    if (db && readOnly && health == Health::Unusable && (rc & 0xff) != SQLITE_BUSY) {
-      sqlite3_close_v2(db);
-      db = openFile(reg, path, true, true, rc);
-      health = db ? checkHealth(db, rc) : Health::Unusable;
-    }
-    Kind kind = health == Health::Good ? classify(db, kRegistryFormat, rc) : Kind::Unreadable;
-    if (health == Health::Damaged) kind = Kind::Damaged;
-    if (kind == Kind::Newer && !readOnly) {
-      sqlite3_close_v2(db);
-      readOnlyReason = "the file was written by a newer version of kalvora";
-      db = openFile(reg, path, true, false, rc);
-      if (db && checkHealth(db, rc) != Health::Good) kind = Kind::Unreadable;
-    }
-    if (kind == Kind::Damaged || kind == Kind::Foreign || kind == Kind::Unreadable || !db) {
-      sqlite3_close_v2(db);
-      db = nullptr;
-      if (kind == Kind::Unreadable || kind == Kind::Newer) {
-        tellNotRead(reg, path, reasonOf(reg, rc, path));
-        return false;
-      }
-      if (!moveAside(reg, path,
-                     kind == Kind::Damaged ? "it is damaged" : "it is not a kalvora settings file"))
-        return false;
-      continue;
-    }
-    reg.db = db;
-    reg.readOnlyReason = readOnlyReason;
-    if (!readOnly) {
-      // WAL where the folder can be written: a reader elsewhere never holds up a write.
-      sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-      if (kind == Kind::OursUnmarked)  // made before registries were marked
-        sqlite3_exec(db, "PRAGMA application_id = 1265399378", nullptr, nullptr, nullptr);
-      if (kind == Kind::Fresh && (rc = createSchema(db, kSchema)) != SQLITE_OK) {
-        tellNotRead(reg, path, reasonOf(reg, rc, path));
-        closeDatabase(reg);
-        return false;
-      }
-    }
-  }
-  if (!reg.db) return false;
+  StoreFileRules rules;
+  rules.format = &kRegistryFormat;
+  rules.busyDeadline = &reg.busyDeadline;
+  rules.askedReadOnly = access == RegistryAccess::ReadOnly;
+  rules.mayOnlyRead = true;
+  rules.acceptsUnmarked = true;
+  rules.notOurs = "it is not a kalvora settings file";
+  rules.makeReady = makeReady;
+  rules.tellNotOpened = [&reg, &path](const std::string& reason) { tellNotRead(reg, path, reason); };
+  rules.tellMovedAside = [&reg, &path](const std::string& reason, const std::string& movedTo) {
+    tellOnce(reg, "aside:" + std::to_string(reg.notices.told.size()) + movedTo,
+             "kalvora could not use its settings file " + path + ": " + reason + "; it was moved to " +
+                 movedTo + " and new settings were started.");
+  };
+  StoreFile file = openStoreFile(path, rules);
+  if (!file.db) return false;
+  reg.db = file.db;
+  reg.readOnlyReason = file.readOnlyReason;
   sqlite3_exec(reg.db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (!prepareAll(reg)) {
+  if (reg.sql.prepare(reg.db, kStatements) != SQLITE_OK) {
     tellNotRead(reg, path, reg.readOnlyReason.empty() ? "it cannot be used" : reg.readOnlyReason);
     closeDatabase(reg);
     return false;
@@ -248,7 +179,7 @@ sqlite3* registryDatabase(RegistryStore& reg, Purpose purpose) {
 void noteWriteFailure(RegistryStore& reg, int rc) {
   if (reg.inUpdate) reg.updateFailed = true;
   if ((rc & 0xff) == SQLITE_CONSTRAINT) return;  // the call's own mistake, not the file's
-  tellNotKept(reg, reg.openedPath, reasonOf(reg, rc, reg.openedPath));
+  tellNotKept(reg, reg.openedPath, failureReason(rc, reg.openedPath, reg.readOnlyReason));
 }
 
 void tellUser(RegistryStore& reg, const std::string& sentence) {

@@ -19,18 +19,19 @@ struct KeyHandle {
   int64_t id;
 };
 
-struct RegistryStatements {
-  sqlite3_stmt* findRoot = nullptr;
-  sqlite3_stmt* findChild = nullptr;
-  sqlite3_stmt* insertKey = nullptr;
-  sqlite3_stmt* deleteKey = nullptr;
-  sqlite3_stmt* enumKey = nullptr;
-  sqlite3_stmt* getValue = nullptr;
-  sqlite3_stmt* setValue = nullptr;
-  sqlite3_stmt* deleteValue = nullptr;
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  sqlite3_stmt* rollback = nullptr;
+// The registry's statements, by their place in its statement table.
+enum RegistryStatement : size_t {
+  kFindRoot,
+  kFindChild,
+  kInsertKey,
+  kDeleteKey,
+  kEnumKey,
+  kGetValue,
+  kSetValue,
+  kDeleteValue,
+  kBegin,
+  kCommit,
+  kRollback,
 };
 
 // What a registry call is for: a failure to read means the settings are not read, a failure to
@@ -43,7 +44,7 @@ struct RegistryStore {
   std::string openedPath;      // the file db is, or the one that could not be opened
   sqlite3* db = nullptr;
   std::string readOnlyReason;  // why writes are refused; empty while they are allowed
-  RegistryStatements sql;
+  StatementTable sql;
   std::unordered_set<KeyHandle*> handles;
   int64_t busyDeadline = 0;   // steady-clock microseconds: a lock is waited for until then
   int64_t quietUntil = 0;     // after a failed open, reads try again without waiting until then
