@@ -18,10 +18,6 @@ struct ButtonState {
   bool focused = false;
 };
 
-ButtonState* stateOf(Window* w) {
-  return w ? static_cast<ButtonState*>(w->state) : nullptr;
-}
-
 DWORD kindOf(const Window* w) {
   return w->style & BS_TYPEMASK;
 }
@@ -115,19 +111,9 @@ LRESULT mouseUp(Window* w, ButtonState* s, LPARAM lParam) {
   return 0;
 }
 
-LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  ButtonState* s = stateOf(w);
-  if (msg == WM_CREATE && w) {
-    w->state = new ButtonState;
-    return 0;
-  }
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT handleButton(Window* w, ButtonState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   switch (msg) {
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     case WM_PAINT:
       paint(w, s);
       return 0;
@@ -188,6 +174,12 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<ButtonState> kButton{nullptr, nullptr, handleButton};
+
+LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kButton, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/controls/combobox_list.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/item_list.h"
 #include "platform/controls/row_list.h"
 #include "platform/controls/style.h"
 #include "platform/core/paint.h"
@@ -21,7 +22,7 @@ const char16_t kComboClass[] = u"COMBOBOX";
 constexpr int kEditId = 1001;
 
 struct ComboBoxState {
-  std::vector<std::u16string> items;
+  ItemList items;
   int selected = -1;
   int createdHeight = 0;  // the closed box plus its list
   HWND edit = nullptr;    // the edit part of a CBS_DROPDOWN
@@ -31,16 +32,16 @@ struct ComboBoxState {
 };
 
 ComboBoxState* stateOf(Window* w) {
-  return w ? static_cast<ComboBoxState*>(w->state) : nullptr;
+  return controlState<ComboBoxState>(w);
 }
 bool hasEditPart(const Window* w) {
   return (w->style & 3) != CBS_DROPDOWNLIST;
 }
 int count(const ComboBoxState* s) {
-  return static_cast<int>(s->items.size());
+  return s->items.count();
 }
 bool validIndex(const ComboBoxState* s, int i) {
-  return i >= 0 && i < count(s);
+  return s->items.valid(i);
 }
 
 int fontHeight(Window* w) {
@@ -212,36 +213,18 @@ void handleLetter(Window* w, char16_t c) {
 
 int findItem(const ComboBoxState* s, WPARAM start, LPARAM text, bool exact) {
   auto* wanted = reinterpret_cast<LPCWSTR>(text);
-  int n = count(s);
-  if (!wanted || IS_INTRESOURCE(wanted) || n == 0) return CB_ERR;
-  std::u16string key = foldCase(wanted);
-  int first = static_cast<int>(start);
-  if (first < -1 || first >= n) first = -1;
+  if (!wanted || IS_INTRESOURCE(wanted)) return CB_ERR;
   // The search starts after the given item and wraps around to it.
-  for (int step = 1; step <= n; ++step) {
-    int i = (first + step) % n;
-    std::u16string item = foldCase(s->items[i]);
-    if (exact ? item == key : item.compare(0, key.size(), key) == 0) return i;
-  }
-  return CB_ERR;
+  int found = s->items.find(static_cast<int>(start), wanted, exact);
+  return found < 0 ? CB_ERR : found;
 }
 
 LRESULT insertItem(Window* w, int index, LPARAM text) {
   ComboBoxState* s = stateOf(w);
   auto* t = reinterpret_cast<LPCWSTR>(text);
   std::u16string item = (t && !IS_INTRESOURCE(t)) ? std::u16string(t) : std::u16string();
-  if (index < 0) {
-    index = count(s);
-    if (w->style & CBS_SORT) {
-      // After the items that compare equal, so equal texts keep the order they were added in.
-      auto it = std::upper_bound(s->items.begin(), s->items.end(), item, [](const auto& a, const auto& b) {
-        return lstrcmpiW(a.c_str(), b.c_str()) < 0;
-      });
-      index = static_cast<int>(it - s->items.begin());
-    }
-  }
-  if (index > count(s)) return CB_ERR;
-  s->items.insert(s->items.begin() + index, std::move(item));
+  if (index < 0) index = (w->style & CBS_SORT) ? s->items.sortedPlace(item) : count(s);
+  if (!s->items.insert(index, std::move(item))) return CB_ERR;
   s->selected = rowAfterInsert(s->selected, index);
   comboListInserted(s->list, index);
   invalidate(w);
@@ -250,8 +233,7 @@ LRESULT insertItem(Window* w, int index, LPARAM text) {
 
 LRESULT deleteItem(Window* w, int index) {
   ComboBoxState* s = stateOf(w);
-  if (!validIndex(s, index)) return CB_ERR;
-  s->items.erase(s->items.begin() + index);
+  if (!s->items.erase(index)) return CB_ERR;
   s->selected = rowAfterDelete(s->selected, index);  // the edit part keeps its text
   comboListDeleted(s->list, index);
   invalidate(w);
@@ -336,9 +318,7 @@ LRESULT comboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- the box's window ----
 
-void create(Window* w, const CREATESTRUCTW* cs) {
-  auto* s = new ComboBoxState;
-  w->state = s;
+LRESULT create(Window* w, ComboBoxState* s, const CREATESTRUCTW* cs) {
   s->createdHeight = cs ? cs->cy : height(w->rect);
   if (hasEditPart(w)) {
     LPCWSTR text = cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : u"";
@@ -348,17 +328,11 @@ void create(Window* w, const CREATESTRUCTW* cs) {
     if (Window* e = windowFromHandle(s->edit)) e->proc = comboEditProc;
   }
   layout(w);
+  return 0;
 }
 
-LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  if (!w) return 0;
-  if (msg == WM_CREATE) {
-    create(w, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    return 0;
-  }
-  ComboBoxState* s = stateOf(w);
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT handleComboBox(Window* w, ComboBoxState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   int index = static_cast<int>(static_cast<intptr_t>(wParam));
   switch (msg) {
     case CB_ADDSTRING:
@@ -500,13 +474,15 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgComboListGone:
       if (reinterpret_cast<HWND>(lParam) == s->list) s->list = nullptr;
       return 0;
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<ComboBoxState> kComboBox{create, nullptr, handleComboBox};
+
+LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kComboBox, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ struct ComboListSetup {
 
 ComboListState* stateOf(HWND list) {
   Window* w = windowFromHandle(list);
-  return w && w->windowClass && w->windowClass->name == kComboListClass
-             ? static_cast<ComboListState*>(w->state)
-             : nullptr;
+  return w && w->windowClass && w->windowClass->name == kComboListClass ? controlState<ComboListState>(w)
+                                                                        : nullptr;
 }
 
 int itemCount(HWND combo) {
@@ -51,16 +50,14 @@ void tellCombo(HWND list, const ComboListState* s, UINT msg, int item = 0) {
 }
 
 // Only a combo box opens a list: a window of this class made any other way fails to be created.
-bool create(Window* w, const CREATESTRUCTW* cs) {
+LRESULT create(Window* w, ComboListState* s, const CREATESTRUCTW* cs) {
   auto* setup = cs ? static_cast<const ComboListSetup*>(cs->lpCreateParams) : nullptr;
-  if (!setup || !windowFromHandle(setup->combo)) return false;
-  auto* s = new ComboListState;
-  w->state = s;
+  if (!setup || !windowFromHandle(setup->combo)) return -1;
   s->combo = setup->combo;
   s->rows.window = w->handle;
   placeRows(s->rows, style::inset(clientRect(w), 1), 0, setup->rowHeight);
   setRowCount(s->rows, itemCount(s->combo));
-  return true;
+  return 0;
 }
 
 void paint(Window* w, const ComboListState* s) {
@@ -77,14 +74,8 @@ void paint(Window* w, const ComboListState* s) {
   EndPaint(w->handle, &ps);
 }
 
-LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  if (!w) return 0;
-  if (msg == WM_CREATE) {
-    return create(w, reinterpret_cast<const CREATESTRUCTW*>(lParam)) ? 0 : -1;
-  }
-  ComboListState* s = stateOf(hwnd);
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT handleComboList(Window* w, ComboListState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (msg) {
     case WM_PAINT:
@@ -116,13 +107,15 @@ LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       tellCombo(hwnd, s, kMsgComboListGone);
       return 0;
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<ComboListState> kComboList{create, nullptr, handleComboList};
+
+LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kComboList, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

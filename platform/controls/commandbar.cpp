@@ -236,29 +236,25 @@ POINT pointOf(LPARAM lParam) {
   return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
-LRESULT commandBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(bar);
-  CommandBarState* st = commandBarState(bar);
+LRESULT createCommandBar(Window* w, CommandBarState* st, const CREATESTRUCTW*) {
+  st->owner = w->parent ? w->parent->handle : nullptr;
+  return 0;
+}
+
+void destroyCommandBar(Window* w, CommandBarState* st) {
+  hideToolTip(st->toolTip);
+  if (st->menuActive) setMenuActive(st, false);
+  if (st->popup) DestroyWindow(st->popup);
+  DestroyMenu(st->menu);
+  if (Window* owner = windowFromHandle(st->owner))
+    if (owner->menuKeys == w->handle) owner->menuKeys = nullptr;
+}
+
+LRESULT handleCommandBar(Window* w, CommandBarState* st, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND bar = w->handle;
   switch (msg) {
-    case WM_CREATE:
-      st = new CommandBarState;
-      st->owner = w->parent ? w->parent->handle : nullptr;
-      w->state = st;
-      return 0;
-    case WM_NCDESTROY:
-      if (st) {
-        hideToolTip(st->toolTip);
-        if (st->menuActive) setMenuActive(st, false);
-        if (st->popup) DestroyWindow(st->popup);
-        DestroyMenu(st->menu);
-        if (Window* owner = windowFromHandle(st->owner))
-          if (owner->commandBar == bar) owner->commandBar = nullptr;
-        delete st;
-        w->state = nullptr;
-      }
-      return 0;
     case WM_PAINT:
-      if (st) paint(bar, st);
+      paint(bar, st);
       return 0;
     case WM_SIZE:
       layoutCommandBar(bar);
@@ -266,7 +262,6 @@ LRESULT commandBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  if (!st) return DefWindowProcW(bar, msg, wParam, lParam);
   switch (msg) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -362,12 +357,17 @@ LRESULT commandBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+constexpr ControlProc<CommandBarState> kCommandBar{createCommandBar, destroyCommandBar, handleCommandBar};
+
+LRESULT commandBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kCommandBar, bar, msg, wParam, lParam);
+}
+
 }  // namespace
 
 CommandBarState* commandBarState(HWND bar) {
   Window* w = windowFromHandle(bar);
-  if (!w || w->proc != commandBarProc) return nullptr;
-  return static_cast<CommandBarState*>(w->state);
+  return w && w->proc == commandBarProc ? controlState<CommandBarState>(w) : nullptr;
 }
 
 int menuTitleCount(const CommandBarState* st) {
@@ -446,7 +446,7 @@ HWND CommandBar_Create(HINSTANCE instance, HWND owner, int id) {
   HWND bar = CreateWindowExW(0, kCommandBarClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, clientRect(o).right,
                              kCommandBarHeight, owner, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
                              instance, nullptr);
-  if (bar) o->commandBar = bar;
+  if (bar) o->menuKeys = bar;
   return bar;
 }
 

@@ -31,10 +31,6 @@ struct EditState {
   bool dragging = false;  // the left button went down on us and we hold the capture
 };
 
-EditState* stateOf(Window* w) {
-  return w ? static_cast<EditState*>(w->state) : nullptr;
-}
-
 int length(const Window* w) {
   return static_cast<int>(w->text.size());
 }
@@ -337,19 +333,9 @@ void paint(Window* w, const EditState* s) {
 
 // --- The window procedure -------------------------------------------------------------------
 
-LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  if (msg == WM_CREATE && w) {
-    w->state = new EditState;
-    return 0;
-  }
-  EditState* s = stateOf(w);
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT handleEdit(Window* w, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   switch (msg) {
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     case WM_PAINT:
       paint(w, s);
       return 0;
@@ -430,6 +416,12 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<EditState> kEdit{nullptr, nullptr, handleEdit};
+
+LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kEdit, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/item_list.h"
 #include "platform/controls/row_list.h"
 #include "platform/controls/style.h"
 #include "platform/core/paint.h"
@@ -15,18 +16,14 @@ namespace device {
 namespace {
 
 struct ListBoxState {
-  std::vector<std::u16string> rows;
+  ItemList rows;
   RowList list;        // list.selection is the selected row
   int itemHeight = 0;  // 0 until LB_SETITEMHEIGHT: the font's height
   bool focused = false;
 };
 
-ListBoxState* stateOf(Window* w) {
-  return w ? static_cast<ListBoxState*>(w->state) : nullptr;
-}
-
 int count(const ListBoxState* s) {
-  return static_cast<int>(s->rows.size());
+  return s->rows.count();
 }
 bool noSelection(const Window* w) {
   return (w->style & LBS_NOSEL) != 0;
@@ -56,8 +53,7 @@ LRESULT insertRow(ListBoxState* s, int index, LPARAM lParam) {
   auto text = reinterpret_cast<LPCWSTR>(lParam);
   if (!text || IS_INTRESOURCE(text)) return LB_ERR;
   if (index == -1) index = count(s);
-  if (index < 0 || index > count(s)) return LB_ERR;
-  s->rows.insert(s->rows.begin() + index, std::u16string(text));
+  if (!s->rows.insert(index, std::u16string(text))) return LB_ERR;
   rowInserted(s->list, index);
   return index;
 }
@@ -65,21 +61,13 @@ LRESULT insertRow(ListBoxState* s, int index, LPARAM lParam) {
 LRESULT addRow(Window* w, ListBoxState* s, LPARAM lParam) {
   auto text = reinterpret_cast<LPCWSTR>(lParam);
   if (!text || IS_INTRESOURCE(text)) return LB_ERR;
-  int index = count(s);
-  if (w->style & LBS_SORT) {
-    // After the rows that sort equal, so equal texts keep the order they were added in.
-    auto at =
-        std::upper_bound(s->rows.begin(), s->rows.end(), text,
-                         [](LPCWSTR t, const std::u16string& row) { return lstrcmpiW(t, row.c_str()) < 0; });
-    index = static_cast<int>(at - s->rows.begin());
-  }
+  int index = (w->style & LBS_SORT) ? s->rows.sortedPlace(text) : count(s);
   return insertRow(s, index, lParam);
 }
 
 LRESULT deleteRow(ListBoxState* s, WPARAM wParam) {
   auto index = static_cast<intptr_t>(wParam);
-  if (index < 0 || index >= count(s)) return LB_ERR;
-  s->rows.erase(s->rows.begin() + index);
+  if (index < 0 || index >= count(s) || !s->rows.erase(static_cast<int>(index))) return LB_ERR;
   rowDeleted(s->list, static_cast<int>(index));
   return count(s);
 }
@@ -125,7 +113,7 @@ void paint(Window* w, const ListBoxState* s) {
   look.enabled = !(w->style & WS_DISABLED);
   paintRowList(dc, s->list, ps.rcPaint, look.enabled, [&](HDC rowDc, int row, const RECT& rect) {
     look.selected = row == s->list.selection;
-    paintTextRow(rowDc, rect, s->rows[static_cast<size_t>(row)], look);
+    paintTextRow(rowDc, rect, s->rows.texts[static_cast<size_t>(row)], look);
     return true;
   });
   EndPaint(w->handle, &ps);
@@ -134,7 +122,7 @@ void paint(Window* w, const ListBoxState* s) {
 LRESULT rowText(const ListBoxState* s, WPARAM wParam, LPARAM lParam, bool lengthOnly) {
   auto index = static_cast<intptr_t>(wParam);
   if (index < 0 || index >= count(s)) return LB_ERR;
-  const std::u16string& row = s->rows[static_cast<size_t>(index)];
+  const std::u16string& row = s->rows.texts[static_cast<size_t>(index)];
   if (lengthOnly) return static_cast<LRESULT>(row.size());
   auto* buffer = reinterpret_cast<LPWSTR>(lParam);
   if (!buffer) return LB_ERR;
@@ -143,21 +131,14 @@ LRESULT rowText(const ListBoxState* s, WPARAM wParam, LPARAM lParam, bool length
   return static_cast<LRESULT>(row.size());
 }
 
-LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  if (msg == WM_CREATE && w) {
-    auto* created = new ListBoxState;
-    w->state = created;
-    layout(w, created);
-    return 0;
-  }
-  ListBoxState* s = stateOf(w);
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT createListBox(Window* w, ListBoxState* s, const CREATESTRUCTW*) {
+  layout(w, s);
+  return 0;
+}
+
+LRESULT handleListBox(Window* w, ListBoxState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   switch (msg) {
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     case WM_PAINT:
       paint(w, s);
       return 0;
@@ -227,6 +208,12 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<ListBoxState> kListBox{createListBox, nullptr, handleListBox};
+
+LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kListBox, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ struct ListViewState {
 };
 
 ListViewState* stateOf(Window* w) {
-  return w ? static_cast<ListViewState*>(w->state) : nullptr;
+  return controlState<ListViewState>(w);
 }
 int itemCount(const ListViewState* s) {
   return static_cast<int>(s->items.size());
@@ -384,16 +384,13 @@ void buttonUp(Window* w, ListViewState* s, POINT p) {
   if (over) notifyItem(w, LVN_COLUMNCLICK, -1, column, 0, 0);
 }
 
-LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  if (!w) return 0;
-  if (msg == WM_CREATE) {
-    w->state = new ListViewState;
-    layout(w, stateOf(w));
-    return 0;
-  }
-  ListViewState* s = stateOf(w);
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT createListView(Window* w, ListViewState* s, const CREATESTRUCTW*) {
+  layout(w, s);
+  return 0;
+}
+
+LRESULT handleListView(Window* w, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   int index = static_cast<int>(static_cast<intptr_t>(wParam));
   switch (msg) {
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
@@ -488,13 +485,15 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       paint(w);
       return 0;
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<ListViewState> kListView{createListView, nullptr, handleListView};
+
+LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kListView, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ struct PopupCreation {
 };
 
 MenuPopupState* stateOf(HWND hwnd) {
-  Window* w = windowFromHandle(hwnd);
-  return w ? static_cast<MenuPopupState*>(w->state) : nullptr;
+  return controlState<MenuPopupState>(windowFromHandle(hwnd));
 }
 
 bool choosable(const MenuItem& item) {
@@ -102,22 +101,16 @@ POINT pointOf(LPARAM lParam) {
   return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
+LRESULT createPopup(Window*, MenuPopupState* st, const CREATESTRUCTW* cs) {
+  const auto* creation = cs ? static_cast<const PopupCreation*>(cs->lpCreateParams) : nullptr;
+  if (!creation) return -1;
+  *st = MenuPopupState{creation->bar, creation->menu, creation->rows, creation->hot};
+  return 0;
+}
+
 // Every call back into the bar may destroy this window: the handlers return right after.
-LRESULT menuPopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  MenuPopupState* st = stateOf(hwnd);
-  if (msg == WM_CREATE) {
-    auto* create = static_cast<PopupCreation*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    st = new MenuPopupState{create->bar, create->menu, create->rows, create->hot};
-    w->state = st;
-    return 0;
-  }
-  if (msg == WM_NCDESTROY) {
-    delete st;
-    if (w) w->state = nullptr;
-    return 0;
-  }
-  if (!st) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT handlePopup(Window* w, MenuPopupState* st, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   HWND bar = st->bar;
   Menu* menu = menuFromHandle(st->menu);
   switch (msg) {
@@ -177,6 +170,12 @@ LRESULT menuPopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<MenuPopupState> kMenuPopup{createPopup, nullptr, handlePopup};
+
+LRESULT menuPopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kMenuPopup, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -19,10 +19,6 @@ struct StaticState {
   HBITMAP image = nullptr;  // SS_BITMAP: loaded from the resources or set by STM_SETIMAGE
 };
 
-StaticState* stateOf(Window* w) {
-  return w ? static_cast<StaticState*>(w->state) : nullptr;
-}
-
 DWORD kindOf(const Window* w) {
   return w->style & SS_TYPEMASK;
 }
@@ -35,14 +31,13 @@ void fitToImage(Window* w, HBITMAP image) {
   SetWindowPos(w->handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-void create(Window* w, const CREATESTRUCTW* cs) {
-  auto* s = new StaticState;
-  w->state = s;
+LRESULT create(Window* w, StaticState* s, const CREATESTRUCTW* cs) {
   // A bitmap static's window text is the bitmap's resource number.
   if (kindOf(w) == SS_BITMAP && cs && cs->lpszName && IS_INTRESOURCE(cs->lpszName)) {
     s->image = loadBitmapById(static_cast<WORD>(reinterpret_cast<uintptr_t>(cs->lpszName)));
     fitToImage(w, s->image);
   }
+  return 0;
 }
 
 UINT textFlags(const Window* w) {
@@ -146,19 +141,9 @@ LRESULT forwardMouse(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   return sendMessage(w->parent, msg, wParam, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
-LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  if (msg == WM_CREATE && w) {
-    create(w, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    return 0;
-  }
-  StaticState* s = stateOf(w);
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT handleStatic(Window* w, StaticState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   switch (msg) {
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     case WM_PAINT:
       paint(w, s);
       return 0;
@@ -192,6 +177,12 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<StaticState> kStatic{create, nullptr, handleStatic};
+
+LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kStatic, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct UpDownState {
 };
 
 UpDownState* stateOf(Window* w) {
-  return w ? static_cast<UpDownState*>(w->state) : nullptr;
+  return controlState<UpDownState>(w);
 }
 
 int clampPos(const UpDownState* s, int v) {
@@ -153,16 +153,13 @@ void paint(Window* w) {
   EndPaint(w->handle, &ps);
 }
 
-LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = windowFromHandle(hwnd);
-  if (!w) return 0;
-  if (msg == WM_CREATE) {
-    w->state = new UpDownState;
-    if (w->style & UDS_AUTOBUDDY) attachBuddy(w, GetWindow(hwnd, GW_HWNDPREV));
-    return 0;
-  }
-  UpDownState* s = stateOf(w);
-  if (!s) return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT createUpDown(Window* w, UpDownState*, const CREATESTRUCTW*) {
+  if (w->style & UDS_AUTOBUDDY) attachBuddy(w, GetWindow(w->handle, GW_HWNDPREV));
+  return 0;
+}
+
+LRESULT handleUpDown(Window* w, UpDownState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = w->handle;
   POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (msg) {
     case UDM_SETRANGE:
@@ -234,13 +231,15 @@ LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (IsWindow(s->buddy) && GetPropW(s->buddy, kUpDownProperty) == hwnd)
         RemovePropW(s->buddy, kUpDownProperty);
       return 0;
-    case WM_NCDESTROY:
-      delete s;
-      w->state = nullptr;
-      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+constexpr ControlProc<UpDownState> kUpDown{createUpDown, nullptr, handleUpDown};
+
+LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return runControl(kUpDown, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

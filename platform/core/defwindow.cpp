@@ -13,10 +13,11 @@ void forwardToParent(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (w->parent) sendMessage(w->parent, msg, wParam, lParam);
 }
 
-// Alt + letter and F10 go to the menu bar of the window's top-level window, or of its owner.
-bool offerToMenuBar(Window* w, UINT msg, WPARAM wParam) {
+// Alt + letter and F10 go to the window that takes the menu keys of the window's top-level window,
+// or of its owner.
+bool offerMenuKeys(Window* w, UINT msg, WPARAM wParam) {
   for (Window* t = topLevelOf(w); t; t = t->owner) {
-    Window* bar = windowFromHandle(t->commandBar);
+    Window* bar = windowFromHandle(t->menuKeys);
     if (!bar) continue;
     if (wParam == VK_F10) return sendMessage(bar, kMsgMenuActivate, 0, 0) != 0;
     if (msg == WM_SYSKEYDOWN && wParam != VK_MENU) return sendMessage(bar, kMsgMenuMnemonic, wParam, 0) != 0;
@@ -96,7 +97,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
     case WM_KEYDOWN:
-      if (msg == WM_SYSKEYDOWN || wParam == VK_F10) offerToMenuBar(w, msg, wParam);
+      if (msg == WM_SYSKEYDOWN || wParam == VK_F10) offerMenuKeys(w, msg, wParam);
       return 0;
     default:
       return 0;

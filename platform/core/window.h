@@ -19,7 +19,6 @@ struct WindowClass {
 };
 
 struct DialogInfo;  // platform/core/dialog.cpp
-struct MenuBar;     // the command bar's menu, for Alt + mnemonic
 
 struct Window {
   HWND handle = nullptr;
@@ -39,7 +38,9 @@ struct Window {
   LONG_PTR userData = 0;
   void* state = nullptr;  // a control's own state; the control frees it on WM_NCDESTROY
   DialogInfo* dialog = nullptr;
-  HWND commandBar = nullptr;  // a top-level window's command bar, which holds its menu bar
+  // The window that takes a top-level window's menu keys (Alt + letter, F10): its menu bar, which
+  // answers kMsgMenuMnemonic and kMsgMenuActivate.
+  HWND menuKeys = nullptr;
   std::vector<std::pair<std::u16string, HANDLE>> properties;  // SetPropW
   bool destroying = false;
 };

@@ -45,7 +45,7 @@ inline LRESULT ownerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP: {
       heard.push_back({msg, wParam, lParam, findTopLevel(u"MenuPopup") != nullptr});
       // As the application does: the whole menu, items addressed by command.
-      HMENU menu = CommandBar_GetMenu(device::windowFromHandle(hwnd)->commandBar, 0);
+      HMENU menu = CommandBar_GetMenu(device::windowFromHandle(hwnd)->menuKeys, 0);
       EnableMenuItem(menu, 108, MF_BYCOMMAND | (grayAddRacer ? MF_GRAYED : MF_ENABLED));
       CheckMenuItem(menu, 112, MF_BYCOMMAND | (checkHotKeys ? MF_CHECKED : MF_UNCHECKED));
       return 0;

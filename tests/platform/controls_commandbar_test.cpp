@@ -17,7 +17,7 @@ TEST_F(CommandBarTest, SitsAtTheTopOfItsOwnerFullWidthAndIsItsOwnersBar) {
   EXPECT_EQ(r.right - r.left, ownerClient.right);
   EXPECT_EQ(CommandBar_Height(bar), 26);
   EXPECT_EQ(r.bottom - r.top, 26);
-  EXPECT_EQ(device::windowFromHandle(owner)->commandBar, bar);
+  EXPECT_EQ(device::windowFromHandle(owner)->menuKeys, bar);
   EXPECT_EQ(CommandBar_Height(owner), 0);  // not a bar
   EXPECT_EQ(CommandBar_Create(nullptr, nullptr, 1), nullptr);
 }

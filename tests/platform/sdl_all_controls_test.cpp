@@ -14,8 +14,8 @@
 #include "platform/core/paint_pass.h"
 #include "platform/device.h"
 #include "platform/resource_script.h"
-#include "tests/support/x_server.h"
 #include "tests/platform/sdl_test_helpers.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
