@@ -3,6 +3,7 @@
 #include "app/racer_view.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
+#include "journal/race_restore.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 

@@ -4,6 +4,7 @@
 #include "app/racer_view.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
+#include "journal/race_restore.h"
 #include "res/resource.h"
 #include "stopwatch/race_shell.h"
 #include "stopwatch/racer.h"

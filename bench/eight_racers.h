@@ -12,6 +12,7 @@
 
 #include "app/shell.h"
 #include "journal/race_journal.h"
+#include "journal/race_restore.h"
 #include "platform/api.h"
 #include "platform/core/paint_pass.h"
 #include "platform/device.h"

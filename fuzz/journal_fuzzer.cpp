@@ -13,9 +13,10 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/program_device.h"
-#include "platform/api.h"
 #include "journal/race_journal.h"
 #include "journal/race_journal_format.h"
+#include "journal/race_restore.h"
+#include "platform/api.h"
 
 using namespace fuzzing;
 

@@ -14,19 +14,19 @@
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/program_device.h"
-#include "platform/api.h"
-#include "platform/system/clock.h"
 #include "journal/race_journal.h"
 #include "journal/race_journal_format.h"
+#include "platform/api.h"
+#include "platform/system/clock.h"
 
 using namespace fuzzing;
 
 namespace {
 
-const char* const kKinds[] = {kRecordEntry,    kEventKinds[0], kEventKinds[1], kEventKinds[2], kEventKinds[3],
-                              kEventKinds[4],  kEventKinds[5], kEventKinds[6], kEventKinds[7], kEventKinds[8],
-                              kEventKinds[9],  kLapsEntry,     kRacersEntry,   kTrackEntry,    kTextEntries[0],
-                              kTextEntries[1], kTextEntries[2]};
+const char* const kKinds[] = {
+    kRecordEntry,   kEventKinds[0], kEventKinds[1],  kEventKinds[2],  kEventKinds[3], kEventKinds[4],
+    kEventKinds[5], kEventKinds[6], kEventKinds[7],  kEventKinds[8],  kEventKinds[9], kLapsEntry,
+    kRacersEntry,   kTrackEntry,    kTextEntries[0], kTextEntries[1], kTextEntries[2]};
 
 struct Entry {
   DWORD clock;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "journal/race_journal.h"
+#include "journal/race_restore.h"
 #include "journal/race_journal_format.h"
 #include "store/settings.h"
 

@@ -44,7 +44,7 @@ TEST_F(ViewLapsProgram, TheRaceIsListedSortedScrolledAndSavedFromTheViewer) {
   for (double t : {21.0, 33.0, 44.5, 57.0, 78.0, 90.0, 101.5}) at(t, [] { press(1, kLapResetButton); });
   at(112, [] { press(1, kStartStopButton); });
 
-  at(135, [] { PostMessageW(shell.mainWindow, WM_COMMAND, kCmdViewLaps, 0); });
+  at(135, [] { program_testing::chooseMenu(u'F', u'V'); });
   int ran = 0;
   const auto step = [&](double t, std::function<void()> body) {
     at(t, [&ran, body] {

@@ -43,7 +43,7 @@ TEST_F(SheetProgram, StartUpBuildsTheSheetWithTheFocusOnStart) {
     EXPECT_EQ(s.top, ((m.bottom - m.top) - (s.bottom - s.top)) / 2);
   });
   // Add Racer from the menu: page 4, selected, below the command bar at x 0.
-  at(0.3, [] { PostMessageW(shell.mainWindow, WM_COMMAND, 108, 0); });
+  at(0.3, [] { program_testing::chooseMenu(u'F', u'A'); });
   at(0.4, [&] {
     HWND sheet = shell.sheetWindow;
     ASSERT_TRUE(IsWindow(racers[3].page));

@@ -37,18 +37,17 @@ TEST_P(Exit, FreesTheLapsAndSavesOnce) {
   EXPECT_EQ(runWrites, oneSave);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, Exit,
-    ::testing::Values(WayOut{"MenuClose",
-                             [] { SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(111, 0), 0); }},
-                      WayOut{"CloseAdornment", [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); }},
-                      WayOut{"CloseRequest",
-                             [] {
-                               device::InputEvent e;
-                               e.kind = device::InputKind::CloseRequest;
-                               testing_device::inject(e);
-                             }}),
-    [](const ::testing::TestParamInfo<WayOut>& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ways, Exit,
+                         ::testing::Values(WayOut{"MenuClose",
+                                                  [] { program_testing::chooseMenu(u'F', u'C'); }},
+                                           WayOut{"CloseAdornment", [] { program_testing::clickBarClose(); }},
+                                           WayOut{"CloseRequest",
+                                                  [] {
+                                                    device::InputEvent e;
+                                                    e.kind = device::InputKind::CloseRequest;
+                                                    testing_device::inject(e);
+                                                  }}),
+                         [](const ::testing::TestParamInfo<WayOut>& test) { return test.param.name; });
 
 using Start = ShellTest;
 

@@ -60,9 +60,9 @@ class HotKeys : public ShellTest {
     at(0.02, [on] {
       ASSERT_TRUE(IsWindow(racers[1].page));
       for (HWND w : {racers[0].page, racers[1].page, shell.mainWindow}) listenTo(w);
-      if (on) SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(kCmdHotKeys, 0), 0);
-      ASSERT_EQ(shell.hotKeysOn, on ? 1 : 0);
+      if (on) program_testing::chooseMenu(u'E', u'H');
     });
+    at(0.025, [on] { ASSERT_EQ(shell.hotKeysOn, on ? 1 : 0); });
     at(0.03, step);
     at(0.035, afterwards);
     at(0.04, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
@@ -148,7 +148,9 @@ TEST_F(HotKeys, OnInTheRunningProgramAKeyDoesNotType) {
   });
   at(0.03, [&] {
     typedOff = testing_device::windowText(GetDlgItem(racers[0].page, 101));
-    SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0);
+    program_testing::chooseMenu(u'E', u'H');
+  });
+  at(0.035, [&] {
     SetFocus(GetDlgItem(racers[0].page, 101));
     // A menu opened and closed again gives the keyboard back to the hot keys.
     testing_device::pressKey('F', false, false, true);
@@ -183,7 +185,7 @@ TEST_F(HotKeys, AfterEscapeFromAMenuTheNextKeysAreHotKeys) {
 TEST_F(HotKeys, AnOpenMenuTakesItsLettersBeforeTheHotKeys) {
   bool endedByMenu = false;
   at(0.01, [&] { testing_device::pressKey(VK_RETURN); });
-  at(0.02, [&] { SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(112, 0), 0); });
+  at(0.02, [&] { program_testing::chooseMenu(u'E', u'H'); });
   at(0.03, [&] { testing_device::pressKey('F', false, false, true); });
   at(0.04, [&] { testing_device::pressKey('C', false, false, false, u'c'); });
   at(2.0, [&] {

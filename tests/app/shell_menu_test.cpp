@@ -20,15 +20,14 @@ void openPopup(int position) {
                position);
 }
 
-void command(int id) {
-  SendMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
+using program_testing::chooseMenu;
 
 using Menu = ShellTest;
 
 TEST_F(Menu, HotKeysAndSoundAreOffAtStartAndFollowTheirCommands) {
   appSettings.soundOn = 1;  // as a previous run in this process may have left it
   at(0.01, [&] { pressKey(VK_RETURN); });
+  // Each menu's item states are set as it opens; the commands are chosen as a user chooses them.
   at(0.02, [&] {
     EXPECT_EQ(shell.hotKeysOn, 0);
     EXPECT_EQ(appSettings.soundOn, 0);
@@ -37,22 +36,25 @@ TEST_F(Menu, HotKeysAndSoundAreOffAtStartAndFollowTheirCommands) {
     openPopup(1);  // Edit
     EXPECT_EQ(stateOf(112) & MF_CHECKED, 0u);
     EXPECT_EQ(stateOf(113) & MF_CHECKED, 0u);
-
-    command(112);
+    chooseMenu(u'E', u'H');
+  });
+  at(0.03, [&] {
     openPopup(1);
     EXPECT_EQ(shell.hotKeysOn, 1);
     EXPECT_EQ(stateOf(112) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
     EXPECT_EQ(stateOf(113) & MF_CHECKED, 0u);
-
-    command(113);
+    chooseMenu(u'E', u'S');
+  });
+  at(0.04, [&] {
     openPopup(0);  // File: the popup's own items are set, the Edit items wait for their popup
     EXPECT_EQ(stateOf(113) & MF_CHECKED, 0u);
     openPopup(1);
     EXPECT_EQ(appSettings.soundOn, 1);
     EXPECT_EQ(stateOf(113) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
-
-    command(112);
-    command(113);
+    chooseMenu(u'E', u'H');
+    chooseMenu(u'E', u'S');
+  });
+  at(0.05, [&] {
     openPopup(1);
     EXPECT_EQ(shell.hotKeysOn, 0);
     EXPECT_EQ(appSettings.soundOn, 0);
@@ -111,7 +113,7 @@ TEST_F(Menu, AboutShowsTheVersionOverTheSheet) {
   std::u16string caption, text;
   HWND owner = reinterpret_cast<HWND>(1);
   at(0.01, [&] { pressKey(VK_RETURN); });
-  at(0.02, [&] { PostMessageW(shell.mainWindow, WM_COMMAND, MAKEWPARAM(301, 0), 0); });
+  at(0.02, [&] { program_testing::chooseMenu(u'H', u'A'); });
   at(0.03, [&] {
     HWND box = GetActiveWindow();
     ASSERT_NE(box, nullptr);

@@ -130,7 +130,7 @@ class TrackInfoTest : public ShellTest {
     HWND active = GetActiveWindow();
     return active && windowText(active) == u"Track Info" ? active : nullptr;
   }
-  static void openDialog() { PostMessageW(shell.mainWindow, WM_COMMAND, kCmdTrackInfo, 0); }
+  static void openDialog() { program_testing::chooseMenu(u'E', u'T'); }
   static HWND item(int id) { return GetDlgItem(dialog(), id); }
   static std::u16string shownText(int id) { return dlgText(dialog(), id); }
   static void setField(int id, const std::u16string& text) { SetDlgItemTextW(dialog(), id, text.c_str()); }
@@ -252,9 +252,9 @@ TEST_F(TrackInfoTest, SaveAddsTheNameInSortedPlaceAndLeavesThePagesAlone) {
 TEST_F(TrackInfoTest, OkWithANewNameMakesItCurrentOnEveryPage) {
   saveTrack(u"Oval", trackOf(kOval));
   storeCurrentTrackName(u"Oval");
-  at(1.0, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStartAll, 0); });
-  at(91.0, [] { SendMessageW(racers[0].page, WM_COMMAND, kLapResetButton, 0); });
-  at(151.0, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStopAll, 0); });
+  at(1.0, [] { program_testing::clickBarButton(kCmdStartAll); });
+  at(91.0, [] { program_testing::lapReset(0); });
+  at(151.0, [] { program_testing::clickBarButton(kCmdStopAll); });
   at(152.0, [] {
     EXPECT_EQ(speedRow(1, kLastLapList), u"0.5715");  // 2:30.00 over 400 m: 2.5 / 4.3745
     openDialog();

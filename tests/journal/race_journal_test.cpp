@@ -219,23 +219,19 @@ class RaceJournal : public program_testing::ProgramTest {
     ChildOutcome outcome = testing_device::runInChild(
         [this] {
           answerTimerCount(0.1, 2);
-          at(1, [] { command(kCmdStartAll); });
-          at(2, [] { SetDlgItemTextW(racers[0].page, kDriverEdit, u"Ann"); });
+          at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+          at(2, [] { program_testing::typeIntoPage(0, kDriverEdit, u"Ann"); });
           at(11, [] { lapReset(0); });
           at(16, [] { lapReset(1); });
-          at(20, [] { command(kCmdAddRacer); });
-          at(20.5, [] { SetDlgItemTextW(racers[2].page, kVehicleEdit, u"Kart 7"); });
+          at(20, [] { program_testing::chooseMenu(u'F', u'A'); });
+          at(20.5, [] { program_testing::typeIntoPage(2, kVehicleEdit, u"Kart 7"); });
           at(21, [] { startStop(2); });
-          at(25, [] {
-            HWND page = racers[1].page;
-            SendDlgItemMessageW(page, kSpeedUnitCombo, CB_SETCURSEL, KilometersPerHour, 0);
-            SendMessageW(page, WM_COMMAND, MAKEWPARAM(kSpeedUnitCombo, CBN_SELCHANGE),
-                         reinterpret_cast<LPARAM>(GetDlgItem(page, kSpeedUnitCombo)));
-          });
-          at(31, [] { command(kCmdStopAll); });  // every racer stopped: counters "%02d"
-          at(36, [] { startStop(1); });          // racer 1 paused for 5 s
-          at(40, [] { lapReset(2); });           // racer 2 reset
-          at(46, [] { startStop(0); });          // racer 0 paused for 15 s, then stopped again
+          at(25, [] { program_testing::chooseSpeedUnit(1, KilometersPerHour); });
+          at(31,
+             [] { program_testing::clickBarButton(kCmdStopAll); });  // every racer stopped: counters "%02d"
+          at(36, [] { startStop(1); });                              // racer 1 paused for 5 s
+          at(40, [] { lapReset(2); });                               // racer 2 reset
+          at(46, [] { startStop(0); });  // racer 0 paused for 15 s, then stopped again
           at(47, [] { startStop(0); });
           at(50, [] { lapReset(1); });  // racer 1 held until 55 s
           at(kKilledAt, [this] {
@@ -373,9 +369,9 @@ TEST_F(RaceJournal, ResettingEveryRacerEmptiesTheJournal) {
   at(5, [] { startStop(1); });
   at(6, [] { lapReset(1); });
   check(6.1, [] { EXPECT_TRUE(journalKinds().empty()); });
-  at(7, [] { command(kCmdStartAll); });
+  at(7, [] { program_testing::clickBarButton(kCmdStartAll); });
   check(7.1, [] { EXPECT_FALSE(journalKinds().empty()); });
-  at(8, [] { command(kCmdResetAll); });
+  at(8, [] { program_testing::clickBarButton(kCmdResetAll); });
   check(8.1, [] { EXPECT_TRUE(journalKinds().empty()); });
   at(9, [] { startStop(0); });
   closeAt(10);
@@ -574,7 +570,7 @@ TEST_F(RaceJournal, AnUnwritableJournalFolderGivesOneMessageAndAWorkingProgram) 
     answerTimerCount(0.2, 2);
     at(1, [] { startStop(0); });
     at(2, [] { lapReset(0); });
-    at(3, [] { command(kCmdStopAll); });
+    at(3, [] { program_testing::clickBarButton(kCmdStopAll); });
     check(3.1, [] {
       EXPECT_EQ(laps(0), (std::vector<Centiseconds>{100, 100}));
       EXPECT_EQ(text(0, kLapCounterControl), u"02");

@@ -24,7 +24,7 @@ TEST_F(SaveDataProgram, TheWorkedExampleRaceIsSavedFromTheMenuCommand) {
   at(10, [] { press(1, kStartStopButton); });
   at(66.32, [] { press(0, kLapResetButton); });
   at(129.30, [] { press(0, kStartStopButton); });
-  at(130, [] { PostMessageW(shell.mainWindow, WM_COMMAND, kCmdSaveData, 0); });
+  at(130, [] { program_testing::chooseMenu(u'F', u'S'); });
   bool offered = false;
   at(130.1, [&] {
     offered = testing_device::windowText(GetDlgItem(top(), export_testing::kSaveNameField)) == u"Oval.csv";

@@ -81,7 +81,7 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
     SetWindowTextW(count, u"8");
     testing_device::click(GetDlgItem(GetParent(count), IDOK));
   });
-  at(kStart / 100.0, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStartAll, 0); });
+  at(kStart / 100.0, [] { program_testing::clickBarButton(kCmdStartAll); });
   // Each lap schedules the next, so the script stays small; the held display is the running time.
   int wrongDisplays = 0;
   std::vector<int64_t> elapsed(kMaxRacers, 0);
@@ -117,8 +117,8 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
     for (const RacerRecord& r : racers) lapsAdded += static_cast<size_t>(r.lapCount);
     lapsAdded -= lapsAtStart;
   });
-  at(stopAll, [] { SendMessageW(shell.mainWindow, WM_COMMAND, kCmdStopAll, 0); });
-  at(stopAll + 1, [] { PostMessageW(shell.mainWindow, WM_COMMAND, kCmdSaveData, 0); });
+  at(stopAll, [] { program_testing::clickBarButton(kCmdStopAll); });
+  at(stopAll + 1, [] { program_testing::chooseMenu(u'F', u'S'); });
   at(stopAll + 1.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
   // What the race holds when it is saved, for the restored race to match.
   struct Kept {

@@ -237,10 +237,11 @@ TEST_F(LapStatistics, AverageSpeedUsesLapCountTimesLapLength) {
   useTrack(400, 0);
   selectUnit(3);
   lapAt(9000);
+  EXPECT_NEAR(racer.avgSpeed, 16.0, 1e-9);  // 400 m in 1:30
   racer.lapCount = 4;  // the average covers lapCount laps of the track, whatever was timed
   showSpeeds(racer, false);
-  double expected = (4 * 400.0 * 0.001) / (9000 * 2.7777777777777775e-06);
-  EXPECT_EQ(std::bit_cast<uint64_t>(racer.avgSpeed), std::bit_cast<uint64_t>(expected));
+  EXPECT_NEAR(racer.avgSpeed, 64.0, 1e-9);  // 1.6 km in the same 1:30
+  EXPECT_EQ(text(2003), u"64");
 }
 
 TEST_F(LapStatistics, UnknownDistanceUnitKeepsEverySpeed) {

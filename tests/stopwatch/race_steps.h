@@ -15,9 +15,6 @@ using program_testing::lapReset;
 using program_testing::press;
 using program_testing::startStop;
 
-inline void command(int id) {
-  SendMessageW(shell.mainWindow, WM_COMMAND, static_cast<WPARAM>(id), 0);
-}
 inline std::u16string text(int racer, int id) {
   return program_testing::pageText(racer, id);
 }

@@ -9,6 +9,8 @@
 
 #include "app/racer_page.h"
 #include "platform/device.h"
+#include "platform/system/clock.h"
+#include "stopwatch/state_machine.h"
 #include "tests/support/program_test.h"
 
 // Counts the releases of the nodes a test marks, so a test can see freeLapList release each one.
@@ -117,9 +119,20 @@ TEST_F(Racer, InitGivesEachRacerItsTwoTimersAndClearsItsPage) {
   EXPECT_EQ(racers[5].driver[0], u'A');
 }
 
-TEST(TimerOwner, HoldsTheRacerOfEveryIdentifier) {
-  EXPECT_EQ(timerOwner[0], 0u);
-  for (uint32_t id = 1; id < kTimerIdCount; ++id) EXPECT_EQ(timerOwner[id], (id - 1) / 3) << id;
+// A tick of a racer's refresh timer shows that racer's running time, and only that racer's.
+TEST_F(Racer, ATimersTickReachesTheRacerWhoseTimerItIs) {
+  initRacers();
+  for (int i = 0; i < kMaxRacers; ++i) {
+    racers[i].page = makePage();
+    racers[i].state = Running;
+    racers[i].startTime = 0;
+  }
+  device::setVirtualClock(1'230'000);  // 123 hundredths of a second
+  for (int i = 0; i < kMaxRacers; ++i) {
+    refreshTick(racers[i].refreshTimerId);
+    for (int j = 0; j < kMaxRacers; ++j)
+      EXPECT_EQ(shownText(racers[j].page), j <= i ? u"0:00:01.23" : u"") << "tick of racer " << i;
+  }
 }
 
 TEST(TimerOwner, OnlyRefreshAndHoldTimersBelongToARacer) {

@@ -129,7 +129,7 @@ RACE_TEST(StopInsideAHoldKeepsTheHoldTimerUntilTheNextStart) {
 RACE_TEST(StartAllGivesEveryReadyRacerTheSameStart) {
   at(1, [] { startStop(1); });
   at(2, [] { startStop(1); });  // racer 1 stopped at 0:00:01.00
-  at(3, [] { command(kCmdStartAll); });
+  at(3, [] { program_testing::clickBarButton(kCmdStartAll); });
   check(4.005, [] {
     EXPECT_EQ(racers[0].startTime, racers[2].startTime);
     EXPECT_EQ(shown(0), shown(2));
@@ -143,13 +143,13 @@ RACE_TEST(StartAllGivesEveryReadyRacerTheSameStart) {
 }
 
 RACE_TEST(StopAllCountsWithTwoDigitsWhereStopUsesThree) {
-  at(1, [] { command(kCmdStartAll); });
+  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
   for (int lap = 1; lap <= 4; ++lap) {
     at(1 + lap * 10, [] { lapReset(0); });
     at(1.5 + lap * 10, [] { lapReset(1); });
   }
   at(55, [] { startStop(0); });
-  at(56, [] { command(kCmdStopAll); });
+  at(56, [] { program_testing::clickBarButton(kCmdStopAll); });
   check(57, [] {
     EXPECT_EQ(text(0, kLapCounterControl), u"005");
     EXPECT_EQ(text(1, kLapCounterControl), u"05");
@@ -162,7 +162,7 @@ RACE_TEST(StopAllCountsWithTwoDigitsWhereStopUsesThree) {
 
 RACE_TEST(StopAllLeavesAReadyRacerAlone) {
   at(1, [] { startStop(1); });
-  at(4, [] { command(kCmdStopAll); });
+  at(4, [] { program_testing::clickBarButton(kCmdStopAll); });
   check(5, [] {
     EXPECT_EQ(racers[0].state, Ready);
     EXPECT_TRUE(laps(0).empty());
@@ -174,9 +174,9 @@ RACE_TEST(StopAllLeavesAReadyRacerAlone) {
 }
 
 RACE_TEST(ResetAllResetsRunningRacers) {
-  at(1, [] { command(kCmdStartAll); });
+  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
   at(5, [] { lapReset(0); });
-  at(7, [] { command(kCmdResetAll); });
+  at(7, [] { program_testing::clickBarButton(kCmdResetAll); });
   check(8, [] {
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(racers[i].state, Ready) << i;
@@ -210,7 +210,7 @@ RACE_TEST(ResetOfAReadyRacerWritesTheZeroTexts) {
 }
 
 RACE_TEST(HotKeysAddressRacersByNumberAndIgnoreMissingOnes) {
-  at(1, [] { command(kCmdHotKeys); });
+  at(1, [] { program_testing::chooseMenu(u'E', u'H'); });
   at(2, [] { testing_device::pressKey('5', false, false, false, u'5'); });  // only two racers
   at(3, [] { testing_device::pressKey('2', false, false, false, u'2'); });  // racer 2's START
   at(5, [] { testing_device::pressKey('W', false, false, false, u'w'); });  // racer 2's LAP
@@ -231,13 +231,13 @@ RACE_TEST(QInTheDriverBoxIsALapWithHotKeysOnAndALetterWithThemOff) {
   at(1, [] { startStop(0); });
   at(2, [] {
     testing_device::click(GetDlgItem(racers[0].page, kDriverEdit));
-    command(kCmdHotKeys);
+    program_testing::chooseMenu(u'E', u'H');
   });
   at(3, [] { testing_device::pressKey('Q', false, false, false, u'q'); });
   check(4, [] {
     EXPECT_EQ(laps(0), (std::vector<Centiseconds>{200}));
     EXPECT_EQ(text(0, kDriverEdit), u"");
-    command(kCmdHotKeys);
+    program_testing::chooseMenu(u'E', u'H');
   });
   at(5, [] { testing_device::pressKey('Q', false, false, false, u'q'); });
   check(6, [] {
@@ -266,8 +266,8 @@ RACE_TEST(AUnitPickedOnOnePageRecomputesThatRacerOnly) {
     appSettings.track.lapLength = 400;
     appSettings.track.distanceUnit = 0;  // meters
   });
-  at(1, [] { command(kCmdStartAll); });
-  at(91, [] { command(kCmdStopAll); });  // one lap of 1:30.00 each
+  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+  at(91, [] { program_testing::clickBarButton(kCmdStopAll); });  // one lap of 1:30.00 each
   at(92, [] {
     SendMessageW(shell.sheetWindow, PSM_SETCURSEL, 1, 0);
     SetFocus(GetDlgItem(racers[1].page, kSpeedUnitCombo));
@@ -300,7 +300,7 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
   const int hours = hoursText ? std::atoi(hoursText) : defaultHours;
   const int lapsEach = hours * 120;
   int wrongDisplays = 0;  // laps whose held display was not the lap's running time
-  at(1, [] { command(kCmdStartAll); });
+  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
   // Racer i laps at 1 + i/10 + 30k seconds; each lap schedules the next, so the script stays small.
   std::function<void(int, int)> lapOf = [&](int racer, int k) {
     at(1 + racer / 10.0 + 30.0 * k, [&, racer, k] {

@@ -9,6 +9,8 @@
 #include "app/racer_page.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
+#include "platform/controls/commandbar.h"
+#include "platform/core/window.h"
 #include "platform/system/registry.h"
 #include "stopwatch/race_shell.h"
 #include "stopwatch/racer.h"
@@ -98,6 +100,53 @@ std::u16string pageText(int racer, int controlId) {
   WCHAR buffer[kTextUnits] = {};
   GetDlgItemTextW(racers[racer].page, controlId, buffer, kTextUnits);
   return buffer;
+}
+
+namespace {
+
+// Clicks the middle of the first entry of the command bar that is kind (and has command, for a
+// button); false when there is none.
+bool clickBarEntry(device::BarEntryKind kind, int command) {
+  const device::CommandBarState* bar = device::commandBarState(shell.commandBar);
+  if (!bar) return false;
+  for (const device::BarEntry& e : bar->entries) {
+    if (e.kind != kind || (kind == device::BarEntryKind::Button && e.command != command)) continue;
+    POINT middle{(e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2};
+    ClientToScreen(shell.commandBar, &middle);
+    testing_device::clickAt(middle);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void clickBarButton(int command) {
+  EXPECT_TRUE(clickBarEntry(device::BarEntryKind::Button, command)) << "no command bar button " << command;
+}
+
+void clickBarClose() {
+  EXPECT_TRUE(clickBarEntry(device::BarEntryKind::Close, 0)) << "no close button on the command bar";
+}
+
+void chooseMenu(char16_t title, char16_t item) {
+  testing_device::pressKey(title, false, false, true);
+  testing_device::pressKey(item);
+}
+
+void chooseSpeedUnit(int racer, int unit) {
+  SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
+  testing_device::click(GetDlgItem(racers[racer].page, kSpeedUnitCombo));
+  testing_device::pressKey(VK_HOME);
+  for (int i = 0; i < unit; ++i) testing_device::pressKey(VK_DOWN);
+  testing_device::pressKey(VK_RETURN);
+}
+
+void typeIntoPage(int racer, int controlId, const std::u16string& text) {
+  SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
+  testing_device::click(GetDlgItem(racers[racer].page, controlId));
+  testing_device::pressKey('A', false, true);  // Ctrl+A: everything in the box
+  testing_device::typeText(text);
 }
 
 }  // namespace program_testing

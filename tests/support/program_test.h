@@ -40,5 +40,16 @@ void startStop(int racer);
 void lapReset(int racer);
 // A page control's text.
 std::u16string pageText(int racer, int controlId);
+// A button of the command bar clicked: Start All, Stop All or Reset All, by its command.
+void clickBarButton(int command);
+// The command bar's close button clicked.
+void clickBarClose();
+// A menu item chosen with the keyboard: Alt and the title's letter, then the item's letter.
+void chooseMenu(char16_t title, char16_t item);
+// A speed unit picked on the racer's page: its list opened with a click, then the unit's row
+// chosen with the keys.
+void chooseSpeedUnit(int racer, int unit);
+// Text typed into a box of the racer's page: clicked, everything in it selected, then typed over.
+void typeIntoPage(int racer, int controlId, const std::u16string& text);
 
 }  // namespace program_testing
