@@ -76,8 +76,8 @@ enum JournalStatement : size_t { kInsert, kClear, kSetBoot, kRead, kBegin, kComm
 const char* const kStatements[] = {
     "INSERT INTO entries(clock, subject, kind, data) VALUES(?1, ?2, ?3, ?4)",
     "DELETE FROM entries",
-    "INSERT INTO facts(name, value) VALUES('boot', ?1) ON CONFLICT(name) DO UPDATE SET value = "
-    "excluded.value",
+    ("INSERT INTO facts(name, value) VALUES('boot', ?1) "
+     "ON CONFLICT(name) DO UPDATE SET value = excluded.value"),
     "SELECT clock, subject, kind, data FROM entries ORDER BY seq",
     "BEGIN IMMEDIATE",
     "COMMIT",

@@ -94,9 +94,9 @@ const char* const kStatements[] = {
     "DELETE FROM keys WHERE id = ?1 AND parent IS NOT NULL",
     "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, id LIMIT 1 OFFSET ?2",
     "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2",
-    "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT(key, folded) DO UPDATE SET name = excluded.name, type = excluded.type, data = "
-    "excluded.data",
+    ("INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+     "ON CONFLICT(key, folded) DO UPDATE SET name = excluded.name, type = excluded.type, data = "
+     "excluded.data"),
     "DELETE FROM vals WHERE key = ?1 AND folded = ?2",
     "BEGIN IMMEDIATE",
     "COMMIT",
