@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "journal/race_journal.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_mend.h"
 #include "stopwatch/racer.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -77,6 +78,7 @@ BOOL initPage(HWND page, const PROPSHEETPAGEW* description) {
   SetDlgItemTextW(page, kCommentsEdit, racer->comments);
   createTimerFont(page, kRunningTimeControl, shell.timerFontPoints, shell.timerFontWeight);
   resetRacer(*racer, now);
+  keepRaceBase(*racer);  // what mends of its presses start from
   // Top left, one pixel below the command bar; a wide sheet is centred again after its creation.
   SetWindowPos(shell.sheetWindow, HWND_TOP, 0, CommandBar_Height(shell.commandBar) + 1, 0, 0, SWP_NOSIZE);
   SendDlgItemMessageW(page, kLastLapList, LB_SETITEMHEIGHT, 0, 20);

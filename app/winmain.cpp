@@ -52,6 +52,7 @@ void connectRaceShell() {
   raceShell.timerOwner = shell.mainWindow;
   raceShell.playClick = playClickSound;
   raceShell.showItem = showRacerItem;
+  raceShell.showRacer = showRacer;
   raceShell.raceChanged = journalRaceChange;
 }
 

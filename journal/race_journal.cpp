@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "journal/race_journal_format.h"
+#include "stopwatch/race_mend.h"
 #include "store/settings.h"
 
 RaceJournalState raceJournal;
@@ -42,20 +43,14 @@ void append(const DEVICEJOURNALENTRY* entries, UINT count) {
   raceJournal.sinceCheckpoint += static_cast<int>(count);
 }
 
-// The racer's record into data (kRecordAndLapBytes), with the lap at the tail of its list when
+// The racer's record into data (kPressRecordAndLapBytes), with the lap at the tail of its list when
 // withLap.
 DEVICEJOURNALENTRY recordEntry(const char* kind, Centiseconds now, const RacerRecord& racer, BYTE* data,
                                bool withLap) {
   const int index = static_cast<int>(&racer - racers);
   ByteWriter out{data};
-  out.put<int32_t>(racer.state);
-  out.put<int32_t>(racer.page ? racer.speedUnit : -1);
-  out.put<uint32_t>(racer.pageShown);
-  visitRecordFields(racer, [&out](auto& field) { out.put(field); });
-  if (withLap && racer.lastLapNode) {
-    out.put(racer.lastLapNode->lapTime);
-    out.put(racer.lastLapNode->speed);
-  }
+  putRecord(out, racer, racer.page ? racer.speedUnit : -1);
+  if (withLap && racer.lastLapNode) putLap(out, *racer.lastLapNode);
   return DEVICEJOURNALENTRY{now, index, kind, data, static_cast<DWORD>(out.at - data)};
 }
 
@@ -117,25 +112,58 @@ void addText(EntryList& list, const RacerRecord& racer, int field) {
 
 void addRacer(EntryList& list, const RacerRecord& racer) {
   const LONG index = static_cast<LONG>(&racer - racers);
-  BYTE* record = list.add(index, kRecordEntry, kRecordBytes);
+  BYTE* record = list.add(index, kRecordEntry, kPressRecordBytes);
   list.entries.back() = recordEntry(kRecordEntry, list.now, racer, record, false);
   // One walk along the list, which lapCount sizes (a node that could not be made is not in it) up
   // to kReservedLaps: a count restored from a damaged journal may say a thousand million, and
   // what a longer list holds the walk makes room for as it goes.
   if (racer.firstLap) {
-    list.add(index, kLapsEntry, 0);
+    list.add(index, kPressedLapsEntry, 0);
     std::vector<BYTE>& laps = list.bytes.back();
-    laps.reserve(static_cast<size_t>(std::clamp(racer.lapCount, 0, kReservedLaps)) * kLapBytes);
+    laps.reserve(static_cast<size_t>(std::clamp(racer.lapCount, 0, kReservedLaps)) * kPressLapBytes);
     for (const LapNode* node = racer.firstLap; node; node = node->next) {
       const size_t end = laps.size();
-      laps.resize(end + kLapBytes);
+      laps.resize(end + kPressLapBytes);
       ByteWriter out{laps.data() + end};
-      out.put(node->lapTime);
-      out.put(node->speed);
+      putLap(out, *node);
     }
     list.entries.back().size = static_cast<DWORD>(laps.size());
   }
+  if (hasRaceBase(racer)) {
+    const RacerRecord& base = raceBaseOf(racer);
+    ByteWriter out{list.add(index, kBaseEntry, kPressRecordBytes)};
+    putRecord(out, base, base.speedUnit);
+  }
   for (int field = 0; field < 3; ++field) addText(list, racer, field);
+}
+
+// One undo step: what it did (kind, racers, indexes, press), its sentence, and for a reset each
+// racer's start and presses before it.
+void addUndoStep(EntryList& list, const UndoStep& step) {
+  size_t size = 4 + 4 + 4 + 4 + 1 + 4 + step.note.size() * sizeof(WCHAR) + 4;
+  for (const ResetRacer& kept : step.reset) size += 2 + kPressRecordBytes + 4 + kept.presses.size() * 5;
+  ByteWriter out{list.add(kSheetSubject, kUndoEntry, size)};
+  out.put(static_cast<uint8_t>(step.kind));
+  out.put(static_cast<uint8_t>(step.racer));
+  out.put(static_cast<uint8_t>(step.toRacer));
+  out.put<uint8_t>(0);
+  out.put<int32_t>(step.index);
+  out.put<int32_t>(step.toIndex);
+  out.put(step.press.clock);
+  out.put(static_cast<uint8_t>(step.press.kind));
+  out.put(static_cast<uint32_t>(step.note.size()));
+  putText(out, step.note.data(), step.note.size());
+  out.put(static_cast<uint32_t>(step.reset.size()));
+  for (const ResetRacer& kept : step.reset) {
+    out.put(static_cast<uint8_t>(kept.racer));
+    out.put(static_cast<uint8_t>(kept.known));
+    putRecord(out, kept.base, kept.base.speedUnit);
+    out.put(static_cast<uint32_t>(kept.presses.size()));
+    for (const RacerPress& press : kept.presses) {
+      out.put(press.clock);
+      out.put(static_cast<uint8_t>(press.kind));
+    }
+  }
 }
 
 // A change of racers; a track change also holds the track it changed to.
@@ -145,19 +173,22 @@ void journalChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
     if (raceJournal.raceHeld) emptyRaceJournal();
     return;
   }
-  if (!raceJournal.raceHeld || raceJournal.sinceCheckpoint >= kCheckpointAfter) {
+  // A mend changes laps already journaled: the race is written whole.
+  if (!raceJournal.raceHeld || raceJournal.sinceCheckpoint >= kCheckpointAfter || event == RaceEvent::Mend) {
     writeCheckpoint(now);
     return;
   }
-  DEVICEJOURNALENTRY entries[kMaxRacers + 1];
-  BYTE data[kMaxRacers][kRecordAndLapBytes];
-  EntryList track{{}, {}, now};
+  DEVICEJOURNALENTRY entries[kMaxRacers + 2];
+  BYTE data[kMaxRacers][kPressRecordAndLapBytes];
+  EntryList sheet{{}, {}, now};
   UINT count = 0;
-  if (event == RaceEvent::Track) {
-    addTrack(track);
-    track.seal();
-    entries[count++] = track.entries.front();
-  }
+  if (event == RaceEvent::Track) addTrack(sheet);
+  // The step that undoes the reset goes before it.
+  if ((event == RaceEvent::Reset || event == RaceEvent::ResetAll) && !undoSteps().empty() &&
+      undoSteps().back().kind == UndoKind::Reset)
+    addUndoStep(sheet, undoSteps().back());
+  sheet.seal();
+  for (const DEVICEJOURNALENTRY& entry : sheet.entries) entries[count++] = entry;
   for (int i = 0; i < kMaxRacers; ++i)
     if (racerBits & (1u << i)) {
       entries[count] = recordEntry(kindOf(event), now, racers[i], data[i], endsLap(event));
@@ -170,10 +201,11 @@ void journalChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
 
 void writeCheckpoint(Centiseconds now) {
   EntryList list{{}, {}, now};
-  list.bytes.reserve(3 + 5 * kMaxRacers);
+  list.bytes.reserve(3 + 6 * kMaxRacers + undoSteps().size());
   addRacerCount(list);
   addTrack(list);
   for (int i = 0; i < shownRacerCount(); ++i) addRacer(list, racers[i]);
+  for (const UndoStep& step : undoSteps()) addUndoStep(list, step);
   list.seal();
   handedOver(DeviceReplaceJournal(list.entries.data(), static_cast<UINT>(list.entries.size())));
   raceJournal.raceHeld = true;

@@ -3,9 +3,11 @@
 // Every entry has the clock reading it was made at, a subject (the racer's index, or -1 for the
 // sheet) and a kind. A racer's event (kEventKinds) and kRecordEntry hold the
 // racer's record as it stands after the event; an event that ended a lap also holds the lap it
-// appended, and a reset event empties the lap list. kLapsEntry holds a racer's whole lap list,
-// kRacersEntry the number of racers shown and the speed-unit setting, kTrackEntry the current
-// track's name and lap length, the text entries one racer text. Numbers are little-endian,
+// appended, and a reset event empties the lap list and is the racer's new start for mends.
+// kPressedLapsEntry (kLapsEntry before mends) holds a racer's whole lap list, kBaseEntry its start
+// for mends, kRacersEntry the number of racers shown and the speed-unit setting, kTrackEntry the
+// current track's name and lap length, the text entries one racer text, kUndoEntry one undo step
+// (a checkpoint holds them all, oldest first; a reset adds its own). Numbers are little-endian,
 // texts UTF-16 units.
 #pragma once
 
@@ -24,6 +26,9 @@ inline const char* kindOf(RaceEvent event) {
 }
 inline constexpr char kRecordEntry[] = "record";
 inline constexpr char kLapsEntry[] = "laps";
+inline constexpr char kPressedLapsEntry[] = "pressed laps";
+inline constexpr char kBaseEntry[] = "base";
+inline constexpr char kUndoEntry[] = "undo";  // with subject -1
 inline constexpr char kRacersEntry[] = "racers";
 inline constexpr char kTrackEntry[] = "track";  // with subject -1; kTrackEvent is a racer's
 inline constexpr const char* kTextEntries[3] = {"driver", "vehicle", "comments"};
@@ -52,6 +57,11 @@ constexpr DWORD kRecordBytes = 3 * 4 + 13 * 4 + 9 * 4 + 5 * 8;
 constexpr DWORD kLapBytes = 4 + 8;
 // The record of an event that ended a lap, and that lap.
 constexpr DWORD kRecordAndLapBytes = kRecordBytes + kLapBytes;
+// Since mends the record ends with the press that began the lap being run, and a lap with the
+// clock reading of the press that ended it and the presses that began and ended it.
+constexpr DWORD kPressRecordBytes = kRecordBytes + 4;
+constexpr DWORD kPressLapBytes = kLapBytes + 4 + 1 + 1;
+constexpr DWORD kPressRecordAndLapBytes = kPressRecordBytes + kPressLapBytes;
 
 // Bytes written one after the other into a buffer that has room for them.
 struct ByteWriter {
@@ -62,6 +72,24 @@ struct ByteWriter {
     at += sizeof value;
   }
 };
+
+// The record as kPressRecordBytes, with the speed unit given.
+inline void putRecord(ByteWriter& out, const RacerRecord& racer, int32_t unit) {
+  out.put<int32_t>(racer.state);
+  out.put<int32_t>(unit);
+  out.put<uint32_t>(racer.pageShown);
+  visitRecordFields(racer, [&out](auto& field) { out.put(field); });
+  out.put<int32_t>(static_cast<int32_t>(racer.lapBegunBy));
+}
+
+// A lap as kPressLapBytes.
+inline void putLap(ByteWriter& out, const LapNode& lap) {
+  out.put(lap.lapTime);
+  out.put(lap.speed);
+  out.put(lap.pressClock);
+  out.put(static_cast<uint8_t>(lap.begunBy));
+  out.put(static_cast<uint8_t>(lap.endedBy));
+}
 
 // Bytes read one after the other; reading past the end gives zeros and clears ok.
 struct ByteReader {

@@ -1,6 +1,8 @@
 // Reading the race journal at start, and the race taken back into the records once the user said
 // so. The entries are read once, before the message loop; an entry that is not what its kind says
 // (short, or with values no record can have) is passed over.
+#include "journal/race_restore.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -9,8 +11,8 @@
 #include <vector>
 
 #include "journal/race_journal.h"
-#include "journal/race_restore.h"
 #include "journal/race_journal_format.h"
+#include "stopwatch/race_mend.h"
 #include "store/settings.h"
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 struct JournaledLap {
   Centiseconds lapTime;
   double speed;
+  LapEnd end;  // Unknown presses in a journal from before mends
 };
 
 struct JournaledRacer {
@@ -25,6 +28,8 @@ struct JournaledRacer {
   RacerRecord record{};  // its timing fields only
   int32_t unit = -1;
   uint32_t shown = 0;
+  bool hasBase = false;  // its start for mends
+  RacerRecord base{};
   std::vector<JournaledLap> laps;
   bool hasText[3] = {};
   WCHAR text[3][kTextUnits] = {};
@@ -43,6 +48,7 @@ struct JournaledRace {
   double lapLength = 0;
   int32_t distanceUnit = 0;
   JournaledRacer racers[kMaxRacers];
+  std::vector<UndoStep> undoSteps;
 };
 
 // Read at start; gone once the question is answered and the race is back.
@@ -91,26 +97,50 @@ void readTrack(ByteReader in, JournaledRace& race) {
   std::memcpy(race.lapLengthText, lapLengthText, sizeof lapLengthText);
 }
 
-// A record as it stands after an event; false when it is not one a racer can have.
-bool readRecord(ByteReader& in, JournaledRacer& into) {
-  RacerRecord record{};
-  const int32_t state = in.get<int32_t>(), unit = in.get<int32_t>();
-  const uint32_t shown = in.get<uint32_t>();
+bool validPress(uint8_t kind) {
+  return kind <= static_cast<uint8_t>(LapPress::StopAll);
+}
+
+// A record (kRecordBytes, or kPressRecordBytes withPress) with its unit and what its page showed;
+// false when it is not one a racer can have.
+bool readRecord(ByteReader& in, bool withPress, RacerRecord& record, int32_t& unit, uint32_t& shown) {
+  record = RacerRecord{};
+  const int32_t state = in.get<int32_t>();
+  unit = in.get<int32_t>();
+  shown = in.get<uint32_t>();
   visitRecordFields(record,
                     [&in](auto& field) { field = in.get<std::remove_reference_t<decltype(field)>>(); });
+  const int32_t begunBy = withPress ? in.get<int32_t>() : 0;
   // Counts that the next lap increments and divides by must leave room for it.
   constexpr int32_t kMostLaps = 1'000'000'000;
   if (!in.ok || (state != Ready && state != Running && state != Stopped) || unit < -1 || unit > 5 ||
       record.holdActive < 0 || record.holdActive > 1 || record.lapCount < 0 || record.lapCount > kMostLaps ||
       record.lapsTimed < 0 || record.lapsTimed > kMostLaps || record.lapsSpeeded < 0 ||
-      record.lapsSpeeded > kMostLaps)
+      record.lapsSpeeded > kMostLaps || begunBy < 0 || !validPress(static_cast<uint8_t>(begunBy)))
     return false;
   record.state = static_cast<RacerState>(state);
-  into.hasRecord = true;
-  into.record = record;
-  into.unit = unit;
-  into.shown = shown;
+  record.lapBegunBy = static_cast<LapPress>(begunBy);
   return true;
+}
+
+// A lap (kLapBytes, or kPressLapBytes withPress); false when its presses are not ones a lap has.
+bool readLap(ByteReader& in, bool withPress, JournaledLap& lap) {
+  lap = JournaledLap{};
+  lap.lapTime = in.get<Centiseconds>();
+  lap.speed = in.get<double>();
+  if (!withPress) return in.ok;
+  lap.end.pressClock = in.get<Centiseconds>();
+  const auto begunBy = in.get<uint8_t>(), endedBy = in.get<uint8_t>();
+  if (!in.ok || !validPress(begunBy) || !validPress(endedBy)) return false;
+  lap.end.begunBy = static_cast<LapPress>(begunBy);
+  lap.end.endedBy = static_cast<LapPress>(endedBy);
+  return true;
+}
+
+void readLaps(ByteReader in, bool withPress, JournaledRacer& racer) {
+  if (in.left % (withPress ? kPressLapBytes : kLapBytes)) return;
+  racer.laps.clear();
+  for (JournaledLap lap{}; in.left && readLap(in, withPress, lap);) racer.laps.push_back(lap);
 }
 
 void readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, JournaledRacer& racer) {
@@ -122,33 +152,94 @@ void readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, Journa
     racer.hasText[field] = true;
     return;
   }
-  if (isKind(kind, kLapsEntry)) {
-    if (in.left % kLapBytes) return;
-    racer.laps.clear();
-    while (in.left) {
-      JournaledLap lap{};
-      lap.lapTime = in.get<Centiseconds>();
-      lap.speed = in.get<double>();
-      racer.laps.push_back(lap);
-    }
+  if (isKind(kind, kLapsEntry) || isKind(kind, kPressedLapsEntry)) {
+    readLaps(in, isKind(kind, kPressedLapsEntry), racer);
+    return;
+  }
+  if (isKind(kind, kBaseEntry)) {
+    RacerRecord base{};
+    int32_t unit = -1;
+    uint32_t shown = 0;
+    if (in.left != kPressRecordBytes || !readRecord(in, true, base, unit, shown)) return;
+    base.speedUnit = unit;
+    base.pageShown = shown;
+    racer.base = base;
+    racer.hasBase = true;
     return;
   }
   const int change = changeOfKind(kind);
-  if (change == kNotARecord || (in.left != kRecordBytes && in.left != kRecordAndLapBytes)) return;
-  if (!readRecord(in, racer)) return;
+  const bool withPress = in.left == kPressRecordBytes || in.left == kPressRecordAndLapBytes;
+  if (change == kNotARecord || (!withPress && in.left != kRecordBytes && in.left != kRecordAndLapBytes))
+    return;
+  RacerRecord record{};
+  int32_t unit = -1;
+  uint32_t shown = 0;
+  if (!readRecord(in, withPress, record, unit, shown)) return;
+  racer.hasRecord = true;
+  racer.record = record;
+  racer.unit = unit;
+  racer.shown = shown;
   const auto event = static_cast<RaceEvent>(change);
-  if (change != kNoChange && (event == RaceEvent::Reset || event == RaceEvent::ResetAll)) racer.laps.clear();
-  if (in.left == kLapBytes) {
-    JournaledLap lap{};
-    lap.lapTime = in.get<Centiseconds>();
-    lap.speed = in.get<double>();
-    racer.laps.push_back(lap);
+  // A checkpoint's record comes with its own start, if the journal knew it.
+  if (change == kNoChange) racer.hasBase = false;
+  if (change != kNoChange && (event == RaceEvent::Reset || event == RaceEvent::ResetAll)) {
+    racer.laps.clear();
+    racer.base = record;
+    racer.base.speedUnit = unit;
+    racer.base.pageShown = shown;
+    racer.hasBase = true;
   }
+  JournaledLap lap{};
+  if (in.left && readLap(in, withPress, lap)) racer.laps.push_back(lap);
   // A page's unit choice is also the setting the next new page takes.
   if (change != kNoChange && event == RaceEvent::Unit) {
     race.speedUnit = racer.unit;
     race.hasSpeedUnit = true;
   }
+}
+
+// An undo step as the journal writes it; nothing when it is not whole.
+void readUndoStep(ByteReader in, JournaledRace& race) {
+  UndoStep step;
+  const auto kind = in.get<uint8_t>();
+  step.racer = in.get<uint8_t>();
+  step.toRacer = in.get<uint8_t>();
+  in.get<uint8_t>();
+  step.index = in.get<int32_t>();
+  step.toIndex = in.get<int32_t>();
+  step.press.clock = in.get<Centiseconds>();
+  const auto pressKind = in.get<uint8_t>();
+  const auto noteUnits = in.get<uint32_t>();
+  if (!in.ok || kind > static_cast<uint8_t>(UndoKind::Reset) || !validPress(pressKind) ||
+      step.racer >= kMaxRacers || step.toRacer >= kMaxRacers || step.index < 0 || step.toIndex < 0 ||
+      noteUnits > in.left / sizeof(WCHAR))
+    return;
+  step.kind = static_cast<UndoKind>(kind);
+  step.press.kind = static_cast<LapPress>(pressKind);
+  for (uint32_t i = 0; i < noteUnits; ++i) step.note += in.get<WCHAR>();
+  const auto resetCount = in.get<uint32_t>();
+  if (!in.ok || resetCount > kMaxRacers) return;
+  for (uint32_t r = 0; r < resetCount; ++r) {
+    ResetRacer kept{in.get<uint8_t>(), in.get<uint8_t>() != 0, {}, {}};
+    int32_t unit = -1;
+    uint32_t shown = 0;
+    if (kept.racer >= kMaxRacers || !readRecord(in, true, kept.base, unit, shown)) return;
+    kept.base.speedUnit = unit;
+    kept.base.pageShown = shown;
+    const auto count = in.get<uint32_t>();
+    if (!in.ok || count > in.left / 5) return;
+    kept.presses.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      RacerPress press{in.get<Centiseconds>(), LapPress::Unknown};
+      const auto pressed = in.get<uint8_t>();
+      if (!validPress(pressed)) return;
+      press.kind = static_cast<LapPress>(pressed);
+      kept.presses.push_back(press);
+    }
+    step.reset.push_back(std::move(kept));
+  }
+  if (!in.ok || in.left) return;
+  race.undoSteps.push_back(std::move(step));
 }
 
 BOOL takeEntry(const DEVICEJOURNALENTRY* entry, LPARAM parameter) {
@@ -159,6 +250,7 @@ BOOL takeEntry(const DEVICEJOURNALENTRY* entry, LPARAM parameter) {
   if (entry->subject == kSheetSubject) {
     if (isKind(entry->kind, kRacersEntry)) readRacerCount(in, race);
     if (isKind(entry->kind, kTrackEntry)) readTrack(in, race);
+    if (isKind(entry->kind, kUndoEntry)) readUndoStep(in, race);
   } else if (entry->subject >= 0 && entry->subject < kMaxRacers) {
     readRacerEntry(entry->kind, in, race, race.racers[entry->subject]);
   }
@@ -172,20 +264,6 @@ bool notAllReset(const JournaledRace& race) {
     if (racer.hasRecord && racer.record.state != Ready) return true;
   }
   return false;
-}
-
-// The timing fields of the journal's record; the page, timers, lap list and texts stay.
-void takeTiming(const RacerRecord& from, RacerRecord& racer) {
-  RacerRecord kept = racer;
-  racer = from;
-  racer.page = kept.page;
-  racer.refreshTimerId = kept.refreshTimerId;
-  racer.holdTimerId = kept.holdTimerId;
-  racer.firstLap = kept.firstLap;
-  racer.lastLapNode = kept.lastLapNode;
-  std::memcpy(racer.driver, kept.driver, sizeof racer.driver);
-  std::memcpy(racer.vehicle, kept.vehicle, sizeof racer.vehicle);
-  std::memcpy(racer.comments, kept.comments, sizeof racer.comments);
 }
 
 // After a reboot the clock counts from another origin and the time in between is not known: a
@@ -214,11 +292,17 @@ bool restoreRacer(int index, const JournaledRace& race, Centiseconds now) {
   RacerRecord& racer = racers[index];
   const JournaledRacer& journaledRacer = race.racers[index];
   if (!racer.page || !journaledRacer.hasRecord) return false;
-  takeTiming(journaledRacer.record, racer);
+  copyTiming(journaledRacer.record, racer);
+  racer.timersSet = 0;
   if (!race.sameBoot) carryOverReboot(racer, race.lastClock, now);
-  for (const JournaledLap& lap : journaledRacer.laps) appendLapNode(racer, lap.lapTime, lap.speed);
+  for (const JournaledLap& lap : journaledRacer.laps) appendLapNode(racer, lap.lapTime, lap.speed, lap.end);
   racer.speedUnit = journaledRacer.unit;
   racer.pageShown = journaledRacer.shown;
+  // The presses are readings of this boot's clock only.
+  if (journaledRacer.hasBase && race.sameBoot)
+    setRaceBase(racer, journaledRacer.base);
+  else
+    forgetRaceBase(racer);
   return true;
 }
 
@@ -279,6 +363,7 @@ RestoredRace takeBackRace(Centiseconds now) {
   }
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i)
     if (restoreRacer(i, race, now)) restored.racers |= 1u << i;
+  setUndoSteps(race.sameBoot ? race.undoSteps : std::vector<UndoStep>{});
   return restored;
 }
 

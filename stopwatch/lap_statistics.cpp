@@ -11,9 +11,10 @@ constexpr double kHoursPerCentisecond = 2.7777777777777775e-06;
 constexpr double kFeetPerMeter = 3.2808398950199997;
 
 // A node that cannot be made leaves the list as it was: the lap is already shown on the page, and
-// the program goes on without it in the lap list.
+// the program goes on without it in the lap list. The node notes the press that ends the lap.
 void appendLap(RacerRecord& racer) {
-  appendLapNode(racer, racer.lastLap, racer.lastLapSpeed);
+  appendLapNode(racer, racer.lastLap, racer.lastLapSpeed,
+                LapEnd{racer.pressClock, racer.lapBegunBy, racer.pressKind});
 }
 
 // Each cell forms its products left to right, in the order given, so results are bit for bit

@@ -3,8 +3,10 @@
 #include "stopwatch/race_shell.h"
 
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_mend.h"
 
 RaceShell raceShell;
+bool raceReplaying = false;
 
 namespace {
 
@@ -31,10 +33,21 @@ void noteShownTexts(RaceEvent event, unsigned racerBits) {
 }  // namespace
 
 void showItem(const RacerRecord& racer, PageItem item) {
-  if (raceShell.showItem) raceShell.showItem(racer, item);
+  if (raceShell.showItem && !raceReplaying) raceShell.showItem(racer, item);
+}
+
+void showWholeRacer(const RacerRecord& racer) {
+  if (raceShell.showRacer) raceShell.showRacer(racer);
+}
+
+void noteRaceChange(RaceEvent event, unsigned racerBits) {
+  noteShownTexts(event, racerBits);
+  if (resets(event))
+    for (int i = 0; i < kMaxRacers; ++i)
+      if (racerBits & (1u << i)) keepRaceBase(racers[i]);
 }
 
 void reportRaceChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
-  noteShownTexts(event, racerBits);
+  noteRaceChange(event, racerBits);
   if (raceShell.raceChanged) raceShell.raceChanged(event, now, racerBits);
 }

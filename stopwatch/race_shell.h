@@ -20,6 +20,7 @@ enum class RaceEvent : uint8_t {
   ResetAll,  // every shown racer
   Unit,      // a page's speed unit changed, and its racer's speeds with it
   Track,     // the current track changed: every shown racer's speeds
+  Mend,      // the racers' presses were mended, or a mend or reset undone: they are made anew
 };
 
 // What a page shows of its racer, one text at a time, each from the record as it stands when the
@@ -46,14 +47,23 @@ struct RaceShell {
   void (*playClick)() = nullptr;  // once per press, after the clock is read
   // A page item of the racer changed: its page shows it now.
   void (*showItem)(const RacerRecord& racer, PageItem item) = nullptr;
+  // The whole page of the racer, after its presses were made anew.
+  void (*showRacer)(const RacerRecord& racer) = nullptr;
   // A change of the race, after it was made and shown: the racers' bits and the one clock reading.
   void (*raceChanged)(RaceEvent event, Centiseconds now, unsigned racerBits) = nullptr;
 };
 
 extern RaceShell raceShell;
+// While a racer's presses are made again from its latest reset: no page item is shown, no timer
+// set or killed (the record keeps which would tick) and no idle key sent.
+extern bool raceReplaying;
 
 // The racer's page shows a changed item (nothing without a page shell).
 void showItem(const RacerRecord& racer, PageItem item);
-// Reports a change: what the racers' pages have been given is noted in their records, then the
-// shell hears it.
+// The racer's page shows all of the record anew.
+void showWholeRacer(const RacerRecord& racer);
+// What the racers' pages have been given by the change is noted in their records; after a reset
+// the records are each racer's new start for mends.
+void noteRaceChange(RaceEvent event, unsigned racerBits);
+// Reports a change: noted as above, then the shell hears it.
 void reportRaceChange(RaceEvent event, Centiseconds now, unsigned racerBits);

@@ -3,8 +3,10 @@
 #include "stopwatch/racer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "stopwatch/race_mend.h"
 #include "stopwatch/race_shell.h"
 
 RacerRecord racers[kMaxRacers];
@@ -16,6 +18,7 @@ uint32_t timerOwner[kTimerIdCount] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3,
 int32_t lastShownMinutes = 0;
 
 void initRacers() {
+  clearRaceMends();
   for (int i = 0; i < kMaxRacers; ++i) {
     RacerRecord& racer = racers[i];
     racer.refreshTimerId = static_cast<uint32_t>(3 * i + 1);
@@ -82,7 +85,7 @@ void showRunningTime(RacerRecord& racer, Centiseconds now) {
 
   // A synthetic key once a minute resets the device's idle timer, so the screen stays on during a
   // race. The minutes are shared by all racers.
-  if (racer.shownMinutes != lastShownMinutes) {
+  if (racer.shownMinutes != lastShownMinutes && !raceReplaying) {
     lastShownMinutes = racer.shownMinutes;
     keybd_event(kIdleKey, 0, KEYEVENTF_KEYUP, 0);
   }
@@ -99,15 +102,31 @@ void freeLapList(RacerRecord& racer) {
   racer.lastLapNode = nullptr;
 }
 
-bool appendLapNode(RacerRecord& racer, Centiseconds lapTime, double speed) {
+bool appendLapNode(RacerRecord& racer, Centiseconds lapTime, double speed, LapEnd end) {
   LapNode* node = new (std::nothrow) LapNode;
   if (!node) return false;
   node->speed = speed;
   node->lapTime = lapTime;
+  node->pressClock = end.pressClock;
+  node->begunBy = end.begunBy;
+  node->endedBy = end.endedBy;
   node->next = nullptr;
   node->prev = racer.lastLapNode;
   if (racer.lastLapNode) racer.lastLapNode->next = node;
   racer.lastLapNode = node;
   if (!racer.firstLap) racer.firstLap = node;
   return true;
+}
+
+void copyTiming(const RacerRecord& from, RacerRecord& racer) {
+  RacerRecord kept = racer;
+  racer = from;
+  racer.page = kept.page;
+  racer.refreshTimerId = kept.refreshTimerId;
+  racer.holdTimerId = kept.holdTimerId;
+  racer.firstLap = kept.firstLap;
+  racer.lastLapNode = kept.lastLapNode;
+  std::memcpy(racer.driver, kept.driver, sizeof racer.driver);
+  std::memcpy(racer.vehicle, kept.vehicle, sizeof racer.vehicle);
+  std::memcpy(racer.comments, kept.comments, sizeof racer.comments);
 }

@@ -18,13 +18,35 @@ enum RacerState : int32_t {
   Stopped = 3,  // stopped; buttons "START" / "RESET"
 };
 
+// The presses that begin and end a lap. A lap begun by Lap begins at the press that ended the lap
+// before it. Unknown: a lap taken back from a journal that did not say.
+enum class LapPress : uint8_t {
+  Unknown = 0,
+  Start,     // START of a Ready racer
+  Resume,    // START of a stopped racer
+  StartAll,  // Start All, of a Ready or stopped racer
+  Lap,       // LAP
+  Stop,      // STOP
+  StopAll,   // Stop All
+};
+
 // One recorded lap, a node of the doubly linked list its racer owns. Nodes are made with `new` and
 // released together by freeLapList with `delete`.
 struct LapNode {
   double speed;  // in the selected speed unit; rewritten by the export and the lap viewer
   Centiseconds lapTime;
-  LapNode* prev;  // older lap; null for the first
-  LapNode* next;  // newer lap; null for the last
+  LapNode* prev;                         // older lap; null for the first
+  LapNode* next;                         // newer lap; null for the last
+  Centiseconds pressClock = 0;           // clock reading of the press that ended the lap
+  LapPress begunBy = LapPress::Unknown;  // the press that began it
+  LapPress endedBy = LapPress::Unknown;  // the press that ended it
+};
+
+// How a lap came to be: the press that ended it, at which clock reading, and the one that began it.
+struct LapEnd {
+  Centiseconds pressClock = 0;
+  LapPress begunBy = LapPress::Unknown;
+  LapPress endedBy = LapPress::Unknown;
 };
 
 struct RacerRecord {
@@ -54,6 +76,10 @@ struct RacerRecord {
   int32_t distanceUnit;  // unit of lapLength: 0 meters, 1 yards, 2 kilometers, 3 miles
   int32_t speedUnit;     // the speeds' unit, as chosen on the page (0 to 5); -1 without one
   uint32_t pageShown;    // what the page has been given that the fields above do not say (below)
+  LapPress lapBegunBy;   // the press that began the lap being run
+  LapPress pressKind;    // the press being made, and its clock reading: the lap it ends says so
+  Centiseconds pressClock;
+  uint32_t timersSet;  // kRefreshTimerSet, kHoldTimerSet: the racer's timers that tick
   int32_t lapCount;
   Centiseconds bestLap;  // 0 means none yet
   Centiseconds avgLap;   // totalLapTime / lapCount
@@ -90,6 +116,10 @@ constexpr uint32_t kAllStatisticsShown = 15;
 constexpr uint32_t kCounterThreeDigits = 1u << 8;  // "%03d", as START/STOP and LAP/RESET write it
 constexpr uint32_t kCounterTwoDigits = 1u << 9;    // "%02d", as Stop All writes it
 
+// timersSet.
+constexpr uint32_t kRefreshTimerSet = 1;
+constexpr uint32_t kHoldTimerSet = 2;
+
 constexpr BYTE kIdleKey = VK_F4;  // released once a minute by the running-time display
 
 // Text forms.
@@ -108,7 +138,8 @@ struct TimeParts {
   int32_t hundredths;
 };
 
-// Gives every record its timer identifiers and clears its page and lap list.
+// Gives every record its timer identifiers and clears its page and lap list; no racer has a start
+// for mends yet, and there is nothing to undo.
 void initRacers();
 // Computes countsPerCentisecond from the performance-counter frequency.
 void prepareClock();
@@ -145,4 +176,6 @@ void showRunningTime(RacerRecord& racer, Centiseconds now);
 void freeLapList(RacerRecord& racer);
 // Appends a lap at the tail of the racer's list; false when no node could be made, which leaves
 // the list as it was.
-bool appendLapNode(RacerRecord& racer, Centiseconds lapTime, double speed);
+bool appendLapNode(RacerRecord& racer, Centiseconds lapTime, double speed, LapEnd end = {});
+// The timing fields of from into racer: its page, timers, lap list and texts stay.
+void copyTiming(const RacerRecord& from, RacerRecord& racer);

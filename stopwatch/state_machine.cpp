@@ -5,6 +5,7 @@
 #include "stopwatch/state_machine.h"
 
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_mend.h"
 #include "stopwatch/race_shell.h"
 #include "store/settings.h"
 
@@ -18,12 +19,18 @@ constexpr int kStartAllHotKey = 9001;
 constexpr int kStopAllHotKey = 9002;
 constexpr int kResetAllHotKey = 9003;
 
-void setTimer(UINT_PTR id) {
-  SetTimer(raceShell.timerOwner, id, kTimerPeriodMs, nullptr);
+// A replay keeps the timers in the record alone; the real ones follow once it is over.
+void setTimer(RacerRecord& racer, uint32_t timer) {
+  racer.timersSet |= timer;
+  if (raceReplaying) return;
+  SetTimer(raceShell.timerOwner, timer == kRefreshTimerSet ? racer.refreshTimerId : racer.holdTimerId,
+           kTimerPeriodMs, nullptr);
 }
 
-void killTimer(UINT_PTR id) {
-  KillTimer(raceShell.timerOwner, id);
+void killTimer(RacerRecord& racer, uint32_t timer) {
+  racer.timersSet &= ~timer;
+  if (raceReplaying) return;
+  KillTimer(raceShell.timerOwner, timer == kRefreshTimerSet ? racer.refreshTimerId : racer.holdTimerId);
 }
 
 void showButtons(const RacerRecord& racer) {
@@ -48,13 +55,13 @@ void showZeroSpeeds(RacerRecord& racer) {
 void holdStep(RacerRecord& racer, Centiseconds now) {
   if (racer.holdActive != 1) return;
   racer.holdActive = 0;
-  killTimer(racer.refreshTimerId);
+  killTimer(racer, kRefreshTimerSet);
   showRunningTime(racer, now);
 }
 
 // The state changes before the buttons are shown: their captions say it.
 void start(RacerRecord& racer, Centiseconds now) {
-  setTimer(racer.refreshTimerId);
+  setTimer(racer, kRefreshTimerSet);
   resetRacer(racer, now);
   showItem(racer, PageItem::ResetDisplay);
   racer.state = Running;
@@ -62,15 +69,17 @@ void start(RacerRecord& racer, Centiseconds now) {
   showRunningTime(racer, now);
 }
 
-// The lap that a stop or a LAP ends: its statistics, its speeds and its node.
+// The lap that a stop or a LAP ends: its statistics, its speeds and its node, which notes the press
+// being made; the next lap begins at a LAP.
 void endLap(RacerRecord& racer) {
   racer.lapCount += 1;
   recordLapStatistics(racer);
   showSpeeds(racer, true);
+  racer.lapBegunBy = LapPress::Lap;
 }
 
 void stop(RacerRecord& racer, Centiseconds now) {
-  killTimer(racer.refreshTimerId);
+  killTimer(racer, kRefreshTimerSet);
   racer.stopTime = now;
   showRunningTime(racer, now);
   racer.lapStamp = racer.lastTick;
@@ -85,29 +94,54 @@ void resume(RacerRecord& racer, Centiseconds now) {
   showRunningTime(racer, now);
   racer.state = Running;
   showItem(racer, PageItem::StartStopButton);
-  setTimer(racer.refreshTimerId);
+  setTimer(racer, kRefreshTimerSet);
   showItem(racer, PageItem::LapResetButton);
 }
 
 void lap(RacerRecord& racer, Centiseconds now) {
   showRunningTime(racer, now);
   racer.lapStamp = racer.lastTick;
-  killTimer(racer.refreshTimerId);
-  setTimer(racer.holdTimerId);
+  killTimer(racer, kRefreshTimerSet);
+  setTimer(racer, kHoldTimerSet);
   racer.holdStart = now;
   racer.holdActive = 1;
   endLap(racer);
 }
 
 void reset(RacerRecord& racer, Centiseconds now) {
-  killTimer(racer.refreshTimerId);
-  killTimer(racer.holdTimerId);
+  killTimer(racer, kRefreshTimerSet);
+  killTimer(racer, kHoldTimerSet);
   resetRacer(racer, now);
   showItem(racer, PageItem::ResetDisplay);
   showZeroLaps(racer);
   showZeroSpeeds(racer);
   racer.lapCount = 0;
   freeLapList(racer);
+}
+
+// Start All's part for one racer: a Ready one starts, a stopped one runs on.
+void startOne(RacerRecord& racer, Centiseconds now) {
+  if (racer.state == Ready) {
+    start(racer, now);
+  } else {
+    racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
+    showRunningTime(racer, now);
+    racer.state = Running;
+    showButtons(racer);
+    setTimer(racer, kRefreshTimerSet);
+  }
+}
+
+// Stop All's part for one running racer.
+void stopOne(RacerRecord& racer, Centiseconds now) {
+  racer.stopTime = now;
+  showRunningTime(racer, now);
+  racer.lapStamp = racer.lastTick;
+  killTimer(racer, kRefreshTimerSet);
+  endLap(racer);
+  showItem(racer, PageItem::StopAllCounter);
+  racer.state = Stopped;
+  showButtons(racer);
 }
 
 Centiseconds pressStamp() {
@@ -118,43 +152,107 @@ Centiseconds pressStamp() {
 
 }  // namespace
 
-void startStopPressed(RacerRecord& racer) {
-  Centiseconds now = pressStamp();
-  holdStep(racer, now);
+RaceEvent raceEventOf(LapPress press) {
+  switch (press) {
+    case LapPress::Start:
+      return RaceEvent::Start;
+    case LapPress::Resume:
+      return RaceEvent::Resume;
+    case LapPress::StartAll:
+      return RaceEvent::StartAll;
+    case LapPress::Stop:
+      return RaceEvent::Stop;
+    case LapPress::StopAll:
+      return RaceEvent::StopAll;
+    default:
+      return RaceEvent::Lap;
+  }
+}
+
+void setRacerTimers(RacerRecord& racer, uint32_t timers) {
+  for (uint32_t timer : {kRefreshTimerSet, kHoldTimerSet}) {
+    if (timers & timer)
+      setTimer(racer, timer);
+    else
+      killTimer(racer, timer);
+  }
+}
+
+LapPress startStopPress(const RacerRecord& racer) {
   switch (racer.state) {
     case Ready:
-      start(racer, now);
-      reportRaceChange(RaceEvent::Start, now, racerBit(racer));
-      break;
+      return LapPress::Start;
     case Running:
-      stop(racer, now);
-      reportRaceChange(RaceEvent::Stop, now, racerBit(racer));
-      break;
+      return LapPress::Stop;
     case Stopped:
-      resume(racer, now);
-      reportRaceChange(RaceEvent::Resume, now, racerBit(racer));
-      break;
-    case Blank:
-      break;
+      return LapPress::Resume;
+    default:
+      return LapPress::Unknown;
   }
+}
+
+bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now) {
+  racer.pressKind = press;
+  racer.pressClock = now;
+  switch (press) {
+    case LapPress::Start:
+    case LapPress::Stop:
+    case LapPress::Resume:
+      // START/STOP: what it does is the racer's state's.
+      if (racer.state == Blank) return false;
+      holdStep(racer, now);
+      racer.pressKind = startStopPress(racer);
+      if (racer.state == Ready) {
+        start(racer, now);
+        racer.lapBegunBy = LapPress::Start;
+      } else if (racer.state == Running) {
+        stop(racer, now);
+      } else {
+        resume(racer, now);
+        racer.lapBegunBy = LapPress::Resume;
+      }
+      return true;
+    case LapPress::Lap:
+      if (racer.state != Running) return false;
+      lap(racer, now);
+      showItem(racer, PageItem::LapCounter);
+      return true;
+    case LapPress::StartAll:
+      if (racer.state != Ready && racer.state != Stopped) return false;
+      startOne(racer, now);
+      racer.lapBegunBy = LapPress::StartAll;
+      return true;
+    case LapPress::StopAll:
+      if (racer.state != Running) return false;
+      stopOne(racer, now);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void startStopPressed(RacerRecord& racer) {
+  Centiseconds now = pressStamp();
+  const LapPress press = startStopPress(racer);
+  if (applyPress(racer, press, now)) reportRaceChange(raceEventOf(press), now, racerBit(racer));
 }
 
 void lapResetPressed(RacerRecord& racer) {
   Centiseconds now = pressStamp();
-  bool changed = false;
-  RaceEvent event = RaceEvent::Lap;
   if (racer.state == Running) {
-    lap(racer, now);
-    changed = true;
+    // A lap leaves the racer running, so one press never does both.
+    applyPress(racer, LapPress::Lap, now);
+    reportRaceChange(RaceEvent::Lap, now, racerBit(racer));
+    return;
   }
-  // Read again: a lap leaves the racer running, so one press never does both.
   if (racer.state == Ready || racer.state == Stopped) {
+    keepRaceBeforeReset(racerBit(racer), false);
     reset(racer, now);
-    event = RaceEvent::Reset;
-    changed = true;
+    showItem(racer, PageItem::LapCounter);
+    reportRaceChange(RaceEvent::Reset, now, racerBit(racer));
+    return;
   }
   showItem(racer, PageItem::LapCounter);
-  if (changed) reportRaceChange(event, now, racerBit(racer));
 }
 
 void hotKeyCommand(RacerRecord& racer, int command) {
@@ -178,50 +276,28 @@ void hotKeyCommand(RacerRecord& racer, int command) {
 void startAll() {
   Centiseconds now = pressStamp();
   unsigned changed = 0;
-  for (int i = 0; i < shownRacerCount(); ++i) {
-    RacerRecord& racer = racers[i];
-    if (racer.state == Ready) {
-      start(racer, now);
-    } else if (racer.state == Stopped) {
-      racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
-      showRunningTime(racer, now);
-      racer.state = Running;
-      showButtons(racer);
-      setTimer(racer.refreshTimerId);
-    } else {
-      continue;
-    }
-    changed |= racerBit(racer);
-  }
+  for (int i = 0; i < shownRacerCount(); ++i)
+    if (applyPress(racers[i], LapPress::StartAll, now)) changed |= racerBit(racers[i]);
   if (changed) reportRaceChange(RaceEvent::StartAll, now, changed);
 }
 
 void stopAll() {
   Centiseconds now = pressStamp();
   unsigned changed = 0;
-  for (int i = 0; i < shownRacerCount(); ++i) {
-    RacerRecord& racer = racers[i];
-    if (racer.state != Running) continue;
-    racer.stopTime = now;
-    showRunningTime(racer, now);
-    racer.lapStamp = racer.lastTick;
-    killTimer(racer.refreshTimerId);
-    endLap(racer);
-    showItem(racer, PageItem::StopAllCounter);
-    racer.state = Stopped;
-    showButtons(racer);
-    changed |= racerBit(racer);
-  }
+  for (int i = 0; i < shownRacerCount(); ++i)
+    if (applyPress(racers[i], LapPress::StopAll, now)) changed |= racerBit(racers[i]);
   if (changed) reportRaceChange(RaceEvent::StopAll, now, changed);
 }
 
 void resetAll() {
   Centiseconds now = pressStamp();
-  unsigned changed = 0;
+  const unsigned all = (1u << shownRacerCount()) - 1;
+  if (!all) return;
+  keepRaceBeforeReset(all, true);
   for (int i = 0; i < shownRacerCount(); ++i) {
     RacerRecord& racer = racers[i];
-    killTimer(racer.refreshTimerId);
-    killTimer(racer.holdTimerId);
+    killTimer(racer, kRefreshTimerSet);
+    killTimer(racer, kHoldTimerSet);
     resetRacer(racer, now);
     showItem(racer, PageItem::ResetDisplay);
     showButtons(racer);
@@ -229,20 +305,26 @@ void resetAll() {
     showZeroSpeeds(racer);
     showItem(racer, PageItem::LapCounter);  // "000": the count is 0
     freeLapList(racer);
-    changed |= racerBit(racer);
   }
-  if (changed) reportRaceChange(RaceEvent::ResetAll, now, changed);
+  reportRaceChange(RaceEvent::ResetAll, now, all);
 }
 
 void restartRestoredRacer(RacerRecord& racer, Centiseconds now) {
   if (racer.state != Running) return;
   // Still inside the hold after a LAP: the display stays frozen until the hold timer gives it back.
   if (racer.holdActive == 1 && now - racer.holdStart < kHoldLength) {
-    setTimer(racer.holdTimerId);
+    setTimer(racer, kHoldTimerSet);
   } else {
-    setTimer(racer.refreshTimerId);
+    setTimer(racer, kRefreshTimerSet);
     showRunningTime(racer, now);
   }
+}
+
+void endHoldBefore(RacerRecord& racer, Centiseconds now) {
+  if (!(racer.timersSet & kHoldTimerSet) || racer.state == Stopped) return;
+  const Centiseconds end = racer.holdStart + kHoldLength;
+  if (now < end) return;  // both modulo 2^32, as the hold timer compares them
+  endHold(racer, end);
 }
 
 void refreshTick(UINT_PTR id) {
@@ -260,7 +342,12 @@ void holdTick(UINT_PTR id) {
   racer.lastTick = now;
   if (now < racer.holdStart + kHoldLength) return;  // both modulo 2^32
   if (racer.state == Stopped) return;               // the hold timer keeps ticking until the racer runs again
+  endHold(racer, now);
+}
+
+void endHold(RacerRecord& racer, Centiseconds now) {
+  racer.lastTick = now;
   showRunningTime(racer, now);
-  killTimer(racer.holdTimerId);
-  if (racer.state == Running) setTimer(racer.refreshTimerId);
+  killTimer(racer, kHoldTimerSet);
+  if (racer.state == Running) setTimer(racer, kRefreshTimerSet);
 }

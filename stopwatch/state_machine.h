@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/api.h"
+#include "stopwatch/race_shell.h"
 #include "stopwatch/racer.h"
 
 // START/STOP of a racer's page.
@@ -18,6 +19,21 @@ void resetAll();
 // WM_TIMER of the main window: a racer's refresh timer (3i + 1) or hold timer (3i + 3).
 void refreshTick(UINT_PTR id);
 void holdTick(UINT_PTR id);
+// The press START/STOP makes of the racer as it stands: Start, Stop or Resume (Unknown: Blank).
+LapPress startStopPress(const RacerRecord& racer);
+// One press of the racer at clock reading now, as the handlers above make it and a replay of the
+// racer's presses makes it again: START/STOP (Start, Stop or Resume: the racer's state decides), LAP
+// of a running racer, or the racer's part of Start All or Stop All. False when it changed nothing.
+bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now);
+// The change a press reports.
+RaceEvent raceEventOf(LapPress press);
+// The display hold after a LAP, had it ended by clock reading now: as the hold timer would have
+// ended it (a stopped racer keeps its hold until it runs again).
+void endHoldBefore(RacerRecord& racer, Centiseconds now);
+// The hold ends at clock reading now: the running time is shown and the refresh timer takes over.
+void endHold(RacerRecord& racer, Centiseconds now);
+// The racer's real timers made to be those its record says tick (timersSet).
+void setRacerTimers(RacerRecord& racer, uint32_t timers);
 // A racer taken back from the journal and shown on its new page: a running one gets the timer its
 // state runs on at clock reading now (the hold's while it lasts), and its running time.
 void restartRestoredRacer(RacerRecord& racer, Centiseconds now);

@@ -462,8 +462,8 @@ TEST_F(RaceJournal, ALapCountFarPastItsLapsIsRestoredWithoutTheMemoryOfThatMany)
         check(0.2, [] {
           EXPECT_EQ(racers[0].lapCount, kCount);
           EXPECT_EQ(laps(0), std::vector<Centiseconds>{2500});
-          EXPECT_EQ(journalKinds(), (std::vector<std::string>{"racers", "track", "record", "laps", "driver",
-                                                              "vehicle", "comments"}));
+          EXPECT_EQ(journalKinds(), (std::vector<std::string>{"racers", "track", "record", "pressed laps",
+                                                              "driver", "vehicle", "comments"}));
         });
         closeAt(0.3);
         runProgram();

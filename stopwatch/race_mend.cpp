@@ -1,0 +1,431 @@
+// The racers' starts, their presses as their laps remember them, the replay that makes a racer
+// anew from them, the three mends and the undo steps.
+#include "stopwatch/race_mend.h"
+
+#include <utility>
+
+#include "stopwatch/race_shell.h"
+#include "stopwatch/state_machine.h"
+#include "store/settings.h"
+
+namespace {
+
+struct RaceBase {
+  bool known = false;
+  RacerRecord record{};
+};
+RaceBase raceBases[kMaxRacers];
+std::vector<UndoStep> steps;
+
+int indexOf(const RacerRecord& racer) {
+  return static_cast<int>(&racer - racers);
+}
+
+bool endsLap(LapPress kind) {
+  return kind == LapPress::Lap || kind == LapPress::Stop || kind == LapPress::StopAll;
+}
+
+// ---- the sentences ----
+
+std::u16string number(int value) {
+  WCHAR text[16];
+  wsprintfW(text, u"%d", value);
+  return text;
+}
+
+std::u16string lapTime(Centiseconds time) {
+  WCHAR text[kTimeTextUnits];
+  formatLapTime(text, time);
+  return text;
+}
+
+std::u16string racerName(int racer) {
+  return u"Racer " + number(racer + 1);
+}
+
+MendResult refused(std::u16string note) {
+  MendResult result;
+  result.note = std::move(note);
+  return result;
+}
+
+const char16_t kNothingChanged[] = u": nothing was changed.";
+
+MendResult unknownPresses(int racer) {
+  return refused(racerName(racer) + u" came back from an older race journal without its presses" +
+                 kNothingChanged);
+}
+
+// ---- the presses ----
+
+// The index of the press that ends the lap (from 1), or -1.
+int lapEnd(const std::vector<RacerPress>& presses, int lap) {
+  int count = 0;
+  for (size_t i = 0; i < presses.size(); ++i)
+    if (endsLap(presses[i].kind) && ++count == lap) return static_cast<int>(i);
+  return -1;
+}
+
+int lapCount(const std::vector<RacerPress>& presses) {
+  int count = 0;
+  for (const RacerPress& press : presses) count += endsLap(press.kind) ? 1 : 0;
+  return count;
+}
+
+// Every lap begins at the press before the one that ends it.
+Centiseconds lapLength(const std::vector<RacerPress>& presses, int end) {
+  return presses[end].clock - presses[end - 1].clock;
+}
+
+bool validRacer(int racer) {
+  return racer >= 0 && racer < shownRacerCount() && racers[racer].page;
+}
+
+// Whether the racer was running at clock reading `at`, and where a press at that reading goes in
+// its presses. Readings are compared by their age at now, so that the clock may wrap.
+bool runningAt(const RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds at,
+               Centiseconds now, size_t& insertAt) {
+  const RaceBase& base = raceBases[indexOf(racer)];
+  const Centiseconds age = now - at;
+  if (age > now - base.record.startTime) return false;  // before its latest reset
+  RacerState state = base.record.state;
+  insertAt = 0;
+  for (; insertAt < presses.size() && now - presses[insertAt].clock >= age; ++insertAt) {
+    switch (presses[insertAt].kind) {
+      case LapPress::Start:
+      case LapPress::Resume:
+      case LapPress::StartAll:
+        state = Running;
+        break;
+      case LapPress::Stop:
+      case LapPress::StopAll:
+        state = Stopped;
+        break;
+      default:
+        break;
+    }
+  }
+  return state == Running;
+}
+
+void pushStep(UndoStep step) {
+  if (steps.size() >= kMostUndoSteps) steps.erase(steps.begin());
+  steps.push_back(std::move(step));
+}
+
+// The mended racers made anew at one clock reading, and the change reported.
+void remake(unsigned racerBits, const std::vector<RacerPress>* presses[], Centiseconds now) {
+  for (int i = 0; i < kMaxRacers; ++i)
+    if (racerBits & (1u << i)) replayRacer(racers[i], *presses[i], now);
+  reportRaceChange(RaceEvent::Mend, now, racerBits);
+}
+
+void remakeOne(int racer, const std::vector<RacerPress>& presses, Centiseconds now) {
+  const std::vector<RacerPress>* all[kMaxRacers] = {};
+  all[racer] = &presses;
+  remake(1u << racer, all, now);
+}
+
+MendResult done(int racer, int lap, std::u16string note) {
+  MendResult result;
+  result.changed = true;
+  result.racer = racer;
+  result.lap = lap;
+  result.note = std::move(note);
+  return result;
+}
+
+// The racer's presses, or why there are none to mend.
+bool pressesToMend(int racer, std::vector<RacerPress>& presses, MendResult& refusal) {
+  if (!validRacer(racer)) {
+    refusal = refused(u"There is no racer " + number(racer + 1) + u".");
+    return false;
+  }
+  if (racerPresses(racers[racer], presses)) return true;
+  refusal = unknownPresses(racer);
+  return false;
+}
+
+// The lap's end press, or why it cannot be taken.
+bool lapPressToMove(int racer, const std::vector<RacerPress>& presses, int& lap, int& end,
+                    MendResult& refusal) {
+  const int laps = lapCount(presses);
+  if (laps == 0) {
+    refusal = refused(racerName(racer) + u" has no lap" + kNothingChanged);
+    return false;
+  }
+  if (lap == 0) lap = laps;
+  end = lapEnd(presses, lap);
+  if (end < 0) {
+    refusal = refused(racerName(racer) + u" has no lap " + number(lap) + kNothingChanged);
+    return false;
+  }
+  if (presses[end].kind != LapPress::Lap) {
+    refusal = refused(racerName(racer) + u": lap " + number(lap) + u" ends at a stop, not at a lap press" +
+                      kNothingChanged);
+    return false;
+  }
+  return true;
+}
+
+MendResult undoMend(const UndoStep& step, Centiseconds now) {
+  std::vector<RacerPress> from, to;
+  MendResult refusal;
+  if (!pressesToMend(step.racer, from, refusal)) return refusal;
+  const auto at = static_cast<size_t>(step.index);
+  const auto matches = [&step](const std::vector<RacerPress>& list, size_t i) {
+    return i < list.size() && list[i].clock == step.press.clock && list[i].kind == step.press.kind;
+  };
+  int lap = 0;
+  if (step.kind == UndoKind::Split) {
+    if (!matches(from, at)) return refused(u"The race changed since: the split cannot be undone.");
+    from.erase(from.begin() + step.index);
+    lap = lapCount(std::vector<RacerPress>(from.begin(), from.begin() + step.index)) + 1;
+    remakeOne(step.racer, from, now);
+    return done(step.racer, lap, u"Undone: " + step.note);
+  }
+  if (at > from.size()) return refused(u"The race changed since: the mend cannot be undone.");
+  if (step.kind == UndoKind::Give) {
+    if (!pressesToMend(step.toRacer, to, refusal)) return refusal;
+    if (!matches(to, static_cast<size_t>(step.toIndex)))
+      return refused(u"The race changed since: the lap press cannot be given back.");
+    to.erase(to.begin() + step.toIndex);
+  }
+  from.insert(from.begin() + step.index, step.press);
+  lap = lapCount(std::vector<RacerPress>(from.begin(), from.begin() + step.index + 1));
+  const std::vector<RacerPress>* all[kMaxRacers] = {};
+  all[step.racer] = &from;
+  unsigned bits = 1u << step.racer;
+  if (step.kind == UndoKind::Give) {
+    all[step.toRacer] = &to;
+    bits |= 1u << step.toRacer;
+  }
+  remake(bits, all, now);
+  return done(step.racer, lap, u"Undone: " + step.note);
+}
+
+MendResult undoReset(const UndoStep& step, Centiseconds now) {
+  // The racers must be as the reset left them.
+  for (const ResetRacer& kept : step.reset) {
+    std::vector<RacerPress> since;
+    if (!validRacer(kept.racer) || !kept.known)
+      return refused(racerName(kept.racer) +
+                     u"'s presses before the reset are not known: it cannot be undone.");
+    if (!racerPresses(racers[kept.racer], since) || !since.empty() || racers[kept.racer].state != Ready)
+      return refused(racerName(kept.racer) + u" was started again after the reset: it cannot be undone.");
+  }
+  const std::vector<RacerPress>* all[kMaxRacers] = {};
+  unsigned bits = 0;
+  for (const ResetRacer& kept : step.reset) {
+    raceBases[kept.racer].record = kept.base;
+    all[kept.racer] = &kept.presses;
+    bits |= 1u << kept.racer;
+  }
+  remake(bits, all, now);
+  const int racer = step.reset.empty() ? -1 : step.reset.front().racer;
+  return done(racer, 0, u"Undone: " + step.note);
+}
+
+}  // namespace
+
+void keepRaceBase(const RacerRecord& racer) {
+  RaceBase& base = raceBases[indexOf(racer)];
+  base.known = true;
+  copyTiming(racer, base.record);
+  base.record.timersSet = 0;
+}
+
+void forgetRaceBase(const RacerRecord& racer) {
+  raceBases[indexOf(racer)].known = false;
+}
+
+bool hasRaceBase(const RacerRecord& racer) {
+  return raceBases[indexOf(racer)].known;
+}
+
+const RacerRecord& raceBaseOf(const RacerRecord& racer) {
+  return raceBases[indexOf(racer)].record;
+}
+
+void setRaceBase(const RacerRecord& racer, const RacerRecord& base) {
+  RaceBase& kept = raceBases[indexOf(racer)];
+  kept.known = true;
+  copyTiming(base, kept.record);
+}
+
+bool racerPresses(const RacerRecord& racer, std::vector<RacerPress>& presses) {
+  presses.clear();
+  if (!hasRaceBase(racer)) return false;
+  for (const LapNode* node = racer.firstLap; node; node = node->next) {
+    if (node->begunBy == LapPress::Unknown || !endsLap(node->endedBy)) return false;
+    if (node->begunBy != LapPress::Lap) presses.push_back({node->pressClock - node->lapTime, node->begunBy});
+    presses.push_back({node->pressClock, node->endedBy});
+  }
+  if (racer.state == Running && racer.lapBegunBy != LapPress::Lap) {
+    if (racer.lapBegunBy == LapPress::Unknown) return false;
+    // The lap being run has no pause in it.
+    presses.push_back({racer.startTime + racer.pausedTotal + racer.lapMark, racer.lapBegunBy});
+  }
+  return true;
+}
+
+void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds now) {
+  const int32_t unit = racer.speedUnit;
+  freeLapList(racer);
+  copyTiming(raceBaseOf(racer), racer);
+  racer.speedUnit = unit;
+  racer.timersSet = 0;
+  raceReplaying = true;
+  for (const RacerPress& press : presses) {
+    endHoldBefore(racer, press.clock);
+    if (applyPress(racer, press.kind, press.clock))
+      noteRaceChange(raceEventOf(racer.pressKind), racerBit(racer));
+  }
+  endHoldBefore(racer, now);
+  raceReplaying = false;
+  setRacerTimers(racer, racer.timersSet);
+  // As the refresh timer's next tick would show it.
+  if (racer.timersSet & kRefreshTimerSet) showRunningTime(racer, now);
+  showWholeRacer(racer);
+}
+
+MendResult takeBackLapPress(int racer, int lap) {
+  std::vector<RacerPress> presses;
+  MendResult refusal;
+  int end = 0;
+  if (!pressesToMend(racer, presses, refusal) || !lapPressToMove(racer, presses, lap, end, refusal))
+    return refusal;
+  const Centiseconds now = readClock();
+  const int next = lapEnd(presses, lap + 1);
+  std::u16string note =
+      next >= 0 ? racerName(racer) + u": laps " + number(lap) + u" and " + number(lap + 1) + u" joined: " +
+                      lapTime(presses[next].clock - presses[end - 1].clock)
+                : racerName(racer) + u": lap " + number(lap) + u" taken back into the lap being run";
+  UndoStep step;
+  step.kind = UndoKind::TakeBack;
+  step.racer = racer;
+  step.index = end;
+  step.press = presses[end];
+  step.note = note;
+  presses.erase(presses.begin() + end);
+  // On the stack before the race is made anew, so that the journal holds it.
+  pushStep(std::move(step));
+  remakeOne(racer, presses, now);
+  return done(racer, next >= 0 ? lap : lap - 1, std::move(note));
+}
+
+MendResult splitLap(int racer, int lap, Centiseconds into) {
+  std::vector<RacerPress> presses;
+  MendResult refusal;
+  if (!pressesToMend(racer, presses, refusal)) return refusal;
+  const int end = lapEnd(presses, lap);
+  if (end < 0) return refused(racerName(racer) + u" has no lap " + number(lap) + kNothingChanged);
+  const Centiseconds length = lapLength(presses, end);
+  if (into == 0 || into >= length)
+    return refused(u"The missed press must lie inside lap " + number(lap) + u", from " + lapTime(1) +
+                   u" to " + lapTime(length - 1) + kNothingChanged);
+  const Centiseconds now = readClock();
+  const RacerPress missed{presses[end - 1].clock + into, LapPress::Lap};
+  std::u16string note = racerName(racer) + u": lap " + number(lap) + u" split into " + lapTime(into) +
+                        u" and " + lapTime(length - into);
+  presses.insert(presses.begin() + end, missed);
+  UndoStep step;
+  step.kind = UndoKind::Split;
+  step.racer = racer;
+  step.index = end;
+  step.press = missed;
+  step.note = note;
+  pushStep(std::move(step));
+  remakeOne(racer, presses, now);
+  return done(racer, lap, std::move(note));
+}
+
+MendResult giveLapPress(int from, int lap, int to) {
+  std::vector<RacerPress> given, taken;
+  MendResult refusal;
+  int end = 0;
+  if (!pressesToMend(from, given, refusal) || !lapPressToMove(from, given, lap, end, refusal)) return refusal;
+  if (from == to) return refused(racerName(from) + u" has that lap press already" + kNothingChanged);
+  if (!pressesToMend(to, taken, refusal)) return refusal;
+  const Centiseconds now = readClock();
+  const RacerPress press = given[end];
+  size_t at = 0;
+  if (!runningAt(racers[to], taken, press.clock, now, at))
+    return refused(racerName(to) + u" was not running when lap " + number(lap) + u" of " + racerName(from) +
+                   u" was pressed" + kNothingChanged);
+  const int splitLapNumber = lapCount(std::vector<RacerPress>(taken.begin(), taken.begin() + at)) + 1;
+  given.erase(given.begin() + end);
+  taken.insert(taken.begin() + static_cast<ptrdiff_t>(at), press);
+  std::u16string note = racerName(from) + u"'s lap " + number(lap) + u" press given to racer " +
+                        number(to + 1) + u": its lap " + number(splitLapNumber) + u" split";
+  UndoStep step;
+  step.kind = UndoKind::Give;
+  step.racer = from;
+  step.index = end;
+  step.press = press;
+  step.toRacer = to;
+  step.toIndex = static_cast<int>(at);
+  step.note = note;
+  pushStep(std::move(step));
+  const std::vector<RacerPress>* all[kMaxRacers] = {};
+  all[from] = &given;
+  all[to] = &taken;
+  remake((1u << from) | (1u << to), all, now);
+  return done(to, splitLapNumber, std::move(note));
+}
+
+MendResult undoLastChange() {
+  if (steps.empty()) return refused(u"There is nothing to undo.");
+  const Centiseconds now = readClock();
+  // Off the stack before the race is made anew: the journal then holds the steps that are left.
+  UndoStep step = std::move(steps.back());
+  steps.pop_back();
+  MendResult result = step.kind == UndoKind::Reset ? undoReset(step, now) : undoMend(step, now);
+  if (!result.changed) steps.push_back(std::move(step));
+  return result;
+}
+
+bool canUndo() {
+  return !steps.empty();
+}
+
+void keepRaceBeforeReset(unsigned racerBits, bool resetAll) {
+  UndoStep step;
+  step.kind = UndoKind::Reset;
+  int count = 0;
+  for (int i = 0; i < kMaxRacers; ++i) {
+    if (!(racerBits & (1u << i))) continue;
+    ResetRacer kept{i, false, raceBaseOf(racers[i]), {}};
+    kept.known = racerPresses(racers[i], kept.presses);
+    step.reset.push_back(std::move(kept));
+    ++count;
+  }
+  if (!count) return;
+  step.note = resetAll ? std::u16string(u"Reset All") : racerName(step.reset.front().racer) + u" reset";
+  pushStep(std::move(step));
+}
+
+bool lapTimeOf(int racer, int lap, Centiseconds& time) {
+  if (racer < 0 || racer >= kMaxRacers || lap < 1) return false;
+  int number = 0;
+  for (const LapNode* node = racers[racer].firstLap; node; node = node->next)
+    if (++number == lap) {
+      time = node->lapTime;
+      return true;
+    }
+  return false;
+}
+
+const std::vector<UndoStep>& undoSteps() {
+  return steps;
+}
+
+void setUndoSteps(std::vector<UndoStep> kept) {
+  if (kept.size() > kMostUndoSteps) kept.erase(kept.begin(), kept.end() - kMostUndoSteps);
+  steps = std::move(kept);
+}
+
+void clearRaceMends() {
+  for (RaceBase& base : raceBases) base = RaceBase{};
+  steps.clear();
+}
