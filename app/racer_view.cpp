@@ -114,30 +114,52 @@ void showRacerItem(const RacerRecord& racer, PageItem item) {
   }
 }
 
+namespace {
+
+// A pair of page items, or the texts a new page has in their place.
+void showOrClear(const RacerRecord& racer, bool shown, PageItem first, PageItem second, int firstId,
+                 int secondId) {
+  if (shown) {
+    showRacerItem(racer, first);
+    showRacerItem(racer, second);
+  } else {
+    SetDlgItemTextW(racer.page, firstId, u"");
+    SetDlgItemTextW(racer.page, secondId, u"");
+  }
+}
+
+// Row 0 first: a row 1 needs it. A list not shown is empty, as on a new page.
+void showOrClearRows(const RacerRecord& racer, bool shown, PageItem time, PageItem speed, int listId) {
+  if (shown) {
+    showRacerItem(racer, time);
+    showRacerItem(racer, speed);
+  } else {
+    SendDlgItemMessageW(racer.page, listId, LB_RESETCONTENT, 0, 0);
+  }
+}
+
+}  // namespace
+
 void showRacer(const RacerRecord& racer) {
+  if (!racer.page) return;
   const uint32_t shown = racer.pageShown;
-  if (shown & kLapTimesShown) {
-    showRacerItem(racer, PageItem::BestLapTime);
-    showRacerItem(racer, PageItem::AvgLapTime);
-  }
-  if (shown & kSpeedsShown) {
-    showRacerItem(racer, PageItem::BestLapSpeed);
-    showRacerItem(racer, PageItem::AvgLapSpeed);
-  }
-  // Row 0 first: a row 1 needs it.
-  if (shown & kLastLapRowsShown) {
-    showRacerItem(racer, PageItem::LastLapTime);
-    showRacerItem(racer, PageItem::LastLapSpeed);
-  }
-  if (shown & kPrevLapRowsShown) {
-    showRacerItem(racer, PageItem::PrevLapTime);
-    showRacerItem(racer, PageItem::PrevLapSpeed);
-  }
+  showOrClear(racer, shown & kLapTimesShown, PageItem::BestLapTime, PageItem::AvgLapTime, kBestLapControl,
+              kAvgLapControl);
+  showOrClear(racer, shown & kSpeedsShown, PageItem::BestLapSpeed, PageItem::AvgLapSpeed, kBestSpeedControl,
+              kAvgSpeedControl);
+  showOrClearRows(racer, shown & kLastLapRowsShown, PageItem::LastLapTime, PageItem::LastLapSpeed,
+                  kLastLapList);
+  showOrClearRows(racer, shown & kPrevLapRowsShown, PageItem::PrevLapTime, PageItem::PrevLapSpeed,
+                  kPrevLapList);
   showRacerItem(racer, PageItem::RunningTime);
   showRacerItem(racer, PageItem::StartStopButton);
   showRacerItem(racer, PageItem::LapResetButton);
-  if (shown & kCounterThreeDigits) showRacerItem(racer, PageItem::LapCounter);
-  if (shown & kCounterTwoDigits) showRacerItem(racer, PageItem::StopAllCounter);
+  if (shown & kCounterThreeDigits)
+    showRacerItem(racer, PageItem::LapCounter);
+  else if (shown & kCounterTwoDigits)
+    showRacerItem(racer, PageItem::StopAllCounter);
+  else
+    SetDlgItemTextW(racer.page, kLapCounterControl, kResetCounterText);
 }
 
 void showSpeedUnit(const RacerRecord& racer) {

@@ -167,6 +167,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_NOTIFY 0x004E
+#define WM_CONTEXTMENU 0x007B  // wParam: the window; lParam: the screen point, or -1 from the keyboard
 #define WM_HELP 0x0053
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
@@ -429,6 +430,14 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define MF_POPUP 0x00000010L
 #define MF_SEPARATOR 0x00000800L
 
+// TrackPopupMenu: the menu's top-left corner is at the point; the right button chooses too;
+// no WM_INITMENUPOPUP first; the chosen command is returned, not posted.
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_TOPALIGN 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02
 #define FSHIFT 0x04
@@ -460,6 +469,7 @@ struct ACCEL {
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_APPS 0x5D  // the menu key: asks for the context menu
 #define VK_F1 0x70
 #define VK_F4 0x73
 #define VK_F10 0x79
@@ -789,6 +799,10 @@ typedef const PROPSHEETHEADERW* LPCPROPSHEETHEADERW;
 #define LVIF_STATE 0x0008
 #define LVIS_FOCUSED 0x0001
 #define LVIS_SELECTED 0x0002
+// LVM_GETNEXTITEM: which items count.
+#define LVNI_ALL 0x0000
+#define LVNI_FOCUSED 0x0001
+#define LVNI_SELECTED 0x0002
 
 #define LPSTR_TEXTCALLBACKW ((LPWSTR)(intptr_t)-1)
 #define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKW
@@ -807,6 +821,8 @@ typedef const PROPSHEETHEADERW* LPCPROPSHEETHEADERW;
 #define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
 #define LVM_GETTOPINDEX (LVM_FIRST + 39)
 #define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
+#define LVM_GETNEXTITEM (LVM_FIRST + 12)
+#define LVM_SETITEMSTATE (LVM_FIRST + 43)
 #define LVM_INSERTITEM LVM_INSERTITEMW
 #define LVM_INSERTCOLUMN LVM_INSERTCOLUMNW
 #define LVM_SETITEMTEXT LVM_SETITEMTEXTW
@@ -816,7 +832,9 @@ typedef const PROPSHEETHEADERW* LPCPROPSHEETHEADERW;
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_GETDISPINFOW (LVN_FIRST - 77)
 #define LVN_GETDISPINFO LVN_GETDISPINFOW
+#define LVN_KEYDOWN (LVN_FIRST - 55)
 #define NM_CLICK (0U - 2U)
+#define NM_RCLICK (0U - 5U)
 
 struct LVCOLUMNW {
   UINT mask;
@@ -862,6 +880,21 @@ struct NMLISTVIEW {
 };
 typedef NMLISTVIEW NM_LISTVIEW;
 typedef NMLISTVIEW* LPNMLISTVIEW;
+
+// NM_CLICK and NM_RCLICK: a list view's notice of the row and column pressed, and where
+// (ptAction, client coordinates), with the modifier keys.
+struct NMITEMACTIVATE : NMLISTVIEW {
+  UINT uKeyFlags;
+};
+typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
+
+// LVN_KEYDOWN: a key pressed in the list, before the list handles it.
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+};
+typedef NMLVKEYDOWN* LPNMLVKEYDOWN;
 
 struct NMLVDISPINFOW {
   NMHDR hdr;
@@ -1052,6 +1085,11 @@ BOOL DestroyMenu(HMENU menu);
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+HMENU CreatePopupMenu();
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+#define AppendMenu AppendMenuW
+// Shows the menu at a screen point and runs until an item is chosen or the menu is dismissed.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg);
 
 // Message box

@@ -238,6 +238,7 @@ POINT pointOf(LPARAM lParam) {
 
 LRESULT createCommandBar(Window* w, CommandBarState* st, const CREATESTRUCTW*) {
   st->owner = w->parent ? w->parent->handle : nullptr;
+  st->popupHost.bar = w->handle;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/controls/menupopup.h"
 
 namespace device {
 
@@ -31,6 +32,18 @@ struct ImageStrip {
   int height = 16;
 };
 
+// The open popup's side of the menu bar (menubar.cpp): a choice or Escape ends the menu, Left and
+// Right open the neighbouring title's popup, the pointer over another title switches to its popup,
+// and a press anywhere else ends the menu.
+class MenuBarPopupHost final : public MenuPopupHost {
+ public:
+  HWND bar = nullptr;
+  void choose(UINT id) override;
+  void dismiss() override;
+  void pointerOutside(POINT screen, bool buttonDown) override;
+  void sideways(int delta) override;
+};
+
 struct CommandBarState {
   HWND owner = nullptr;
   std::vector<BarEntry> entries;  // left to right; adornments last
@@ -47,7 +60,8 @@ struct CommandBarState {
   bool menuActive = false;
   int hotTitle = -1;  // menu position of the highlighted title
   HWND popup = nullptr;
-  HWND savedFocus = nullptr;  // where the focus goes back when the menu ends
+  MenuBarPopupHost popupHost;  // what the open popup answers to
+  HWND savedFocus = nullptr;   // where the focus goes back when the menu ends
 };
 
 CommandBarState* commandBarState(HWND bar);
@@ -66,23 +80,10 @@ void openMenuTitle(HWND bar, int menuPosition, bool byKeyboard);
 void closeMenuBar(HWND bar);
 // Ends the menu, then posts WM_COMMAND(id, 0) to the owner.
 void chooseMenuCommand(HWND bar, UINT id);
-// Opens the popup of the neighbouring title (Left and Right in a popup).
-void moveMenuTitle(HWND bar, int delta);
-// The pointer outside the open popup: over another title it switches popups; a press on the
-// bar is taken by the bar. Returns whether the bar used the event.
-bool trackMenuPointer(HWND bar, POINT screen, bool buttonDown);
 // Keyboard entry points: Alt+letter, F10, and keys while the titles are active.
 bool menuBarMnemonic(HWND bar, UINT letter);
 bool menuBarActivate(HWND bar);
 void menuBarKey(HWND bar, UINT vk);
-
-// The pop-up menu window (menupopup.cpp): a top-level window at a screen point, owned by the
-// bar's top-level window. It takes the focus and the capture.
-HWND createMenuPopup(HWND bar, HMENU popupMenu, POINT screenTopLeft, bool selectFirst);
-// An item's rectangle in screen coordinates; false for no such item.
-bool menuPopupItemRect(HWND popup, int index, RECT* screen);
-// A menu text with its & marker shown as an underline under the mnemonic.
-void drawMnemonicText(HDC dc, HFONT font, const std::u16string& text, int x, int y, COLORREF color);
 
 // The tooltip window (tooltip.cpp): shown below a point, hidden by destroying it.
 HWND showToolTip(HWND owner, const std::u16string& text, POINT screenTopLeft);

@@ -1,6 +1,8 @@
 // SysListView32 in report view: a row of clickable column headers over rows of texts, one
 // selected row, a vertical scroll bar and the wheel. Texts given as the callback marker are asked
-// for with LVN_GETDISPINFO every time they are drawn, and only for the rows that are drawn.
+// for with LVN_GETDISPINFO every time they are drawn, and only for the rows that are drawn. The
+// parent hears of every key first (LVN_KEYDOWN) and of presses on the rows (NM_CLICK, NM_RCLICK);
+// the right button's release asks it for the context menu through the default handling.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -154,6 +156,30 @@ void select(Window* w, int item) {
   if (old >= 0) notifyItem(w, LVN_ITEMCHANGED, old, 0, 0, LVIS_SELECTED | LVIS_FOCUSED);
   if (Window* still = windowFromHandle(self); still && item >= 0 && stateOf(still)->rows.selection == item)
     notifyItem(still, LVN_ITEMCHANGED, item, 0, LVIS_SELECTED | LVIS_FOCUSED, 0);
+}
+
+// LVM_SETITEMSTATE: selecting or focusing a row selects it (the only one); clearing either
+// deselects it. For all rows (-1) only clearing means anything.
+LRESULT setItemState(Window* w, ListViewState* s, int index, const LVITEMW* in) {
+  if (!in || (index != -1 && !validItem(s, index))) return FALSE;
+  UINT mask = in->stateMask & (LVIS_SELECTED | LVIS_FOCUSED);
+  if (!mask) return TRUE;
+  bool on = (in->state & mask) != 0;
+  if (on && index == -1) return FALSE;
+  if (on)
+    select(w, index);
+  else if (index == -1 || index == s->rows.selection)
+    select(w, -1);
+  return TRUE;
+}
+
+// LVM_GETNEXTITEM: the first row after start (-1: from the first) in every state flags asks for.
+LRESULT nextItem(const ListViewState* s, int start, UINT flags) {
+  UINT wanted = flags & (LVNI_SELECTED | LVNI_FOCUSED);
+  if (start >= itemCount(s)) return -1;
+  for (int i = start < 0 ? 0 : start + 1; i < itemCount(s); ++i)
+    if ((s->items[i].state & wanted) == wanted) return i;
+  return -1;
 }
 
 void moveSelection(Window* w, int item) {
@@ -352,12 +378,26 @@ POINT pointOf(LPARAM lParam) {
   return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
-void buttonDown(Window* w, ListViewState* s, POINT p) {
+// NM_CLICK and NM_RCLICK: the row (or -1) and the column pressed, and where.
+void notifyPress(Window* w, UINT code, int row, POINT p) {
+  ListViewState* s = stateOf(w);
+  NMITEMACTIVATE nm{};
+  nm.iItem = row;
+  nm.iSubItem = std::max(0, columnAt(w, s, p.x));
+  nm.ptAction = p;
+  nm.lParam = validItem(s, row) ? s->items[row].data : 0;
+  notify(w, &nm.hdr, code);
+}
+
+// Either button selects the row pressed, then tells the parent; only the left one takes the
+// header and the scroll bar.
+void buttonDown(Window* w, ListViewState* s, POINT p, bool right) {
   HWND self = w->handle;
   SetFocus(self);
   if (!windowFromHandle(self)) return;
-  if (rowsBarMouse(s->rows, WM_LBUTTONDOWN, MAKELPARAM(p.x, p.y))) return;
   RECT rows = rowsRect(s->rows);
+  if (right && !contains(rows, p)) return;
+  if (!right && rowsBarMouse(s->rows, WM_LBUTTONDOWN, MAKELPARAM(p.x, p.y))) return;
   if (p.y < rows.top) {
     s->pressedColumn = columnAt(w, s, p.x);
     s->pressedOver = true;
@@ -369,8 +409,24 @@ void buttonDown(Window* w, ListViewState* s, POINT p) {
   // Without full-row selection only the first column takes the click.
   if (row >= 0 && !(s->exStyle & LVS_EX_FULLROWSELECT) && columnAt(w, s, p.x) != 0) row = -1;
   select(w, row);
-  if (Window* still = windowFromHandle(self))
-    notifyItem(still, NM_CLICK, row, std::max(0, columnAt(still, stateOf(still), p.x)), 0, 0);
+  if (Window* still = windowFromHandle(self)) notifyPress(still, right ? NM_RCLICK : NM_CLICK, row, p);
+}
+
+// Every key goes to the parent first (LVN_KEYDOWN), then moves the selection; the keys the list
+// does not use go on to the default handling (the menu key asks for the context menu).
+LRESULT keyDown(Window* w, WPARAM vk, LPARAM lParam) {
+  HWND self = w->handle;
+  NMLVKEYDOWN nm{};
+  nm.wVKey = static_cast<WORD>(vk);
+  notify(w, &nm.hdr, LVN_KEYDOWN);
+  // The parent may have deleted rows, or the list.
+  w = windowFromHandle(self);
+  ListViewState* s = stateOf(w);
+  if (!s) return 0;
+  int to = rowForKey(static_cast<UINT>(vk), s->rows.selection, itemCount(s), pageRows(s->rows));
+  if (to < 0) return DefWindowProcW(self, WM_KEYDOWN, vk, lParam);
+  moveSelection(w, to);
+  return 0;
 }
 
 void buttonUp(Window* w, ListViewState* s, POINT p) {
@@ -436,6 +492,10 @@ LRESULT handleListView(Window* w, ListViewState* s, UINT msg, WPARAM wParam, LPA
       if (!validItem(s, index)) return FALSE;
       showRow(s->rows, index);
       return TRUE;
+    case LVM_GETNEXTITEM:
+      return nextItem(s, index, static_cast<UINT>(lParam));
+    case LVM_SETITEMSTATE:
+      return setItemState(w, s, index, reinterpret_cast<const LVITEMW*>(lParam));
     case WM_SIZE:
     case WM_SETFONT:
       if (msg == WM_SETFONT) DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -448,14 +508,11 @@ LRESULT handleListView(Window* w, ListViewState* s, UINT msg, WPARAM wParam, LPA
       s->focused = msg == WM_SETFOCUS;
       invalidate(w);
       return 0;
-    case WM_KEYDOWN: {
-      int to = rowForKey(static_cast<UINT>(wParam), s->rows.selection, itemCount(s), pageRows(s->rows));
-      if (to < 0) return DefWindowProcW(hwnd, msg, wParam, lParam);
-      moveSelection(w, to);
-      return 0;
-    }
+    case WM_KEYDOWN:
+      return keyDown(w, wParam, lParam);
     case WM_LBUTTONDOWN:
-      buttonDown(w, s, pointOf(lParam));
+    case WM_RBUTTONDOWN:
+      buttonDown(w, s, pointOf(lParam), msg == WM_RBUTTONDOWN);
       return 0;
     case WM_MOUSEMOVE: {
       POINT p = pointOf(lParam);

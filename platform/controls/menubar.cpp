@@ -71,7 +71,7 @@ void openMenuTitle(HWND bar, int position, bool byKeyboard) {
   // Right below the bar, under the title.
   POINT p{e.rect.left, clientRect(windowFromHandle(bar)).bottom};
   ClientToScreen(bar, &p);
-  HWND popup = createMenuPopup(bar, sub, p, byKeyboard);
+  HWND popup = createMenuPopup(&st->popupHost, bar, sub, p, byKeyboard);
   st = commandBarState(bar);
   if (!st) {
     DestroyWindow(popup);
@@ -110,30 +110,34 @@ void chooseMenuCommand(HWND bar, UINT id) {
   PostMessageW(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
-void moveMenuTitle(HWND bar, int delta) {
-  CommandBarState* st = commandBarState(bar);
-  if (!st) return;
-  if (menuTitleCount(st) > 0) openMenuTitle(bar, neighbourTitle(st, delta), true);
+void MenuBarPopupHost::choose(UINT id) {
+  chooseMenuCommand(bar, id);
 }
 
-bool trackMenuPointer(HWND bar, POINT screen, bool buttonDown) {
+void MenuBarPopupHost::dismiss() {
+  closeMenuBar(bar);
+}
+
+void MenuBarPopupHost::sideways(int delta) {
+  CommandBarState* st = commandBarState(bar);
+  if (st && menuTitleCount(st) > 0) openMenuTitle(bar, neighbourTitle(st, delta), true);
+}
+
+void MenuBarPopupHost::pointerOutside(POINT screen, bool buttonDown) {
   CommandBarState* st = commandBarState(bar);
   Window* w = windowFromHandle(bar);
-  if (!st || !w || !contains(screenRect(w), screen)) return false;
+  if (!st || !w) return;
   POINT p = screen;
   ScreenToClient(bar, &p);
-  for (const BarEntry& e : st->entries) {
-    if (e.kind != BarEntryKind::MenuTitle || !contains(e.rect, p)) continue;
-    if (e.menuPosition != st->hotTitle) {
+  bool overBar = contains(screenRect(w), screen);
+  for (const BarEntry& e : st->entries)
+    if (overBar && e.kind == BarEntryKind::MenuTitle && contains(e.rect, p) &&
+        e.menuPosition != st->hotTitle) {
       openMenuTitle(bar, e.menuPosition, false);
-      return true;
+      return;
     }
-    // A press on the open popup's own title closes the menu.
-    if (buttonDown) closeMenuBar(bar);
-    return true;
-  }
+  // Anywhere else, the open popup's own title too, a press ends the menu.
   if (buttonDown) closeMenuBar(bar);
-  return buttonDown;
 }
 
 bool menuBarMnemonic(HWND bar, UINT letter) {

@@ -1,9 +1,11 @@
-// The pop-up menu window: one popup's items below its title, with check marks, grayed items,
-// separators, a highlight that follows the pointer and the arrow keys, and mnemonics. What the
-// user chooses goes back to the command bar, which ends the menu and tells its owner.
-#include <algorithm>
+// The pop-up menu window: a menu's items, with check marks, grayed items, separators, a highlight
+// that follows the pointer and the arrow keys, and mnemonics. What the user chooses or dismisses
+// goes to the popup's host (the command bar's menu, or a tracked context menu), which ends the menu.
+#include "platform/controls/menupopup.h"
 
-#include "platform/controls/commandbar.h"
+#include <algorithm>
+#include <vector>
+
 #include "platform/controls/controls.h"
 #include "platform/controls/style.h"
 #include "platform/core/menu.h"
@@ -18,17 +20,10 @@ const char16_t kMenuPopupClass[] = u"MenuPopup";
 constexpr int kCheckArea = 18, kRightMargin = 18, kSeparatorHeight = 7, kMinWidth = 80;
 
 struct MenuPopupState {
-  HWND bar = nullptr;
+  MenuPopupHost* host = nullptr;
   HMENU menu = nullptr;
   std::vector<RECT> rows;  // client coordinates, one per item
   int hot = -1;
-};
-
-struct PopupCreation {
-  HWND bar;
-  HMENU menu;
-  std::vector<RECT> rows;
-  int hot;
 };
 
 MenuPopupState* stateOf(HWND hwnd) {
@@ -102,16 +97,16 @@ POINT pointOf(LPARAM lParam) {
 }
 
 LRESULT createPopup(Window*, MenuPopupState* st, const CREATESTRUCTW* cs) {
-  const auto* creation = cs ? static_cast<const PopupCreation*>(cs->lpCreateParams) : nullptr;
-  if (!creation) return -1;
-  *st = MenuPopupState{creation->bar, creation->menu, creation->rows, creation->hot};
+  const auto* creation = cs ? static_cast<const MenuPopupState*>(cs->lpCreateParams) : nullptr;
+  if (!creation || !creation->host) return -1;
+  *st = *creation;
   return 0;
 }
 
-// Every call back into the bar may destroy this window: the handlers return right after.
+// Every call to the host may destroy this window: the handlers return right after.
 LRESULT handlePopup(Window* w, MenuPopupState* st, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = w->handle;
-  HWND bar = st->bar;
+  MenuPopupHost* host = st->host;
   Menu* menu = menuFromHandle(st->menu);
   switch (msg) {
     case WM_PAINT:
@@ -125,19 +120,23 @@ LRESULT handlePopup(Window* w, MenuPopupState* st, UINT msg, WPARAM wParam, LPAR
         return 0;
       }
       ClientToScreen(hwnd, &p);
-      trackMenuPointer(bar, p, false);
+      host->pointerOutside(p, false);
       return 0;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
       POINT p = pointOf(lParam);
       if (contains(clientRect(w), p)) return 0;
       ClientToScreen(hwnd, &p);
-      if (!contains(screenRect(w), p) && !trackMenuPointer(bar, p, true)) closeMenuBar(bar);
+      if (!contains(screenRect(w), p)) host->pointerOutside(p, true);
       return 0;
     }
-    case WM_LBUTTONUP: {
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+      // Never the default handling: a menu asks for no context menu of its own.
+      if (msg == WM_RBUTTONUP && !host->rightButtonChooses()) return 0;
       int i = itemAt(st, pointOf(lParam));
-      if (i >= 0 && menu && choosable(menu->items[i])) chooseMenuCommand(bar, menu->items[i].id);
+      if (i >= 0 && menu && choosable(menu->items[i])) host->choose(menu->items[i].id);
       return 0;
     }
     case WM_KEYDOWN:
@@ -149,18 +148,18 @@ LRESULT handlePopup(Window* w, MenuPopupState* st, UINT msg, WPARAM wParam, LPAR
           return 0;
         case VK_LEFT:
         case VK_RIGHT:
-          moveMenuTitle(bar, wParam == VK_LEFT ? -1 : 1);
+          host->sideways(wParam == VK_LEFT ? -1 : 1);
           return 0;
         case VK_RETURN:
-          if (st->hot >= 0) chooseMenuCommand(bar, menu->items[st->hot].id);
+          if (st->hot >= 0) host->choose(menu->items[st->hot].id);
           return 0;
         case VK_ESCAPE:
-          closeMenuBar(bar);
+          host->dismiss();
           return 0;
         default:
           for (const MenuItem& item : menu->items)
             if (choosable(item) && mnemonicOf(item.text) == static_cast<char16_t>(wParam)) {
-              chooseMenuCommand(bar, item.id);
+              host->choose(item.id);
               return 0;
             }
           return 0;
@@ -207,17 +206,17 @@ bool menuPopupItemRect(HWND popup, int index, RECT* screen) {
   return true;
 }
 
-HWND createMenuPopup(HWND bar, HMENU popupMenu, POINT at, bool selectFirst) {
+HWND createMenuPopup(MenuPopupHost* host, HWND owner, HMENU popupMenu, POINT at, bool selectFirst) {
   Menu* menu = menuFromHandle(popupMenu);
-  Window* b = windowFromHandle(bar);
-  if (!menu || !b) return nullptr;
+  Window* o = windowFromHandle(owner);
+  if (!host || !menu || !o) return nullptr;
   registerStandardControls();
   HFONT font = defaultGuiFont();
   int widest = 0;
   for (const MenuItem& item : menu->items)
     if (!item.separator) widest = std::max(widest, textWidth(font, withoutMnemonic(item.text)));
   int cx = std::max(kMinWidth, kCheckArea + widest + kRightMargin);
-  PopupCreation create{bar, popupMenu, {}, -1};
+  MenuPopupState create{host, popupMenu, {}, -1};
   int y = 0;
   for (const MenuItem& item : menu->items) {
     int h = item.separator ? kSeparatorHeight : rowHeight();
@@ -231,7 +230,7 @@ HWND createMenuPopup(HWND bar, HMENU popupMenu, POINT at, bool selectFirst) {
   int x = std::max(0, std::min<int>(at.x, screen.cx - windowW));
   int top = at.y + windowH <= screen.cy ? at.y : std::max(0, static_cast<int>(screen.cy) - windowH);
   return CreateWindowExW(0, kMenuPopupClass, u"", WS_POPUP | WS_BORDER | WS_VISIBLE, x, top, windowW, windowH,
-                         topLevelOf(b)->handle, nullptr, nullptr, &create);
+                         topLevelOf(o)->handle, nullptr, nullptr, &create);
 }
 
 void registerMenuPopupClass() {

@@ -25,6 +25,12 @@ bool offerMenuKeys(Window* w, UINT msg, WPARAM wParam) {
   return false;
 }
 
+// The menu key, or Shift+F10, asks the focused window for its context menu.
+bool asksForContextMenu(UINT msg, WPARAM wParam) {
+  return (msg == WM_KEYDOWN && wParam == VK_APPS) ||
+         (msg == WM_SYSKEYDOWN && wParam == VK_F10 && shiftDown());
+}
+
 }  // namespace
 
 namespace device {
@@ -93,11 +99,23 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return HTCLIENT;
     case WM_MOUSEWHEEL:
     case WM_HELP:
+    case WM_CONTEXTMENU:  // a control's context menu is its dialog's or its window's to show
       forwardToParent(w, msg, wParam, lParam);
       return 0;
+    case WM_RBUTTONUP: {
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(hwnd, &p);
+      sendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                  MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      return 0;
+    }
     case WM_SYSKEYDOWN:
     case WM_KEYDOWN:
-      if (msg == WM_SYSKEYDOWN || wParam == VK_F10) offerMenuKeys(w, msg, wParam);
+      // From the keyboard the menu has no point: -1 says "at the selection".
+      if (asksForContextMenu(msg, wParam))
+        sendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+      else if (msg == WM_SYSKEYDOWN || wParam == VK_F10)
+        offerMenuKeys(w, msg, wParam);
       return 0;
     default:
       return 0;

@@ -211,18 +211,9 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE, LPCDLGTEMPLATEW tmpl, HWND owner, DLG
       SetFocus(info->firstTabStop);
   }
   INT_PTR result = -1;
-  MSG msg;
-  while (IsWindow(dlg) && info && !info->ended) {
-    if (!GetMessageW(&msg, nullptr, 0, 0)) {
-      // The application is quitting: end the dialog and let the outer loop see the quit too.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (!IsDialogMessageW(dlg, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
+  // The application quitting ends the dialog too.
+  runOwnLoop([&] { return !IsWindow(dlg) || !info || info->ended; },
+             [dlg](MSG& msg) { return IsDialogMessageW(dlg, &msg) != FALSE; });
   if (IsWindow(dlg) && info) result = info->result;
   if (Window* still = windowFromHandle(dlg)) popModal(still);
   if (disabledOwner && IsWindow(ownerHandle)) EnableWindow(ownerHandle, TRUE);

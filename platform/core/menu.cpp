@@ -1,4 +1,5 @@
-// Menu objects: loading, item states by command or position, mnemonics.
+// Menu objects: loaded from the resources or made by the program, item states by command or
+// position, mnemonics.
 #include "platform/core/menu.h"
 
 #include <unordered_set>
@@ -13,9 +14,14 @@ std::unordered_set<Menu*>& menus() {
   return *all;
 }
 
-Menu* buildMenu(const MenuEntry* entries, int count) {
+Menu* newMenu() {
   auto* menu = new Menu;
   menus().insert(menu);
+  return menu;
+}
+
+Menu* buildMenu(const MenuEntry* entries, int count) {
+  Menu* menu = newMenu();
   for (int i = 0; i < count; ++i) {
     MenuItem item;
     item.separator = entries[i].text == nullptr;
@@ -83,6 +89,25 @@ HMENU LoadMenuW(HINSTANCE, LPCWSTR name) {
   const MenuResource* r = findMenu(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
   if (!r) return nullptr;
   return reinterpret_cast<HMENU>(buildMenu(r->items, r->count));
+}
+
+HMENU CreatePopupMenu() {
+  return reinterpret_cast<HMENU>(newMenu());
+}
+
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text) {
+  Menu* m = menuFromHandle(menu);
+  // Menus made by the program hold commands and separators only.
+  if (!m || (flags & MF_POPUP)) return FALSE;
+  MenuItem item;
+  item.separator = (flags & MF_SEPARATOR) != 0;
+  if (!item.separator) {
+    item.text = text && !IS_INTRESOURCE(text) ? text : u"";
+    item.id = static_cast<UINT>(id);
+    item.state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+  }
+  m->items.push_back(std::move(item));
+  return TRUE;
 }
 
 BOOL DestroyMenu(HMENU menu) {

@@ -1,4 +1,5 @@
-// Menus loaded from the resource script, with the states the application sets on their items.
+// Menus loaded from the resource script or made by the program, with the states the application
+// sets on their items.
 #pragma once
 
 #include <string>

@@ -42,4 +42,17 @@ void clearModal() {
   modalStack.clear();
 }
 
+void runOwnLoop(const std::function<bool()>& ended, const std::function<bool(MSG&)>& take) {
+  MSG msg;
+  while (!ended()) {
+    if (!GetMessageW(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (take && take(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 }  // namespace device

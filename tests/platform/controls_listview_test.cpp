@@ -1,5 +1,7 @@
 // SysListView32 in report view inside a dialog like the lap data viewer: columns, items, texts
-// supplied on request while painting, header clicks, sorting, scrolling by keys, wheel and bar.
+// supplied on request while painting, header clicks, sorting, scrolling by keys, wheel and bar,
+// the selection set and found by messages, right presses and keys told to the dialog.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,46 @@ int highestRequested = -1;
 std::vector<int> columnClicks;
 bool sortOnClick = false;
 
+// What the dialog heard, in order, besides text requests and column clicks: notification codes,
+// and WM_CONTEXTMENU.
+struct Heard {
+  UINT what;
+  int item = -1;  // the row; for LVN_KEYDOWN the key
+  int subItem = 0;
+  POINT at{};              // NM_CLICK, NM_RCLICK: client point; WM_CONTEXTMENU: screen point
+  bool selected = false;   // LVN_ITEMCHANGED: the row's new state
+  int selectionThen = -1;  // the selected row when the dialog heard it
+};
+std::vector<Heard> heard;
+std::vector<UINT> codesHeard() {
+  std::vector<UINT> codes;
+  for (const Heard& h : heard) codes.push_back(h.what);
+  return codes;
+}
+// What the dialog does when it hears a key from the list.
+std::function<void(HWND list, UINT vk)> onListKey;
+
+void record(HWND list, Heard h) {
+  h.selectionThen =
+      static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  heard.push_back(h);
+}
+
+void recordNotice(const NMHDR* header) {
+  HWND list = header->hwndFrom;
+  if (header->code == NM_CLICK || header->code == NM_RCLICK) {
+    const auto* nm = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    record(list, {header->code, nm->iItem, nm->iSubItem, nm->ptAction});
+  } else if (header->code == LVN_ITEMCHANGED) {
+    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(header);
+    record(list, {header->code, nm->iItem, 0, {}, (nm->uNewState & LVIS_SELECTED) != 0});
+  } else if (header->code == LVN_KEYDOWN) {
+    UINT vk = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
+    record(list, {header->code, static_cast<int>(vk)});
+    if (onListKey) onListKey(list, vk);
+  }
+}
+
 std::u16string decimal(int v) {
   std::string s = std::to_string(v);
   return std::u16string(s.begin(), s.end());
@@ -41,10 +83,16 @@ int compareByColumn(LPARAM a, LPARAM b, LPARAM column) {
   }
 }
 
-BOOL lapDialogProc(HWND, UINT msg, WPARAM, LPARAM lParam) {
+BOOL lapDialogProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_CONTEXTMENU) {
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    record(reinterpret_cast<HWND>(wParam), {WM_CONTEXTMENU, -1, 0, at});
+    return FALSE;  // left to the dialog manager
+  }
   if (msg != WM_NOTIFY) return FALSE;
   auto* header = reinterpret_cast<NMHDR*>(lParam);
+  recordNotice(header);
   if (header->code == LVN_GETDISPINFOW) {
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
     ++textRequests;
@@ -91,6 +139,8 @@ class ListViewTest : public controls_test::ControlsTest {
     highestRequested = -1;
     columnClicks.clear();
     sortOnClick = false;
+    heard.clear();
+    onListKey = nullptr;
     dialog = CreateDialogIndirectParamW(nullptr, &kDialog.header, parent, lapDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     list = GetDlgItem(dialog, kList);
@@ -159,6 +209,15 @@ class ListViewTest : public controls_test::ControlsTest {
     return -1;
   }
   int top() { return static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)); }
+  int nextItem(int start, UINT flags) {
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
+  }
+  LRESULT setState(int item, UINT state, UINT mask) {
+    LVITEMW it{};
+    it.state = state;
+    it.stateMask = mask;
+    return SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it));
+  }
   // Client geometry of the dialog font: a 2-pixel border, a 19-pixel header, 17-pixel rows.
   POINT cell(int shownRow, int column) {
     int x = 2;
@@ -452,6 +511,163 @@ TEST_F(ListViewTest, AWheelTheListCannotUseGoesToItsParent) {
     EXPECT_EQ(controls_test::parentMessages().size(), step.passedOn) << step.notches;
   }
   for (const MSG& m : controls_test::parentMessages()) EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEWHEEL));
+}
+
+TEST_F(ListViewTest, GetNextItemFindsTheSelectedRowOrTheRowAfterStart) {
+  addColumns();
+  addLaps(5);
+  EXPECT_EQ(nextItem(-1, LVNI_SELECTED), -1) << "nothing selected yet";
+  testing_device::clickAt(cell(3, 1));
+  pump();
+  struct Case {
+    int start;
+    UINT flags;
+    int found;
+  };
+  const Case cases[] = {{-1, LVNI_SELECTED, 3}, {-1, LVNI_FOCUSED, 3}, {2, LVNI_SELECTED, 3},
+                        {3, LVNI_SELECTED, -1}, {-1, LVNI_ALL, 0},     {1, LVNI_ALL, 2},
+                        {4, LVNI_ALL, -1},      {9, LVNI_ALL, -1}};
+  for (const Case& c : cases) EXPECT_EQ(nextItem(c.start, c.flags), c.found) << c.start << " " << c.flags;
+}
+
+struct Change {
+  int item;
+  bool selected;
+  bool operator==(const Change&) const = default;
+};
+
+TEST_F(ListViewTest, SetItemStateSelectsOneRowAndClearingDeselectsIt) {
+  addColumns();
+  addLaps(5);
+  struct Step {
+    int item;
+    UINT state, mask;
+    LRESULT result;
+    int selected;
+    std::vector<Change> changes;  // LVN_ITEMCHANGED, in order
+  };
+  const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+  const Step steps[] = {
+      {2, LVIS_SELECTED, LVIS_SELECTED, TRUE, 2, {{2, true}}},
+      {4, both, both, TRUE, 4, {{2, false}, {4, true}}},
+      {2, 0, LVIS_SELECTED, TRUE, 4, {}},  // a row that is not selected stays so
+      {4, 0, LVIS_FOCUSED, TRUE, -1, {{4, false}}},
+      {1, LVIS_FOCUSED, LVIS_FOCUSED, TRUE, 1, {{1, true}}},
+      {-1, 0, both, TRUE, -1, {{1, false}}},              // every row
+      {-1, LVIS_SELECTED, LVIS_SELECTED, FALSE, -1, {}},  // one row at the most
+      {7, LVIS_SELECTED, LVIS_SELECTED, FALSE, -1, {}},
+  };
+  for (const Step& step : steps) {
+    heard.clear();
+    EXPECT_EQ(setState(step.item, step.state, step.mask), step.result) << step.item;
+    EXPECT_EQ(selected(), step.selected) << step.item;
+    std::vector<Change> changes;
+    for (const Heard& h : heard)
+      if (h.what == LVN_ITEMCHANGED) changes.push_back({h.item, h.selected});
+    EXPECT_EQ(changes, step.changes) << step.item;
+  }
+}
+
+// The right button selects the row it presses, as the left does, then the dialog hears NM_RCLICK
+// and, at the release, WM_CONTEXTMENU for the list at the pointer.
+TEST_F(ListViewTest, ARightClickSelectsTheRowThenAsksForTheContextMenu) {
+  addColumns();
+  addLaps(4);
+  struct Case {
+    const char* where;
+    POINT at;
+    int selected;
+    std::vector<UINT> heard;
+    int subItem;
+  };
+  const UINT changed = LVN_ITEMCHANGED, menu = WM_CONTEXTMENU;
+  const Case cases[] = {
+      {"a row", cell(2, 3), 2, {changed, NM_RCLICK, menu}, 3},
+      {"another row", cell(1, 0), 1, {changed, changed, NM_RCLICK, menu}, 0},
+      {"the same row", cell(1, 2), 1, {NM_RCLICK, menu}, 2},
+      {"a header", headerOf(2), 1, {menu}, 0},
+      {"below the rows", cell(6, 1), -1, {changed, NM_RCLICK, menu}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    heard.clear();
+    controls_test::rightClickAt(c.at);
+    pump();
+    EXPECT_EQ(selected(), c.selected);
+    EXPECT_EQ(GetFocus(), list);
+    ASSERT_EQ(codesHeard(), c.heard);
+    for (const Heard& h : heard) {
+      if (h.what == NM_RCLICK) {
+        POINT client = c.at;
+        ScreenToClient(list, &client);
+        EXPECT_EQ(h.item, c.selected);
+        EXPECT_EQ(h.subItem, c.subItem);
+        EXPECT_TRUE(h.at.x == client.x && h.at.y == client.y);
+        EXPECT_EQ(h.selectionThen, c.selected) << "selected before the dialog hears of the press";
+      }
+      if (h.what == WM_CONTEXTMENU) {
+        EXPECT_TRUE(h.at.x == c.at.x && h.at.y == c.at.y);
+      }
+    }
+  }
+}
+
+TEST_F(ListViewTest, TheDialogHearsEveryKeyBeforeTheListMoves) {
+  addColumns();
+  addLaps(10);
+  SetFocus(list);
+  const UINT keys[] = {VK_DOWN, VK_DELETE, 'A', VK_END, VK_APPS};
+  for (UINT vk : keys) testing_device::pressKey(vk);
+  pump();
+  std::vector<int> keysHeard, selectionThen;
+  for (const Heard& h : heard)
+    if (h.what == LVN_KEYDOWN) {
+      keysHeard.push_back(h.item);
+      selectionThen.push_back(h.selectionThen);
+    }
+  EXPECT_EQ(keysHeard, (std::vector<int>{VK_DOWN, VK_DELETE, 'A', VK_END, VK_APPS}));
+  EXPECT_EQ(selectionThen, (std::vector<int>{-1, 0, 0, 0, 9}));
+  EXPECT_EQ(selected(), 9);
+  // The menu key goes on to ask for the context menu, without a point.
+  ASSERT_EQ(codesHeard().back(), static_cast<UINT>(WM_CONTEXTMENU));
+  EXPECT_EQ(heard.back().at.x, -1);
+  EXPECT_EQ(heard.back().at.y, -1);
+}
+
+// As the lap viewer may: Delete removes the selected row, and a key may close the list.
+TEST_F(ListViewTest, TheDialogMayDeleteTheRowOrTheListAtAKey) {
+  addColumns();
+  addLaps(5);
+  onListKey = [](HWND l, UINT vk) {
+    if (vk == VK_DELETE)
+      SendMessageW(l, LVM_DELETEITEM, SendMessageW(l, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 0);
+    if (vk == VK_HOME) DestroyWindow(l);
+  };
+  testing_device::clickAt(cell(2, 1));
+  testing_device::pressKey(VK_DELETE);
+  testing_device::pressKey(VK_DOWN);
+  pump();
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 4);
+  EXPECT_EQ(data(2), 3);
+  EXPECT_EQ(selected(), 0) << "Down from no selection";
+  testing_device::pressKey(VK_HOME);
+  pump();
+  EXPECT_FALSE(IsWindow(list));
+}
+
+TEST_F(ListViewTest, TheSelectedRowStaysSelectedThroughASortAndCanBeBroughtIntoView) {
+  addColumns();
+  addLaps(40);
+  ASSERT_TRUE(setState(0, LVIS_SELECTED, LVIS_SELECTED));  // lap 1, speed 100
+  PFNLVCOMPARE lapsDown = [](LPARAM a, LPARAM b, LPARAM) { return compareByColumn(b, a, 1); };
+  ASSERT_TRUE(SendMessageW(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(lapsDown)));
+  int row = nextItem(-1, LVNI_SELECTED);
+  EXPECT_EQ(data(row), 0);
+  paintList();
+  EXPECT_EQ(screen().findText(u"100"), nullptr) << "the last row is out of view";
+  EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, row, 0));
+  paintList();
+  EXPECT_NE(screen().findText(u"100"), nullptr);
 }
 
 }  // namespace

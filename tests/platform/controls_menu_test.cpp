@@ -4,6 +4,7 @@
 #include "platform/core/menu.h"
 #include "platform/core/paint.h"
 #include "tests/platform/controls_commandbar_fixture.h"
+#include "tests/platform/controls_test_support.h"
 
 using namespace commandbar_test;
 using device::InputKind;
@@ -250,15 +251,17 @@ TEST_F(MenuTest, F10ActivatesTheTitlesForTheArrowKeys) {
   EXPECT_NE(GetFocus(), bar);
 }
 
-TEST_F(MenuTest, AClickOutsideClosesTheMenuWithoutACommand) {
-  clickAt(entryCenter(kFileTitle));
-  pump();
-  ASSERT_NE(popup(), nullptr);
-  clickAt(POINT{400, 300});
-  pump();
-  EXPECT_EQ(popup(), nullptr);
-  EXPECT_TRUE(messagesHeard(WM_COMMAND).empty());
-  EXPECT_NE(GetCapture(), bar);
+TEST_F(MenuTest, AClickOfEitherButtonOutsideClosesTheMenuWithoutACommand) {
+  for (bool right : {false, true}) {
+    clickAt(entryCenter(kFileTitle));
+    pump();
+    ASSERT_NE(popup(), nullptr);
+    (right ? controls_test::rightClickAt : clickAt)(POINT{400, 300});
+    pump();
+    EXPECT_EQ(popup(), nullptr) << right;
+    EXPECT_TRUE(messagesHeard(WM_COMMAND).empty());
+    EXPECT_NE(GetCapture(), bar);
+  }
 }
 
 TEST_F(MenuTest, PointingAtAnotherTitleSwitchesPopupsAndPressDragReleaseChooses) {

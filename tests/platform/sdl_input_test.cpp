@@ -60,7 +60,8 @@ TEST(SdlInput, MapsDesktopKeysToVirtualKeys) {
       {SDLK_KP_9, 0x69},
       {SDLK_MINUS, 0xBD},
       {SDLK_PERIOD, 0xBE},
-      {SDLK_APPLICATION, 0},
+      {SDLK_APPLICATION, VK_APPS},
+      {SDLK_MENU, 0},
       {SDLK_UNKNOWN, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(virtualKeyOf(c.key), c.vk) << SDL_GetKeyName(c.key);
@@ -181,8 +182,8 @@ TEST_F(SdlInputEvents, TextWithoutAKeyBecomesKeyDownsWithoutAKey) {
 }
 
 TEST_F(SdlInputEvents, UnknownKeysWithoutTextAreNotSeen) {
-  pushKey(SDL_KEYDOWN, SDLK_APPLICATION);
-  pushKey(SDL_KEYUP, SDLK_APPLICATION);
+  pushKey(SDL_KEYDOWN, SDLK_MENU);
+  pushKey(SDL_KEYUP, SDLK_MENU);
   EXPECT_TRUE(drain().empty());
 }
 

@@ -149,6 +149,8 @@ UINT virtualKeyOf(SDL_Keycode key) {
       return VK_INSERT;
     case SDLK_DELETE:
       return VK_DELETE;
+    case SDLK_APPLICATION:
+      return VK_APPS;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
       return VK_SHIFT;
