@@ -30,6 +30,7 @@
 #include "platform/system/journal.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_mend.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 #include "store/track_library.h"
@@ -292,6 +293,54 @@ TEST_F(RaceJournal, AKilledRaceIsRestoredExactlyAndItsRunningRacerRunsOnWithTheG
     EXPECT_EQ(text(1, kLapCounterControl), u"004");
   });
   closeAt(restart + 2);
+  runProgram();
+}
+
+// A mended race is journaled mended: killed, it comes back with its mended laps, and the mends
+// can still be undone after the restart, each as it was made.
+TEST_F(RaceJournal, AMendedRaceKilledComesBackMendedAndItsMendsAreUndoneAfterTheRestart) {
+  ChildOutcome outcome = testing_device::runInChild(
+      [this] {
+        answerTimerCount(0.1, 2);
+        at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+        at(11, [] { lapReset(0); });
+        at(12, [] { lapReset(0); });  // pressed twice
+        at(18, [] { lapReset(1); });
+        at(25, [] { lapReset(0); });
+        at(30, [] { EXPECT_TRUE(takeBackLapPress(0, 2).changed); });
+        at(31, [] { EXPECT_TRUE(splitLap(1, 1, 800).changed); });  // a missed press at 9 s
+        at(32, [] { lapReset(0); });
+        at(40, [this] {
+          std::ofstream out(dumpPath());
+          for (const std::string& line : describeRace()) out << line << "\n";
+          out.close();
+          DeviceFlushJournal();
+          raise(SIGKILL);
+        });
+        WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+      },
+      nullptr);
+  ASSERT_EQ(outcome, ChildOutcome::Crashed) << "the race was to be killed";
+  useScreen(SIZE{640, 480});
+  constexpr double restart = 100;
+  device::setVirtualClock(static_cast<int64_t>(restart * 1e6));
+  answerRestore(restart + 0.1, true);
+  check(restart + 0.2, [this] {
+    EXPECT_EQ(describeRace(), dumped());
+    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 1400, 700}));
+    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{800, 900}));
+    ASSERT_EQ(undoSteps().size(), 2u);
+    EXPECT_TRUE(undoLastChange().changed);
+    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1700}));
+    const MendResult undone = undoLastChange();
+    EXPECT_TRUE(undone.changed);
+    EXPECT_EQ(std::string(undone.note.begin(), undone.note.end()),
+              "Undone: Racer 1: laps 2 and 3 joined: 00:14.00");
+    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 100, 1300, 700}));
+    EXPECT_EQ(text(0, kLapCounterControl), u"004");
+    EXPECT_FALSE(canUndo());
+  });
+  closeAt(restart + 1);
   runProgram();
 }
 
