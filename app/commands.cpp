@@ -1,6 +1,7 @@
 // The main window's commands and the small services of the shell: menu states, help, the click
 // sound, the sheet's title and the About box.
 #include "app/lap_viewer.h"
+#include "app/race_mends.h"
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
 #include "output/csv_export.h"
@@ -43,6 +44,12 @@ bool runMainCommand(HWND hwnd, int command) {
     case kCmdResetAll:
       resetAll();
       return true;
+    case kCmdTakeBackLap:
+      takeBackShownRacersLap();
+      return true;
+    case kCmdUndo:
+      undoRaceChange();
+      return true;
     // IDOK of the OK adornment goes to default processing.
     default:
       return false;
@@ -54,6 +61,7 @@ void updateMenuStates(HMENU menu) {
                  MF_BYCOMMAND | (appSettings.timerCount >= shell.maxRacers ? MF_GRAYED : MF_ENABLED));
   CheckMenuItem(menu, kCmdHotKeys, MF_BYCOMMAND | (shell.hotKeysOn ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(menu, kCmdSound, MF_BYCOMMAND | (appSettings.soundOn ? MF_CHECKED : MF_UNCHECKED));
+  EnableMenuItem(menu, kCmdUndo, MF_BYCOMMAND | (canUndo() ? MF_ENABLED : MF_GRAYED));
 }
 
 void startHelpViewer() {

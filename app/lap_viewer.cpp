@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/race_mends.h"
 #include "app/shell.h"
 #include "output/csv_export.h"
 #include "res/resource.h"
@@ -15,6 +16,8 @@
 LapRow lapRows[kMaxLapRows];
 int rowCount = 0;
 HWND lapList = nullptr;
+// The column the rows were last sorted by while the viewer is open, or -1.
+int lapSortColumn = -1;
 LapTextHeap lapTextHeap = {[](size_t bytes) { return std::malloc(bytes); },
                            [](void* block) { std::free(block); }};
 
@@ -95,6 +98,91 @@ void addRacerLaps(HWND list, RacerRecord& racer, int number) {
   }
 }
 
+// The racer (from 0) and lap (from 1) of the selected row; false when none is selected.
+bool selectedLap(int& racer, int& lap) {
+  const auto index =
+      static_cast<int>(SendMessageW(lapList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  if (index < 0 || !SendMessageW(lapList, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return false;
+  const auto* row = reinterpret_cast<const LapRow*>(item.lParam);
+  if (!row) return false;
+  racer = static_cast<int>(_wtol(row->racerText)) - 1;
+  lap = static_cast<int>(_wtol(row->lapText));
+  return true;
+}
+
+void selectLap(int racer, int lap) {
+  const auto count = static_cast<int>(SendMessageW(lapList, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    SendMessageW(lapList, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    const auto* row = reinterpret_cast<const LapRow*>(item.lParam);
+    if (!row || _wtol(row->racerText) != racer + 1 || _wtol(row->lapText) != lap) continue;
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(lapList, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(lapList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
+    return;
+  }
+}
+
+void takeBackSelectedLap() {
+  int racer = 0, lap = 0;
+  if (selectedLap(racer, lap)) tellMend(takeBackLapPress(racer, lap));
+}
+
+// The mends of the selected lap, and Undo; without a selected row only Undo can be chosen.
+void showLapMenu(HWND dialog, LPARAM where) {
+  int racer = -1, lap = 0;
+  const bool selected = selectedLap(racer, lap);
+  const UINT onRow = MF_STRING | (selected ? 0 : MF_GRAYED);
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  AppendMenuW(menu, onRow, kLapTakeBack, u"&Take Back Lap Press");
+  AppendMenuW(menu, onRow, kLapSplit, u"&Split Lap...");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (int i = 0; i < shownRacerCount(); ++i) {
+    if (i == racer) continue;
+    WCHAR text[32];
+    wsprintfW(text, u"Give to Racer &%d", i + 1);
+    AppendMenuW(menu, onRow, kLapGiveToRacer + static_cast<UINT>(i), text);
+  }
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | (canUndo() ? 0 : MF_GRAYED), kLapUndo, u"&Undo");
+  // From the keyboard: at the selected row, or the list's corner.
+  POINT at{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+  if (where == -1) {
+    RECT list{};
+    GetWindowRect(lapList, &list);
+    at = POINT{list.left + 8, list.top + 24};
+  }
+  const auto chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, dialog, nullptr));
+  DestroyMenu(menu);
+  if (chosen == kLapTakeBack)
+    tellMend(takeBackLapPress(racer, lap));
+  else if (chosen == kLapSplit)
+    askSplitLap(dialog, racer, lap);
+  else if (chosen == kLapUndo)
+    tellMend(undoLastChange());
+  else if (chosen >= kLapGiveToRacer && chosen < kLapGiveToRacer + kMaxRacers)
+    tellMend(giveLapPress(racer, lap, static_cast<int>(chosen - kLapGiveToRacer)));
+}
+
+// The note's place: two lines beside "Save Data...".
+void createLapNote(HWND dialog) {
+  RECT place{10, 1, 92, 19};
+  MapDialogRect(dialog, &place);
+  HWND note = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_LEFT, place.left, place.top,
+                              place.right - place.left, place.bottom - place.top, dialog,
+                              reinterpret_cast<HMENU>(static_cast<intptr_t>(kLapNoteText)), nullptr, nullptr);
+  SendMessageW(note, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
+}
+
 BOOL lapDataCommand(HWND dialog, WORD id) {
   switch (id) {
     case IDCANCEL:
@@ -121,11 +209,17 @@ BOOL lapDataDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (static_cast<WORD>(msg)) {
     case WM_INITDIALOG:
       lapList = GetDlgItem(dialog, kLapList);
+      lapSortColumn = -1;
       initLapColumns(lapList);
       fillLapList(lapList);
+      createLapNote(dialog);
       return TRUE;
     case WM_NOTIFY:
       return static_cast<BOOL>(onLapListNotify(dialog, reinterpret_cast<NMHDR*>(lParam)));
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) != lapList) return FALSE;
+      showLapMenu(dialog, lParam);
+      return TRUE;
     case WM_COMMAND:
       return lapDataCommand(dialog, LOWORD(wParam));
     case WM_DESTROY:
@@ -203,8 +297,17 @@ LRESULT onLapListNotify(HWND, NMHDR* notification) {
     }
     case LVN_COLUMNCLICK: {
       const auto* click = reinterpret_cast<const NMLISTVIEW*>(notification);
+      lapSortColumn = click->iSubItem;
       SendMessageW(notification->hwndFrom, LVM_SORTITEMS, static_cast<WPARAM>(click->iSubItem),
                    reinterpret_cast<LPARAM>(compareLapRows));
+      break;
+    }
+    case LVN_KEYDOWN: {
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey;
+      if (key == VK_DELETE)
+        takeBackSelectedLap();
+      else if (key == 'Z' && GetKeyState(VK_CONTROL) < 0)
+        tellMend(undoLastChange());
       break;
     }
     default:
@@ -232,4 +335,17 @@ int compareLapRows(LPARAM row1, LPARAM row2, LPARAM column) {
     default:
       return 0;
   }
+}
+
+void showMendInLapViewer(const MendResult& result) {
+  if (!lapList) return;
+  HWND dialog = GetParent(lapList);
+  SetDlgItemTextW(dialog, kLapNoteText, result.note.c_str());
+  if (!result.changed) return;
+  clearLapRows(lapList);
+  fillLapList(lapList);
+  if (lapSortColumn >= 0)
+    SendMessageW(lapList, LVM_SORTITEMS, static_cast<WPARAM>(lapSortColumn),
+                 reinterpret_cast<LPARAM>(compareLapRows));
+  if (result.racer >= 0 && result.lap > 0) selectLap(result.racer, result.lap);
 }

@@ -1,5 +1,6 @@
 // The lap data viewer (dialog 124): every lap of every shown racer in a four-column list, sorted by
-// a click on a column header, with the export a button away. The row texts live on the heap while
+// a click on a column header, with the export a button away and the mends on the selected lap
+// (Delete, or the context menu). The row texts live on the heap while
 // the dialog is open; the list asks for them as it draws.
 #pragma once
 
@@ -18,6 +19,13 @@ struct LapRow {
 constexpr int kMaxLapRows = 2000;
 constexpr int kLapList = 1000;  // the list view of the dialog
 constexpr int kLapSaveDataButton = 1001;
+constexpr int kLapNoteText = 1002;  // below the list: what the latest mend did
+
+// The commands of the list's context menu; racer n's "Give to Racer n" is kLapGiveToRacer + n - 1.
+constexpr UINT kLapTakeBack = 1;
+constexpr UINT kLapSplit = 2;
+constexpr UINT kLapUndo = 3;
+constexpr UINT kLapGiveToRacer = 10;
 
 // The rows of the open viewer, in the order they were listed (sorting reorders the list's items,
 // never the table). rowCount is 0 while the viewer is closed.
@@ -53,3 +61,7 @@ LRESULT onLapListNotify(HWND dialog, NMHDR* notification);
 // LVM_SORTITEMS comparison of two rows by column: numbers for the racer, the lap and the speed,
 // the split as text.
 int compareLapRows(LPARAM row1, LPARAM row2, LPARAM column);
+// A mend told while the viewer is open: its rows are listed anew in the order the user sorted
+// them, the mended lap selected and in view, and the note shown below them.
+struct MendResult;
+void showMendInLapViewer(const MendResult& result);

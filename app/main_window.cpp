@@ -1,5 +1,6 @@
 // The main window: its class, its creation with the layout chosen from the screen, its command bar,
 // and its window procedure with the start-up chain.
+#include "app/race_mends.h"
 #include "app/shell.h"
 #include "res/resource.h"
 #include "stopwatch/racer.h"
@@ -109,7 +110,10 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (runMainCommand(hwnd, LOWORD(wParam))) return 0;
       break;
     case WM_TIMER:
-      handTimerToStopwatch(wParam);
+      if (wParam == kMendNoteTimer)
+        endMendNote();
+      else
+        handTimerToStopwatch(wParam);
       break;
     case WM_INITMENUPOPUP:
       // wParam is the popup about to open; its items are addressed by command.

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/race_mends.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
+#include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
 #include "stopwatch/race_mend.h"
 #include "stopwatch/racer.h"
@@ -112,7 +114,14 @@ BOOL pageCommand(HWND page, int command, int notification) {
       }
       return FALSE;
     default:
-      if (shell.hotKeysOn) hotKeyCommand(*racer, command);
+      if (!shell.hotKeysOn) return FALSE;
+      // The first page receives every hot key; the command counts racers from its record on.
+      if (command > kHotKeyTakeBack && command <= kHotKeyTakeBack + kMaxRacers) {
+        const int index = static_cast<int>(racer - racers) + command - kHotKeyTakeBack - 1;
+        if (index < kMaxRacers) takeBackLastLapOf(index);
+        return FALSE;
+      }
+      hotKeyCommand(*racer, command);
       return FALSE;
   }
 }

@@ -25,6 +25,7 @@ struct ShellState {
   int32_t wideScreen;       // client area larger than 620 x 450
   int32_t hotKeysOn;        // off at every start; never saved
   HACCEL accelerators;      // table 100
+  HACCEL editKeys;          // table 102: Ctrl+Z, whether Hot Keys is on or not
 };
 
 extern ShellState shell;
@@ -65,7 +66,8 @@ void showAbout();
 // Commands of the main window (commands.cpp): true when the command was handled, false when it
 // goes to default processing.
 bool runMainCommand(HWND hwnd, int command);
-// WM_INITMENUPOPUP: grays Add Racer at the most racers and checks Hot Keys and Sound.
+// WM_INITMENUPOPUP: grays Add Racer at the most racers, checks Hot Keys and Sound, and grays Undo
+// when there is nothing to undo.
 void updateMenuStates(HMENU menu);
 // WM_HELP: the help viewer with the help file.
 void startHelpViewer();

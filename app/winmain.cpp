@@ -56,9 +56,10 @@ void connectRaceShell() {
   raceShell.raceChanged = journalRaceChange;
 }
 
-// Hot keys first, then the sheet's keyboard handling (Tab, Enter, ...). Before the sheet exists
-// the send reaches no window and reports 0.
+// Ctrl+Z first, then the hot keys, then the sheet's keyboard handling (Tab, Enter, ...). Before the
+// sheet exists the send reaches no window and reports 0.
 bool preTranslateMessage(MSG* msg) {
+  if (shell.editKeys && TranslateAcceleratorW(shell.mainWindow, shell.editKeys, msg)) return true;
   if (translateHotKey(shell.accelerators, msg)) return true;
   return SendMessageW(shell.sheetWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
@@ -99,6 +100,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR, int showCommand) {
   HICON smallIcon = LoadIconW(instance, MAKEINTRESOURCEW(kSmallIcon));
   SendMessageW(shell.mainWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   shell.accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kHotKeyTable));
+  shell.editKeys = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kEditKeyTable));
   runMessageLoop();
   runExitSteps();
   return 1;

@@ -1,5 +1,5 @@
 // Dialog templates of the resource script, in dialog units: the racer pages 120 (landscape) and 220
-// (portrait), the timer-count dialog 121, Track Info 123 and Lap Data 124.
+// (portrait), the timer-count dialog 121, Track Info 123, Lap Data 124 and Split Lap 125.
 //
 // Item order matters twice: the dialog manager creates controls in list order, so the earlier an
 // item is, the lower it lies (group boxes and the picture come first so the controls are drawn over
@@ -189,11 +189,27 @@ constexpr DialogTemplate kLapData = {
     u"MS Sans Serif",
     kLapDataItems};
 
+// ---- 125: Split Lap (150 x 76) ----------------------------------------------------------------------
+// The lap being split is told in the text above the time; the half of the lap is typed in already.
+constexpr DialogItem kSplitLapItems[] = {
+    staticText(u"", kSplitLapText, 6, 5, 138, 34, SS_LEFT),
+    editText(kSplitTimeEdit, 6, 40, 60, 13),
+    defPushButton(u"OK", IDOK, 40, 58, 50, 14),
+    pushButton(u"Cancel", IDCANCEL, 94, 58, 50, 14),
+};
+constexpr DialogTemplate kSplitLap = {
+    {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 0,
+     static_cast<WORD>(std::size(kSplitLapItems)), 0, 0, 150, 76},
+    u"Split Lap",
+    8,
+    u"MS Sans Serif",
+    kSplitLapItems};
+
 }  // namespace
 
 extern const device::DialogResource kDialogResources[] = {
     {kLandscapePageDialog, &kLandscapePage}, {kTimerCountDialog, &kTimerCount},
     {kTrackInfoDialog, &kTrackInfo},         {kLapDataDialog, &kLapData},
-    {kPortraitPageDialog, &kPortraitPage},
+    {kPortraitPageDialog, &kPortraitPage},   {kSplitLapDialog, &kSplitLap},
 };
 extern const int kDialogResourceCount = static_cast<int>(std::size(kDialogResources));

@@ -15,6 +15,9 @@ constexpr MenuEntry kEditItems[] = {
     {u"&Track Info...", kCmdTrackInfo},
     {u"&Hot Keys", kCmdHotKeys},
     {u"&Sound", kCmdSound},
+    {nullptr, 0},
+    {u"Take &Back Last Lap", kCmdTakeBackLap},
+    {u"&Undo", kCmdUndo},
 };
 constexpr MenuEntry kHelpItems[] = {
     {u"&About", kCmdAbout},
@@ -25,14 +28,41 @@ constexpr MenuEntry kMainMenuBar[] = {
     {u"&Help", 0, kHelpItems, static_cast<int>(std::size(kHelpItems))},
 };
 
-// Every hot key is a plain key: no Shift, Ctrl or Alt.
+// The race's hot keys are plain keys: no Shift, Ctrl or Alt.
 constexpr BYTE kPlainKey = FVIRTKEY | FNOINVERT;
+constexpr BYTE kShiftKey = FVIRTKEY | FSHIFT | FNOINVERT;
 constexpr ACCEL kHotKeys[] = {
-    {kPlainKey, '1', 7001}, {kPlainKey, '2', 7002}, {kPlainKey, '3', 7003}, {kPlainKey, '4', 7004},
-    {kPlainKey, '5', 7005}, {kPlainKey, '6', 7006}, {kPlainKey, '7', 7007}, {kPlainKey, '8', 7008},
-    {kPlainKey, 'Q', 8001}, {kPlainKey, 'W', 8002}, {kPlainKey, 'E', 8003}, {kPlainKey, 'R', 8004},
-    {kPlainKey, 'T', 8005}, {kPlainKey, 'Y', 8006}, {kPlainKey, 'U', 8007}, {kPlainKey, 'I', 8008},
-    {kPlainKey, 'Z', 9001}, {kPlainKey, 'X', 9002}, {kPlainKey, 'C', 9003},
+    {kPlainKey, '1', 7001},
+    {kPlainKey, '2', 7002},
+    {kPlainKey, '3', 7003},
+    {kPlainKey, '4', 7004},
+    {kPlainKey, '5', 7005},
+    {kPlainKey, '6', 7006},
+    {kPlainKey, '7', 7007},
+    {kPlainKey, '8', 7008},
+    {kPlainKey, 'Q', 8001},
+    {kPlainKey, 'W', 8002},
+    {kPlainKey, 'E', 8003},
+    {kPlainKey, 'R', 8004},
+    {kPlainKey, 'T', 8005},
+    {kPlainKey, 'Y', 8006},
+    {kPlainKey, 'U', 8007},
+    {kPlainKey, 'I', 8008},
+    {kPlainKey, 'Z', 9001},
+    {kPlainKey, 'X', 9002},
+    {kPlainKey, 'C', 9003},
+    // Shift with a lap key takes that racer's last lap press back.
+    {kShiftKey, 'Q', 8101},
+    {kShiftKey, 'W', 8102},
+    {kShiftKey, 'E', 8103},
+    {kShiftKey, 'R', 8104},
+    {kShiftKey, 'T', 8105},
+    {kShiftKey, 'Y', 8106},
+    {kShiftKey, 'U', 8107},
+    {kShiftKey, 'I', 8108},
+};
+constexpr ACCEL kEditKeys[] = {
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'Z', kCmdUndo},
 };
 
 }  // namespace
@@ -44,6 +74,7 @@ extern const int kMenuResourceCount = static_cast<int>(std::size(kMenuResources)
 
 extern const device::AcceleratorResource kAcceleratorResources[] = {
     {kHotKeyTable, kHotKeys, static_cast<int>(std::size(kHotKeys))},
+    {kEditKeyTable, kEditKeys, static_cast<int>(std::size(kEditKeys))},
 };
 extern const int kAcceleratorResourceCount = static_cast<int>(std::size(kAcceleratorResources));
 

@@ -10,11 +10,13 @@ constexpr WORD kLandscapePageDialog = 120;
 constexpr WORD kTimerCountDialog = 121;
 constexpr WORD kTrackInfoDialog = 123;
 constexpr WORD kLapDataDialog = 124;
+constexpr WORD kSplitLapDialog = 125;
 constexpr WORD kPortraitPageDialog = 220;
 
 // Menu, accelerators, images.
 constexpr WORD kMainMenu = 101;
 constexpr WORD kHotKeyTable = 100;
+constexpr WORD kEditKeyTable = 102;      // keys that act whether Hot Keys is on or not
 constexpr WORD kCommandBarBitmap = 101;  // Start All, Stop All, Reset All: 16 pixels each
 constexpr WORD kTitleBitmap = 102;       // the picture of the timer-count dialog
 constexpr WORD kClassIcon = 1023;
@@ -47,6 +49,8 @@ constexpr int kCmdClose = 111;
 constexpr int kCmdHotKeys = 112;
 constexpr int kCmdSound = 113;
 constexpr int kCmdViewLaps = 114;
+constexpr int kCmdTakeBackLap = 115;
+constexpr int kCmdUndo = 116;
 constexpr int kCmdAbout = 301;
 constexpr int kCmdStartAll = 400;
 constexpr int kCmdStopAll = 401;
@@ -58,6 +62,12 @@ constexpr int kHotKeyLapReset = 8000;
 constexpr int kHotKeyStartAll = 9001;
 constexpr int kHotKeyStopAll = 9002;
 constexpr int kHotKeyResetAll = 9003;
+// Shift with racer n's lap key takes back its last lap press: 8100 + n.
+constexpr int kHotKeyTakeBack = 8100;
+
+// Controls of the Split Lap dialog.
+constexpr int kSplitLapText = 1000;
+constexpr int kSplitTimeEdit = 1001;
 
 // The tables the resource script registers (res/*.cpp).
 extern const device::DialogResource kDialogResources[];

@@ -42,6 +42,10 @@ int formatRunningTime(WCHAR* buffer, Centiseconds value) {
   return wsprintfW(buffer, kRunningTimeFormat, p.hours, p.minutes, p.seconds, p.hundredths);
 }
 
+int formatSplitTime(WCHAR* buffer, Centiseconds value) {
+  return wsprintfW(buffer, u"%02u:%02u.%02u", value / 6000, (value / 100) % 60, value % 100);
+}
+
 int formatLapTime(WCHAR* buffer, Centiseconds value) {
   TimeParts p = splitCentiseconds(value);
   return wsprintfW(buffer, kLapTimeFormat, p.minutes, p.seconds, p.hundredths);

@@ -39,6 +39,12 @@ std::u16string lapTime(Centiseconds time) {
   return text;
 }
 
+std::u16string splitTime(Centiseconds time) {
+  WCHAR text[kTimeTextUnits];
+  formatSplitTime(text, time);
+  return text;
+}
+
 std::u16string racerName(int racer) {
   return u"Racer " + number(racer + 1);
 }
@@ -300,7 +306,7 @@ MendResult takeBackLapPress(int racer, int lap) {
   std::u16string note =
       next >= 0 ? racerName(racer) + u": laps " + number(lap) + u" and " + number(lap + 1) + u" joined: " +
                       lapTime(presses[next].clock - presses[end - 1].clock)
-                : racerName(racer) + u": lap " + number(lap) + u" taken back into the lap being run";
+                : racerName(racer) + u": lap " + number(lap) + u" taken back into the running lap";
   UndoStep step;
   step.kind = UndoKind::TakeBack;
   step.racer = racer;
@@ -322,8 +328,8 @@ MendResult splitLap(int racer, int lap, Centiseconds into) {
   if (end < 0) return refused(racerName(racer) + u" has no lap " + number(lap) + kNothingChanged);
   const Centiseconds length = lapLength(presses, end);
   if (into == 0 || into >= length)
-    return refused(u"The missed press must lie inside lap " + number(lap) + u", from " + lapTime(1) +
-                   u" to " + lapTime(length - 1) + kNothingChanged);
+    return refused(u"The missed press must lie inside lap " + number(lap) + u", from " + splitTime(1) +
+                   u" to " + splitTime(length - 1) + kNothingChanged);
   const Centiseconds now = readClock();
   const RacerPress missed{presses[end - 1].clock + into, LapPress::Lap};
   std::u16string note = racerName(racer) + u": lap " + number(lap) + u" split into " + lapTime(into) +
@@ -357,7 +363,7 @@ MendResult giveLapPress(int from, int lap, int to) {
   given.erase(given.begin() + end);
   taken.insert(taken.begin() + static_cast<ptrdiff_t>(at), press);
   std::u16string note = racerName(from) + u"'s lap " + number(lap) + u" press given to racer " +
-                        number(to + 1) + u": its lap " + number(splitLapNumber) + u" split";
+                        number(to + 1) + u" (lap " + number(splitLapNumber) + u")";
   UndoStep step;
   step.kind = UndoKind::Give;
   step.racer = from;

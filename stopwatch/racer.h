@@ -154,6 +154,8 @@ void splitCentiseconds(Centiseconds value, int32_t& hours, int32_t& minutes, int
 int formatRunningTime(WCHAR* buffer, Centiseconds value);
 // "%02d:%02d.%02d" (minutes within the hour) into buffer (at least kTimeTextUnits); returns the length.
 int formatLapTime(WCHAR* buffer, Centiseconds value);
+// minutes:seconds.hundredths with every minute, as a time into a lap is typed.
+int formatSplitTime(WCHAR* buffer, Centiseconds value);
 
 // The racer that owns a timer identifier, or -1 for 0, 3i + 2 and anything above 24.
 int racerOfTimer(UINT_PTR timerId);

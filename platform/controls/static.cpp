@@ -1,10 +1,12 @@
-// STATIC: labels, bordered value fields, the large running-time display and bitmaps.
+// STATIC: labels (a left-aligned one breaks into lines when it is too wide and its box is tall
+// enough), bordered value fields, the large running-time display and bitmaps.
 // A static never takes the focus; without SS_NOTIFY it passes the mouse on to its parent.
 // The running-time display changes its text every 10 ms, so a text change repaints only the
 // characters that changed when the rest keeps its place, this static's own rectangle otherwise,
 // and setting the same text repaints nothing.
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/style.h"
@@ -61,6 +63,46 @@ RECT textBox(const Window* w) {
   return inside;
 }
 
+// A left-aligned text wider than its box breaks at spaces into lines, as many as the box holds;
+// one line when it fits, or when the box has room for no second line.
+std::vector<std::u16string_view> linesOf(const Window* w, HFONT font, std::u16string_view text,
+                                         const RECT& box) {
+  const int lineHeight = fontMetrics(font).height;
+  if (kindOf(w) != SS_LEFT || textWidth(font, text) <= width(box) || height(box) < 2 * lineHeight)
+    return {text};
+  std::vector<std::u16string_view> lines;
+  while (!text.empty()) {
+    // The longest run of whole words that fits; a word longer than the box stands alone.
+    size_t end = text.size();
+    while (textWidth(font, text.substr(0, end)) > width(box)) {
+      size_t space = text.rfind(u' ', end - 1);
+      if (space == std::u16string_view::npos || space == 0) break;
+      end = space;
+    }
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  }
+  return lines;
+}
+
+void paintText(Window* w, HDC dc) {
+  COLORREF color = (w->style & WS_DISABLED) ? style::kGrayText : style::kText;
+  HFONT font = fontOf(w->handle);
+  RECT box = textBox(w);
+  const std::vector<std::u16string_view> lines = linesOf(w, font, w->text, box);
+  if (lines.size() == 1) {
+    drawTextIn(dc, font, w->text, box, textFlags(w), color);
+    return;
+  }
+  const int lineHeight = fontMetrics(font).height;
+  for (std::u16string_view line : lines) {
+    if (box.top + lineHeight > box.bottom) break;
+    drawTextIn(dc, font, line, RECT{box.left, box.top, box.right, box.top + lineHeight}, kAlignLeft, color);
+    box.top += lineHeight;
+  }
+}
+
 void paint(Window* w, const StaticState* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w->handle, &ps);
@@ -77,10 +119,7 @@ void paint(Window* w, const StaticState* s) {
     inside = style::inset(inside, 1);
   }
   if (w->style & WS_BORDER) frameRect(dc, inside, style::kDarkShadow);
-  if (kindOf(w) != SS_BITMAP) {
-    COLORREF color = (w->style & WS_DISABLED) ? style::kGrayText : style::kText;
-    drawTextIn(dc, fontOf(w->handle), w->text, textBox(w), textFlags(w), color);
-  }
+  if (kindOf(w) != SS_BITMAP) paintText(w, dc);
   EndPaint(w->handle, &ps);
 }
 
@@ -109,6 +148,7 @@ RECT changedCells(const Window* w, std::u16string_view before, std::u16string_vi
   int afterThrough = through == n ? afterWidth : textWidth(font, after.substr(0, through));
   if (textWidth(font, before.substr(0, through)) != afterThrough) return RECT{};
   RECT box = textBox(w);
+  if (afterWidth > width(box)) return RECT{};  // it may break into lines
   int x = textLeftIn(box, afterWidth, textFlags(w));
   int margin = std::max(2, fontMetrics(font).height / 8);
   RECT cells{x + textWidth(font, after.substr(0, first)) - margin, box.top,

@@ -1,0 +1,175 @@
+// Mending from the menu, the keys and the Split Lap dialog, and the note that tells what happened.
+#include "app/race_mends.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/lap_viewer.h"
+#include "app/shell.h"
+#include "res/resource.h"
+#include "store/settings.h"
+
+namespace {
+
+constexpr UINT kNoteMilliseconds = 6000;
+constexpr int kNoteMargin = 4;
+
+// The racer and lap the Split Lap dialog is about, and what it did.
+struct SplitRequest {
+  int racer = 0;
+  int lap = 0;
+  Centiseconds length = 0;
+  MendResult result;
+};
+SplitRequest splitRequest;
+
+// Below the sheet, the width of the main window: made the first time there is a note.
+HWND noteWindow() {
+  HWND note = GetDlgItem(shell.mainWindow, kMendNoteControl);
+  if (note) return note;
+  return CreateWindowExW(0, u"STATIC", u"", WS_CHILD | SS_CENTER, 0, 0, 0, 0, shell.mainWindow,
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(kMendNoteControl)), shell.instance,
+                         nullptr);
+}
+
+void placeNote(HWND note) {
+  RECT client{}, sheet{};
+  GetClientRect(shell.mainWindow, &client);
+  const int height = 18;
+  int top = client.bottom - height - kNoteMargin;
+  // Right below the sheet where there is room, else at the foot of the window.
+  if (shell.sheetWindow && GetWindowRect(shell.sheetWindow, &sheet)) {
+    POINT below{0, sheet.bottom + kNoteMargin};
+    ScreenToClient(shell.mainWindow, &below);
+    if (below.y + height <= client.bottom) top = below.y;
+  }
+  SetWindowPos(note, HWND_TOP, kNoteMargin, top, client.right - 2 * kNoteMargin, height, SWP_SHOWWINDOW);
+}
+
+BOOL initSplitLap(HWND dialog) {
+  const SplitRequest& request = splitRequest;
+  WCHAR length[kTimeTextUnits], half[kTimeTextUnits], text[256];
+  formatSplitTime(length, request.length);
+  formatSplitTime(half, request.length / 2);
+  wsprintfW(
+      text,
+      u"Lap %d of racer %d lasted %s. The missed press came this long into it (minutes:seconds.hundredths):",
+      request.lap, request.racer + 1, length);
+  SetDlgItemTextW(dialog, kSplitLapText, text);
+  SetDlgItemTextW(dialog, kSplitTimeEdit, half);
+  HWND edit = GetDlgItem(dialog, kSplitTimeEdit);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  return FALSE;  // the focus is set
+}
+
+// A time that is no time, or outside the lap, is told and asked again; nothing is changed.
+BOOL confirmSplitLap(HWND dialog) {
+  WCHAR text[kTimeTextUnits] = {};
+  GetDlgItemTextW(dialog, kSplitTimeEdit, text, kTimeTextUnits);
+  Centiseconds into = 0;
+  if (!readSplitTime(text, into)) {
+    MessageBoxW(dialog, u"Type the time into the lap as minutes:seconds.hundredths, for example 00:31.15.",
+                u"Split Lap", MB_OK | MB_ICONEXCLAMATION);
+    return TRUE;
+  }
+  MendResult result = splitLap(splitRequest.racer, splitRequest.lap, into);
+  if (!result.changed) {
+    MessageBoxW(dialog, result.note.c_str(), u"Split Lap", MB_OK | MB_ICONEXCLAMATION);
+    return TRUE;
+  }
+  splitRequest.result = std::move(result);
+  EndDialog(dialog, IDOK);
+  return TRUE;
+}
+
+BOOL splitLapDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      return initSplitLap(dialog);
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) return confirmSplitLap(dialog);
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+// Digits from text on, at least one; false when there are none or too many to be a time.
+bool readNumber(const WCHAR*& text, uint32_t& value, int& digits) {
+  value = 0;
+  digits = 0;
+  for (; *text >= u'0' && *text <= u'9'; ++text, ++digits) {
+    if (digits == 7) return false;
+    value = value * 10 + static_cast<uint32_t>(*text - u'0');
+  }
+  return digits > 0;
+}
+
+}  // namespace
+
+void takeBackShownRacersLap() {
+  auto* page = reinterpret_cast<HWND>(SendMessageW(shell.sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0));
+  RacerRecord* racer = page ? racerFromPage(page) : nullptr;
+  if (!racer) return;
+  tellMend(takeBackLapPress(static_cast<int>(racer - racers), 0));
+}
+
+void takeBackLastLapOf(int racer) {
+  tellMend(takeBackLapPress(racer, 0));
+}
+
+void undoRaceChange() {
+  tellMend(undoLastChange());
+}
+
+void askSplitLap(HWND owner, int racer, int lap) {
+  Centiseconds length = 0;
+  if (!lapTimeOf(racer, lap, length)) return;
+  splitRequest = SplitRequest{racer, lap, length, {}};
+  if (runDialogResource(kSplitLapDialog, owner, splitLapDialogProc) == IDOK) tellMend(splitRequest.result);
+}
+
+void tellMend(const MendResult& result) {
+  if (result.note.empty()) return;
+  HWND note = noteWindow();
+  if (note) {
+    SetWindowTextW(note, result.note.c_str());
+    placeNote(note);
+    SetTimer(shell.mainWindow, kMendNoteTimer, kNoteMilliseconds, nullptr);
+  }
+  showMendInLapViewer(result);
+}
+
+void endMendNote() {
+  KillTimer(shell.mainWindow, kMendNoteTimer);
+  if (HWND note = GetDlgItem(shell.mainWindow, kMendNoteControl)) ShowWindow(note, SW_HIDE);
+}
+
+bool readSplitTime(const WCHAR* text, Centiseconds& time) {
+  if (!text) return false;
+  while (*text == u' ') ++text;
+  uint32_t first = 0, seconds = 0, minutes = 0, hundredths = 0;
+  int digits = 0;
+  if (!readNumber(text, first, digits)) return false;
+  seconds = first;
+  if (*text == u':') {
+    ++text;
+    minutes = first;
+    if (!readNumber(text, seconds, digits) || digits != 2 || seconds > 59) return false;
+  }
+  if (*text == u'.') {
+    ++text;
+    if (!readNumber(text, hundredths, digits) || digits > 2) return false;
+    if (digits == 1) hundredths *= 10;
+  }
+  while (*text == u' ') ++text;
+  const uint64_t total = (uint64_t{minutes} * 60 + seconds) * 100 + hundredths;
+  if (*text || total > UINT32_MAX) return false;
+  time = static_cast<Centiseconds>(total);
+  return true;
+}

@@ -1,0 +1,31 @@
+// The program's side of mending a race: the commands that mend (the Edit menu, the keys, the lap
+// viewer), the Split Lap dialog, and the note that tells the user what each did, below the sheet
+// for a few seconds and in the open lap viewer.
+#pragma once
+
+#include "platform/api.h"
+#include "stopwatch/race_mend.h"
+
+// The main window's timer that ends a note.
+constexpr UINT_PTR kMendNoteTimer = 100;
+// The main window's note below the sheet.
+constexpr int kMendNoteControl = 2100;
+
+// Edit > Take Back Last Lap: the last lap press of the racer on the page shown.
+void takeBackShownRacersLap();
+// Shift with racer's lap key, while Hot Keys is on.
+void takeBackLastLapOf(int racer);
+// Edit > Undo and Ctrl+Z.
+void undoRaceChange();
+// The Split Lap dialog over owner for a lap of the racer (racer from 0, lap from 1): the time of the
+// missed press is asked, the half of the lap offered; a time outside the lap is refused and asked
+// again. The mend, once made, is told.
+void askSplitLap(HWND owner, int racer, int lap);
+// What a mend or undo did (or why nothing was done), told: the note below the sheet for a few
+// seconds, and in the lap viewer if it is open, whose rows are the mended race's.
+void tellMend(const MendResult& result);
+// The note's time is up.
+void endMendNote();
+// Reads "minutes:seconds.hundredths" (minutes and hundredths may be left out); false for
+// anything else.
+bool readSplitTime(const WCHAR* text, Centiseconds& time);
