@@ -31,43 +31,6 @@ struct MessageBoxLayout {
   RECT textRect{};
 };
 
-// Greedy wrapping at spaces; a word wider than the whole line is cut where it must be.
-std::vector<std::u16string> wrap(std::u16string_view text, HFONT font, int maxWidth) {
-  std::vector<std::u16string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(u'\n', start);
-    if (end == std::u16string_view::npos) end = text.size();
-    std::u16string paragraph(text.substr(start, end - start));
-    if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.pop_back();
-    std::u16string line;
-    size_t i = 0;
-    while (i < paragraph.size()) {
-      size_t space = paragraph.find(u' ', i);
-      if (space == std::u16string::npos) space = paragraph.size();
-      std::u16string word = paragraph.substr(i, space - i);
-      i = space + 1;
-      std::u16string candidate = line.empty() ? word : line + u' ' + word;
-      if (textWidth(font, candidate) <= maxWidth) {
-        line = candidate;
-        continue;
-      }
-      if (!line.empty()) lines.push_back(line);
-      line.clear();
-      while (!word.empty() && textWidth(font, word) > maxWidth) {
-        size_t fit = 1;
-        while (fit < word.size() && textWidth(font, word.substr(0, fit + 1)) <= maxWidth) ++fit;
-        lines.push_back(word.substr(0, fit));
-        word.erase(0, fit);
-      }
-      line = word;
-    }
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 HFONT glyphFont() {
   return deviceFont(u"Tahoma", -17, FW_BOLD);
 }
@@ -228,8 +191,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   POINT base = dialogBaseUnits(8);
   int screenWidth = display().size().cx;
   int maxText = std::max(40, screenWidth * 3 / 4 - 2 * kMargin - (m.icon ? kIconSize + kMargin : 0));
-  m.lines =
-      wrap(text && !IS_INTRESOURCE(text) ? std::u16string_view(text) : std::u16string_view(), font, maxText);
+  m.lines = wrapText(text && !IS_INTRESOURCE(text) ? std::u16string_view(text) : std::u16string_view(), font,
+                     maxText);
   std::u16string title = caption && !IS_INTRESOURCE(caption) ? caption : u"Error";
 
   int textW = 0;

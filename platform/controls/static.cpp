@@ -6,7 +6,6 @@
 // and setting the same text repaints nothing.
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/style.h"
@@ -63,40 +62,23 @@ RECT textBox(const Window* w) {
   return inside;
 }
 
-// A left-aligned text wider than its box breaks at spaces into lines, as many as the box holds;
-// one line when it fits, or when the box has room for no second line.
-std::vector<std::u16string_view> linesOf(const Window* w, HFONT font, std::u16string_view text,
-                                         const RECT& box) {
-  const int lineHeight = fontMetrics(font).height;
-  if (kindOf(w) != SS_LEFT || textWidth(font, text) <= width(box) || height(box) < 2 * lineHeight)
-    return {text};
-  std::vector<std::u16string_view> lines;
-  while (!text.empty()) {
-    // The longest run of whole words that fits; a word longer than the box stands alone.
-    size_t end = text.size();
-    while (textWidth(font, text.substr(0, end)) > width(box)) {
-      size_t space = text.rfind(u' ', end - 1);
-      if (space == std::u16string_view::npos || space == 0) break;
-      end = space;
-    }
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-  }
-  return lines;
+// A left-aligned text wider than its box breaks into lines, as many as the box holds, when the box
+// has room for a second line.
+bool breaksIntoLines(const Window* w, HFONT font, const RECT& box) {
+  return kindOf(w) == SS_LEFT && textWidth(font, w->text) > width(box) &&
+         height(box) >= 2 * fontMetrics(font).height;
 }
 
 void paintText(Window* w, HDC dc) {
   COLORREF color = (w->style & WS_DISABLED) ? style::kGrayText : style::kText;
   HFONT font = fontOf(w->handle);
   RECT box = textBox(w);
-  const std::vector<std::u16string_view> lines = linesOf(w, font, w->text, box);
-  if (lines.size() == 1) {
+  if (!breaksIntoLines(w, font, box)) {
     drawTextIn(dc, font, w->text, box, textFlags(w), color);
     return;
   }
   const int lineHeight = fontMetrics(font).height;
-  for (std::u16string_view line : lines) {
+  for (const std::u16string& line : wrapText(w->text, font, width(box))) {
     if (box.top + lineHeight > box.bottom) break;
     drawTextIn(dc, font, line, RECT{box.left, box.top, box.right, box.top + lineHeight}, kAlignLeft, color);
     box.top += lineHeight;

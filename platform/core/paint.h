@@ -2,7 +2,9 @@
 // what is being repainted. Painting only reads a control's state; it never changes it.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/api.h"
 #include "platform/display/display.h"
@@ -29,6 +31,9 @@ constexpr UINT kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kVCenter = 4, 
 void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, COLORREF color);
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color);
 int textWidth(HFONT font, std::u16string_view text);
+// The text in lines no wider than maxWidth: broken at line breaks, then greedily at spaces; a word
+// wider than the whole line is cut where it must be.
+std::vector<std::u16string> wrapText(std::u16string_view text, HFONT font, int maxWidth);
 // Where drawTextIn starts a text of width textWidth in r.
 int textLeftIn(const RECT& r, int textWidth, UINT flags);
 FontMetrics fontMetrics(HFONT font);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/menu.h"
 #include "res/resource.h"
 #include "tests/app/shell_fixture.h"
 
@@ -189,12 +190,19 @@ TEST_F(Resources, MenuCommands) {
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(GetMenuItemCount(menu), 3);
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 6);
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 1)), 3);
+  // Edit: Track Info, Hot Keys and Sound, then past a separator Take Back Last Lap and Undo.
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 1)), 6);
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 2)), 1);
   EXPECT_EQ(GetMenuState(GetSubMenu(menu, 0), 1, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
   EXPECT_EQ(GetMenuState(GetSubMenu(menu, 0), 4, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
+  EXPECT_EQ(GetMenuState(GetSubMenu(menu, 1), 3, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
+  const UINT editOrder[] = {110, 112, 113, 0, 115, 116};
+  for (int i = 0; i < 6; ++i) {
+    auto* item = &device::menuFromHandle(GetSubMenu(menu, 1))->items[static_cast<size_t>(i)];
+    EXPECT_EQ(item->id, editOrder[i]) << i;
+  }
   // Every command is there, neither grayed nor checked.
-  for (UINT id : {108u, 109u, 114u, 111u, 110u, 112u, 113u, 301u})
+  for (UINT id : {108u, 109u, 114u, 111u, 110u, 112u, 113u, 115u, 116u, 301u})
     EXPECT_EQ(GetMenuState(menu, id, MF_BYCOMMAND), 0u) << id;
   DestroyMenu(menu);
 }

@@ -70,6 +70,40 @@ TEST_F(StaticTest, TextIsPlacedByTheAlignmentStyleInsideItsBorders) {
   }
 }
 
+// A left-aligned text too wide for its box breaks at spaces into the lines the box has room for;
+// with room for one line, or another alignment, it stays one line.
+TEST_F(StaticTest, ALeftTextTooWideBreaksIntoTheLinesItsBoxHolds) {
+  const char16_t kText[] = u"one two three four five six seven eight nine";
+  struct Case {
+    const char* name;
+    DWORD style;
+    int height;
+    std::vector<std::u16string> lines;  // drawn one below the other, 13 pixels apart
+  } cases[] = {
+      {"three lines of room", SS_LEFT, 40, {u"one two three four", u"five six seven eight", u"nine"}},
+      {"two lines of room", SS_LEFT, 30, {u"one two three four", u"five six seven eight"}},
+      {"one line of room", SS_LEFT, 20, {kText}},
+      {"centred", SS_CENTER, 40, {kText}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND s = child(u"STATIC", kText, c.style, 10, 10, 100, c.height, 2000);
+    repaint();
+    RECT r = screenRectOf(s);
+    std::vector<std::u16string> drawn;
+    for (const auto& t : screen().texts)
+      if (t.top >= r.top && t.top < r.bottom) drawn.push_back(t.text);
+    EXPECT_EQ(drawn, c.lines);
+    for (size_t i = 0; c.lines.size() > 1 && i < c.lines.size(); ++i) {
+      const auto* line = screen().findText(c.lines[i]);
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->x, r.left);
+      EXPECT_EQ(line->top, r.top + 13 * static_cast<int>(i));
+    }
+    DestroyWindow(s);
+  }
+}
+
 TEST_F(StaticTest, RunningTimeInALargeFontIsCentredAndRepaintsOnlyTheDigitThatChanged) {
   HWND display = child(u"STATIC", u"0:00:00.00", SS_CENTER, 214, 4, 235, 56, 3000);
   HWND neighbour = makeStatic(SS_LEFT, u"Laps");

@@ -97,17 +97,7 @@ using testing_device::mouse;
 using testing_device::wheel;
 
 // The right button pressed and released at a screen point, after the pointer moved there.
-inline void rightClickAt(POINT p) {
-  for (device::InputKind kind :
-       {device::InputKind::MouseMove, device::InputKind::MouseDown, device::InputKind::MouseUp}) {
-    device::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    e.button = 1;
-    testing_device::inject(e);
-  }
-}
+using testing_device::rightClickAt;
 
 inline RECT screenRectOf(HWND hwnd) {
   RECT r{};

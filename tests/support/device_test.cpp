@@ -103,6 +103,18 @@ void clickAt(POINT p) {
     mouse(kind, p);
 }
 
+void rightClickAt(POINT p) {
+  for (device::InputKind kind :
+       {device::InputKind::MouseMove, device::InputKind::MouseDown, device::InputKind::MouseUp}) {
+    device::InputEvent e;
+    e.kind = kind;
+    e.x = p.x;
+    e.y = p.y;
+    e.button = 1;
+    inject(e);
+  }
+}
+
 void click(HWND hwnd) {
   clickAt(centerOf(hwnd));
 }

@@ -44,6 +44,8 @@ void wheel(POINT screenPoint, int notches);
 void key(device::InputKind kind, UINT vk, char16_t character = 0, bool shift = false, bool ctrl = false);
 POINT centerOf(HWND hwnd);
 void clickAt(POINT screenPoint);
+// The right button pressed and released there.
+void rightClickAt(POINT screenPoint);
 void click(HWND hwnd);
 void pressKey(UINT vk, bool shift = false, bool ctrl = false, bool alt = false, char16_t character = 0);
 void typeText(const std::u16string& text);
