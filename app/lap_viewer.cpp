@@ -153,12 +153,17 @@ void showLapMenu(HWND dialog, LPARAM where) {
   }
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING | (canUndo() ? 0 : MF_GRAYED), kLapUndo, u"&Undo");
-  // From the keyboard: at the selected row, or the list's corner.
+  // From the keyboard: below the selected row's racer and lap, or at the list's corner.
   POINT at{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
   if (where == -1) {
-    RECT list{};
-    GetWindowRect(lapList, &list);
-    at = POINT{list.left + 8, list.top + 24};
+    const auto index =
+        static_cast<int>(SendMessageW(lapList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    if (index < 0 ||
+        !SendMessageW(lapList, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row)))
+      row = RECT{0, 0, 0, 0};
+    at = POINT{row.left + 60, row.bottom};
+    ClientToScreen(lapList, &at);
   }
   const auto chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, dialog, nullptr));

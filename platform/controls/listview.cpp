@@ -488,6 +488,10 @@ LRESULT handleListView(Window* w, ListViewState* s, UINT msg, WPARAM wParam, LPA
       return sortItems(w, static_cast<LPARAM>(wParam), reinterpret_cast<PFNLVCOMPARE>(lParam));
     case LVM_GETTOPINDEX:
       return topRow(s->rows);
+    case LVM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      return rect && validItem(s, index) && shownRowRect(s->rows, index, *rect);
+    }
     case LVM_ENSUREVISIBLE:
       if (!validItem(s, index)) return FALSE;
       showRow(s->rows, index);

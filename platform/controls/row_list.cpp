@@ -153,6 +153,14 @@ int rowAt(const RowList& list, POINT p) {
   return row < rowCount(list) ? row : -1;
 }
 
+bool shownRowRect(const RowList& list, int row, RECT& rect) {
+  RECT rows = rowsRect(list);
+  const int top = rows.top + (row - topRow(list)) * list.rowHeight;
+  if (row < 0 || row >= rowCount(list) || row < topRow(list) || top >= rows.bottom) return false;
+  rect = RECT{rows.left, top, rows.right, std::min(top + list.rowHeight, rows.bottom)};
+  return true;
+}
+
 bool pressRowsBar(RowList& list, POINT p) {
   if (!contains(list.bar.rect, p)) return false;
   scrollRowsTo(list, scrollBarPress(list.bar, p));

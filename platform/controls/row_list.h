@@ -62,6 +62,8 @@ LRESULT wheelRows(RowList& list, WPARAM wParam, LPARAM lParam);
 
 // The row under a client point, or -1.
 int rowAt(const RowList& list, POINT p);
+// Where a row is drawn, in the window's client coordinates; false when it is not shown.
+bool shownRowRect(const RowList& list, int row, RECT& rect);
 
 // The pointer on the scroll bar. A press on it answers true; a press on the thumb is held and
 // dragged until the release, while the control keeps the mouse captured.

@@ -73,7 +73,10 @@ TEST_F(ReadmePictures, ARaceOfThreeRacers) {
   keys("alt+f v");
   clickAt(265, 192);  // the Lap column's header
   expectShown("the lap viewer sorted by lap", "lap-viewer.png");
-  keys("Escape");
+  clickAt(300, 245);  // racer 1's second lap, and what can be mended of it
+  keys("shift+F10");
+  expectShown("the context menu of a lap", "mend-menu.png");
+  keys("Escape Escape");
   keys("alt+f s");
   expectShown("the Save dialog", "export-save-dialog.png");
   keys("Escape");

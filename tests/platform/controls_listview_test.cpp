@@ -671,3 +671,34 @@ TEST_F(ListViewTest, TheSelectedRowStaysSelectedThroughASortAndCanBeBroughtIntoV
 }
 
 }  // namespace
+
+namespace {
+
+// A shown row's rectangle is where the list draws it and where a click finds it; a row scrolled
+// out of view, or one there is not, has none.
+TEST_F(ListViewTest, TheRectangleOfAShownRowIsWhereAClickFindsIt) {
+  addColumns();
+  addLaps(40);
+  for (int row : {0, 3, 39}) {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    const BOOL shown =
+        static_cast<BOOL>(SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)));
+    if (row >= top() + 7) {
+      EXPECT_FALSE(shown) << row;
+      continue;
+    }
+    ASSERT_TRUE(shown) << row;
+    EXPECT_EQ(r.top, 2 + 19 + row * 17);
+    EXPECT_EQ(r.bottom - r.top, 17);
+    POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &middle);
+    testing_device::clickAt(middle);
+    pump();
+    EXPECT_EQ(selected(), row);
+  }
+  RECT none{};
+  EXPECT_FALSE(SendMessageW(list, LVM_GETITEMRECT, 40, reinterpret_cast<LPARAM>(&none)));
+  EXPECT_FALSE(SendMessageW(list, LVM_GETITEMRECT, 0, 0));
+}
+
+}  // namespace
