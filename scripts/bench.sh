@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 # Headless: the median of five repetitions (real time), kept in microseconds.
 build/bench/kalvora_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv \
-  --benchmark_filter='^(RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*)' \
+  --benchmark_filter='^(RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*|MendOf2000Laps|RefillOf2000Laps)' \
   2>/dev/null | tr -d '"' | awk -F, '$1 ~ /_median$/ {
     sub(/_median$/, "", $1); f = $5 == "ns" ? 0.001 : $5 == "ms" ? 1000 : $5 == "s" ? 1e6 : 1
     printf "%s %.4g\n", $1, $3 * f }' >"$work/headless"
@@ -67,6 +67,7 @@ cat <<TABLE
 | refresh tick of 8 racers, headless | $(us RefreshTickOfEightRacers) us | - |
 | export of 100 000 laps | $(ms ExportLaps/100000) ms | the same number of bare writes: $(ms WriteCallsOnly/100000) ms, $(ratio "$(us ExportLaps/100000)" "$(us WriteCallsOnly/100000)") |
 | lap viewer on 2000 laps: open (fill) | $(ms OpenLapViewer) ms | - |
+| a mend of a racer with 2000 laps, the viewer refilled and everything drawn, the race journal on | $(ms MendOf2000Laps) ms | the viewer's refill and drawing alone: $(ms RefillOf2000Laps) ms |
 | lap viewer: sort by Rcr / Lap / Split / Speed | $(ms SortLapViewer/0) / $(ms SortLapViewer/1) / $(ms SortLapViewer/2) / $(ms SortLapViewer/3) ms | the rows sorted as a plain array: $(ms SortRowsWithoutTheList/0) / $(ms SortRowsWithoutTheList/1) / $(ms SortRowsWithoutTheList/2) / $(ms SortRowsWithoutTheList/3) ms |
 | start-up, fork to the window mapped (median of 15) | ${start_kalvora} ms | plain SDL2 program: ${start_reference} ms, $(ratio "$start_kalvora" "$start_reference") |
 | peak memory, 8 racers running | $(field "kalvora " peak_rss_mb) MB | plain SDL2 program: $(field "reference " peak_rss_mb) MB |

@@ -73,7 +73,7 @@ TEST_F(ReadmePictures, ARaceOfThreeRacers) {
   keys("alt+f v");
   clickAt(265, 192);  // the Lap column's header
   expectShown("the lap viewer sorted by lap", "lap-viewer.png");
-  clickAt(300, 245);  // racer 1's second lap, and what can be mended of it
+  clickAt(300, 245);  // racer 3's first lap, and what can be mended of it
   keys("shift+F10");
   expectShown("the context menu of a lap", "mend-menu.png");
   keys("Escape Escape");
