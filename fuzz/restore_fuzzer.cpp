@@ -1,7 +1,8 @@
 // The race journal's entries as the program reads them at start: entries of any kind, subject,
 // clock reading and bytes (mostly of the kinds and sizes the journal writes, so that a record or a
 // lap list gets past its size check) are put in the journal, and the whole program starts on it,
-// on the boot that wrote it or after a reboot, takes the race back with Yes, runs on and closes.
+// on the boot that wrote it or after a reboot, takes the race back with Yes, runs on (mending it,
+// and undoing, when the first byte says so) and closes.
 // Whatever the entries hold, no crash and no sanitizer report; what the program kept at its exit
 // is a journal it reads again.
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/race_mends.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/program_device.h"
@@ -24,9 +26,10 @@ using namespace fuzzing;
 namespace {
 
 const char* const kKinds[] = {
-    kRecordEntry,   kEventKinds[0], kEventKinds[1],  kEventKinds[2],  kEventKinds[3], kEventKinds[4],
-    kEventKinds[5], kEventKinds[6], kEventKinds[7],  kEventKinds[8],  kEventKinds[9], kLapsEntry,
-    kRacersEntry,   kTrackEntry,    kTextEntries[0], kTextEntries[1], kTextEntries[2]};
+    kRecordEntry,   kEventKinds[0], kEventKinds[1],  kEventKinds[2],  kEventKinds[3],  kEventKinds[4],
+    kEventKinds[5], kEventKinds[6], kEventKinds[7],  kEventKinds[8],  kEventKinds[9],  kLapsEntry,
+    kRacersEntry,   kTrackEntry,    kTextEntries[0], kTextEntries[1], kTextEntries[2], kPressedLapsEntry,
+    kBaseEntry,     kUndoEntry,     kEventKinds[10]};
 
 struct Entry {
   DWORD clock;
@@ -63,6 +66,12 @@ Entry readEntry(FuzzInput& in) {
       break;
     case 5:
       size = in.u16() % 600;
+      break;
+    case 6:
+      size = count & 1 ? kPressRecordAndLapBytes : kPressRecordBytes;
+      break;
+    case 7:
+      size = count * kPressLapBytes;
       break;
     default:
       size = kRecordBytes;
@@ -114,7 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   keepJournalAsSeed();
   // Bit 0: the computer was restarted since.
   if (flags & 1) device::setVirtualBootId("a later boot");
-  runProgram(0.3);
+  // Bit 1: the race taken back is mended and undone, whatever its presses and undo steps say.
+  std::function<void()> mend;
+  if (flags & 2)
+    mend = [flags] {
+      takeBackLastLapOf(0);
+      tellMend(splitLap(1, 1, Centiseconds(flags >> 2) * 7));
+      tellMend(giveLapPress(0, 1, 1));
+      for (int i = 0; i < 4; ++i) undoRaceChange();
+    };
+  runProgram(0.3, mend);
 
   // What the program left, the journal reads back.
   BOOL sameBoot = FALSE;

@@ -14,13 +14,16 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "stopwatch/race_shell.h"
 #include "stopwatch/racer.h"
 
 // The kinds of the race's changes as they stand in the journal, in the order of RaceEvent.
-inline constexpr const char* kEventKinds[] = {"start",     "stop",     "resume",    "lap",  "reset",
-                                              "start all", "stop all", "reset all", "unit", "track"};
+// A mend writes the whole race instead (a checkpoint); its kind is never an entry's.
+inline constexpr const char* kEventKinds[] = {
+    "start", "stop", "resume", "lap", "reset", "start all", "stop all", "reset all", "unit", "track", "mend"};
+static_assert(std::size(kEventKinds) == static_cast<size_t>(RaceEvent::Mend) + 1, "a kind for every change");
 inline const char* kindOf(RaceEvent event) {
   return kEventKinds[static_cast<int>(event)];
 }

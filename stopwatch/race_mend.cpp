@@ -262,15 +262,21 @@ void setRaceBase(const RacerRecord& racer, const RacerRecord& base) {
 bool racerPresses(const RacerRecord& racer, std::vector<RacerPress>& presses) {
   presses.clear();
   if (!hasRaceBase(racer)) return false;
+  // A lap begun by a LAP begins at the end of the lap before it, which there must be.
+  const auto begins = [](LapPress kind, bool afterALap) {
+    return kind == LapPress::Start || kind == LapPress::Resume || kind == LapPress::StartAll ||
+           (kind == LapPress::Lap && afterALap);
+  };
   for (const LapNode* node = racer.firstLap; node; node = node->next) {
-    if (node->begunBy == LapPress::Unknown || !endsLap(node->endedBy)) return false;
+    if (!begins(node->begunBy, node->prev != nullptr) || !endsLap(node->endedBy)) return false;
     if (node->begunBy != LapPress::Lap) presses.push_back({node->pressClock - node->lapTime, node->begunBy});
     presses.push_back({node->pressClock, node->endedBy});
   }
-  if (racer.state == Running && racer.lapBegunBy != LapPress::Lap) {
-    if (racer.lapBegunBy == LapPress::Unknown) return false;
+  if (racer.state == Running) {
+    if (!begins(racer.lapBegunBy, racer.lastLapNode != nullptr)) return false;
     // The lap being run has no pause in it.
-    presses.push_back({racer.startTime + racer.pausedTotal + racer.lapMark, racer.lapBegunBy});
+    if (racer.lapBegunBy != LapPress::Lap)
+      presses.push_back({racer.startTime + racer.pausedTotal + racer.lapMark, racer.lapBegunBy});
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/private_folder.h"
+#include "journal/race_journal_format.h"
 #include "platform/api.h"
 #include "platform/device.h"
 #include "platform/display/headless/headless_display.h"
@@ -20,7 +21,6 @@
 #include "platform/system/paths.h"
 #include "platform/system/registry.h"
 #include "res/resource.h"
-#include "journal/race_journal_format.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 
@@ -106,11 +106,12 @@ void resetProgramMemory() {
   lastShownMinutes = 0;
 }
 
-void runProgram(double seconds) {
+void runProgram(double seconds, const std::function<void()>& midway) {
   openScreen();
   const int64_t origin = device::clockMicros();
   const auto at = [origin](double after) { return origin + static_cast<int64_t>(after * 1e6); };
   for (double t = 0.02; t < seconds + 0.5; t += 0.02) screen->at(at(t), answerTopWindow);
+  if (midway) screen->at(at(seconds / 2) + 1, midway);
   screen->at(at(seconds), [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   // Racers left running keep their timers going: after this the display says nothing more comes.
   screen->setTimeLimit(at(seconds + 1));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace fuzzing {
@@ -22,7 +23,8 @@ const std::string& journalFile();
 void resetProgramMemory();
 // WinMain from its start to its exit, as a user who answers every question with its default
 // button (Yes to restoring a race, the timer count as offered, OK to a message) and closes the main
-// window after `seconds` of virtual time; then the device is as at power-on, its files kept.
-void runProgram(double seconds);
+// window after `seconds` of virtual time; `midway`, when given, runs in the program's loop halfway
+// there. Then the device is as at power-on, its files kept.
+void runProgram(double seconds, const std::function<void()>& midway = {});
 
 }  // namespace fuzzing

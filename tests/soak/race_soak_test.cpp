@@ -140,7 +140,7 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
   WinMain(nullptr, nullptr, nullptr, SW_SHOW);
 
   EXPECT_EQ(wrongDisplays, 0);
-  // A 32-byte lap node takes a 48-byte chunk; nothing else may grow.
+  // A 40-byte lap node takes a 48-byte chunk; nothing else may grow.
   EXPECT_GT(lapsAdded, 0u);
   EXPECT_LE(heapGrowth, lapsAdded * 48 + 16 * 1024);
 

@@ -319,7 +319,7 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
   size_t heapAtStart = 0;
   check(61.5, [&] { heapAtStart = mallinfo2().uordblks; });
   check(end + 0.005, [&] {
-    // It grows by the lap nodes and by nothing else: a 32-byte node takes a 48-byte chunk.
+    // It grows by the lap nodes and by nothing else: a 40-byte node takes a 48-byte chunk.
     const size_t nodes = static_cast<size_t>(kMaxRacers) * (lapsEach - 2);
     EXPECT_LE(mallinfo2().uordblks - heapAtStart, nodes * 48 + 16 * 1024);
     EXPECT_EQ(wrongDisplays, 0);
