@@ -101,6 +101,7 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return 0;
     case WM_DESTROY:
+      endMendNote();
       PostQuitMessage(0);
       return 0;
     case WM_HELP:

@@ -23,27 +23,30 @@ struct SplitRequest {
 };
 SplitRequest splitRequest;
 
-// Below the sheet, the width of the main window: made the first time there is a note.
+// The note: a small window of its own over the main window, above the sheet (which is a window of its
+// own too), taking neither the focus nor the keys; made when a note is to be shown.
 HWND noteWindow() {
-  HWND note = GetDlgItem(shell.mainWindow, kMendNoteControl);
-  if (note) return note;
-  return CreateWindowExW(0, u"STATIC", u"", WS_CHILD | SS_CENTER, 0, 0, 0, 0, shell.mainWindow,
-                         reinterpret_cast<HMENU>(static_cast<intptr_t>(kMendNoteControl)), shell.instance,
-                         nullptr);
+  if (!shell.mendNote)
+    shell.mendNote = CreateWindowExW(WS_EX_TOPMOST, u"STATIC", u"", WS_POPUP | SS_CENTER, 0, 0, 0, 0,
+                                     shell.mainWindow, nullptr, shell.instance, nullptr);
+  return shell.mendNote;
 }
 
-void placeNote(HWND note) {
+// Right below the sheet where there is room, else at the foot of the window over the sheet's edge;
+// two lines high, for a note too long for one on a narrow screen.
+void placeNote(HWND window) {
   RECT client{}, sheet{};
   GetClientRect(shell.mainWindow, &client);
-  const int height = 18;
-  int top = client.bottom - height - kNoteMargin;
-  // Right below the sheet where there is room, else at the foot of the window.
+  const int height = 30;
+  POINT at{kNoteMargin, client.bottom - height - 1};
   if (shell.sheetWindow && GetWindowRect(shell.sheetWindow, &sheet)) {
     POINT below{0, sheet.bottom + kNoteMargin};
     ScreenToClient(shell.mainWindow, &below);
-    if (below.y + height <= client.bottom) top = below.y;
+    if (below.y + height <= client.bottom) at.y = below.y;
   }
-  SetWindowPos(note, HWND_TOP, kNoteMargin, top, client.right - 2 * kNoteMargin, height, SWP_SHOWWINDOW);
+  ClientToScreen(shell.mainWindow, &at);
+  SetWindowPos(window, HWND_TOP, at.x, at.y, client.right - 2 * kNoteMargin, height,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 BOOL initSplitLap(HWND dialog) {
@@ -136,18 +139,22 @@ void askSplitLap(HWND owner, int racer, int lap) {
 
 void tellMend(const MendResult& result) {
   if (result.note.empty()) return;
-  HWND note = noteWindow();
-  if (note) {
-    SetWindowTextW(note, result.note.c_str());
-    placeNote(note);
+  if (HWND window = noteWindow()) {
+    SetWindowTextW(window, result.note.c_str());
+    placeNote(window);
     SetTimer(shell.mainWindow, kMendNoteTimer, kNoteMilliseconds, nullptr);
   }
   showMendInLapViewer(result);
 }
 
+HWND mendNote() {
+  return shell.mendNote;
+}
+
 void endMendNote() {
   KillTimer(shell.mainWindow, kMendNoteTimer);
-  if (HWND note = GetDlgItem(shell.mainWindow, kMendNoteControl)) ShowWindow(note, SW_HIDE);
+  if (shell.mendNote) DestroyWindow(shell.mendNote);
+  shell.mendNote = nullptr;
 }
 
 bool readSplitTime(const WCHAR* text, Centiseconds& time) {

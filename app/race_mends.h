@@ -8,8 +8,6 @@
 
 // The main window's timer that ends a note.
 constexpr UINT_PTR kMendNoteTimer = 100;
-// The main window's note below the sheet.
-constexpr int kMendNoteControl = 2100;
 
 // Edit > Take Back Last Lap: the last lap press of the racer on the page shown.
 void takeBackShownRacersLap();
@@ -24,8 +22,10 @@ void askSplitLap(HWND owner, int racer, int lap);
 // What a mend or undo did (or why nothing was done), told: the note below the sheet for a few
 // seconds, and in the lap viewer if it is open, whose rows are the mended race's.
 void tellMend(const MendResult& result);
-// The note's time is up.
+// The note's time is up, or the main window goes.
 void endMendNote();
+// The note while it is shown, else null.
+HWND mendNote();
 // Reads "minutes:seconds.hundredths" (minutes and hundredths may be left out); false for
 // anything else.
 bool readSplitTime(const WCHAR* text, Centiseconds& time);

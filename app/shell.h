@@ -26,6 +26,7 @@ struct ShellState {
   int32_t hotKeysOn;        // off at every start; never saved
   HACCEL accelerators;      // table 100
   HACCEL editKeys;          // table 102: Ctrl+Z, whether Hot Keys is on or not
+  HWND mendNote;            // the note of the latest mend while it is shown
 };
 
 extern ShellState shell;

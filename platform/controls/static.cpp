@@ -1,11 +1,12 @@
-// STATIC: labels (a left-aligned one breaks into lines when it is too wide and its box is tall
-// enough), bordered value fields, the large running-time display and bitmaps.
+// STATIC: labels (a left-aligned or centred one breaks into lines when it is too wide and its box
+// is tall enough), bordered value fields, the large running-time display and bitmaps.
 // A static never takes the focus; without SS_NOTIFY it passes the mouse on to its parent.
 // The running-time display changes its text every 10 ms, so a text change repaints only the
 // characters that changed when the rest keeps its place, this static's own rectangle otherwise,
 // and setting the same text repaints nothing.
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/style.h"
@@ -65,7 +66,7 @@ RECT textBox(const Window* w) {
 // A left-aligned text wider than its box breaks into lines, as many as the box holds, when the box
 // has room for a second line.
 bool breaksIntoLines(const Window* w, HFONT font, const RECT& box) {
-  return kindOf(w) == SS_LEFT && textWidth(font, w->text) > width(box) &&
+  return (kindOf(w) == SS_LEFT || kindOf(w) == SS_CENTER) && textWidth(font, w->text) > width(box) &&
          height(box) >= 2 * fontMetrics(font).height;
 }
 
@@ -78,9 +79,14 @@ void paintText(Window* w, HDC dc) {
     return;
   }
   const int lineHeight = fontMetrics(font).height;
-  for (const std::u16string& line : wrapText(w->text, font, width(box))) {
-    if (box.top + lineHeight > box.bottom) break;
-    drawTextIn(dc, font, line, RECT{box.left, box.top, box.right, box.top + lineHeight}, kAlignLeft, color);
+  std::vector<std::u16string> lines = wrapText(w->text, font, width(box));
+  lines.resize(std::min<size_t>(lines.size(), static_cast<size_t>(height(box) / lineHeight)));
+  // Centred lines are centred both ways, as one centred line is.
+  const bool centred = kindOf(w) == SS_CENTER;
+  if (centred) box.top += (height(box) - lineHeight * static_cast<int>(lines.size())) / 2;
+  for (const std::u16string& line : lines) {
+    drawTextIn(dc, font, line, RECT{box.left, box.top, box.right, box.top + lineHeight},
+               centred ? kAlignCenter : kAlignLeft, color);
     box.top += lineHeight;
   }
 }

@@ -44,8 +44,8 @@ class RaceMends : public program_testing::ProgramTest {
     EXPECT_EQ(ran, expected) << "the program ended before its checks";
   }
   static std::u16string note() {
-    HWND note = GetDlgItem(shell.mainWindow, kMendNoteControl);
-    return note && IsWindowVisible(note) ? testing_device::windowText(note) : u"";
+    HWND note = mendNote();
+    return note ? testing_device::windowText(note) : u"";
   }
   static std::u16string viewerNote() {
     return testing_device::windowText(GetDlgItem(viewer(), kLapNoteText));

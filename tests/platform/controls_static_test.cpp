@@ -70,9 +70,9 @@ TEST_F(StaticTest, TextIsPlacedByTheAlignmentStyleInsideItsBorders) {
   }
 }
 
-// A left-aligned text too wide for its box breaks at spaces into the lines the box has room for;
-// with room for one line, or another alignment, it stays one line.
-TEST_F(StaticTest, ALeftTextTooWideBreaksIntoTheLinesItsBoxHolds) {
+// A left-aligned or centred text too wide for its box breaks at spaces into the lines the box has
+// room for; with room for one line it stays one line.
+TEST_F(StaticTest, ATextTooWideBreaksIntoTheLinesItsBoxHolds) {
   const char16_t kText[] = u"one two three four five six seven eight nine";
   struct Case {
     const char* name;
@@ -83,7 +83,11 @@ TEST_F(StaticTest, ALeftTextTooWideBreaksIntoTheLinesItsBoxHolds) {
       {"three lines of room", SS_LEFT, 40, {u"one two three four", u"five six seven eight", u"nine"}},
       {"two lines of room", SS_LEFT, 30, {u"one two three four", u"five six seven eight"}},
       {"one line of room", SS_LEFT, 20, {kText}},
-      {"centred", SS_CENTER, 40, {kText}},
+      {"centred, in the middle both ways",
+       SS_CENTER,
+       60,
+       {u"one two three four", u"five six seven eight", u"nine"}},
+      {"centred, one line of room", SS_CENTER, 20, {kText}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,11 +98,15 @@ TEST_F(StaticTest, ALeftTextTooWideBreaksIntoTheLinesItsBoxHolds) {
     for (const auto& t : screen().texts)
       if (t.top >= r.top && t.top < r.bottom) drawn.push_back(t.text);
     EXPECT_EQ(drawn, c.lines);
+    // Left lines from the top; centred ones in the middle of the box (60 - 3 x 13 = 21 over and
+    // under them together), each in the middle of the width.
+    const bool centred = c.style == SS_CENTER;
     for (size_t i = 0; c.lines.size() > 1 && i < c.lines.size(); ++i) {
       const auto* line = screen().findText(c.lines[i]);
       ASSERT_NE(line, nullptr);
-      EXPECT_EQ(line->x, r.left);
-      EXPECT_EQ(line->top, r.top + 13 * static_cast<int>(i));
+      const int width = 5 * static_cast<int>(c.lines[i].size());
+      EXPECT_EQ(line->x, r.left + (centred ? (100 - width) / 2 : 0));
+      EXPECT_EQ(line->top, r.top + (centred ? 10 : 0) + 13 * static_cast<int>(i));
     }
     DestroyWindow(s);
   }
