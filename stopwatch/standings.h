@@ -1,0 +1,32 @@
+// Who leads: the shown racers ranked by laps completed (more first), then by the clock reading of
+// the press that completed their last lap (earlier first), then by racer number; with each racer's
+// gap to the leader, its best lap and which lap that was, its average lap and best speed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "stopwatch/racer.h"
+
+struct Standing {
+  int racer = 0;     // index of the racer
+  int position = 0;  // from 1
+  int laps = 0;
+  Centiseconds lastPress = 0;   // clock reading of the press that completed its last lap
+  Centiseconds total = 0;       // the time of its laps, pauses left out
+  int lapsBehind = 0;           // behind the leader by laps; 0 on the leader's lap
+  Centiseconds timeBehind = 0;  // on the leader's lap: how much later it completed it
+  Centiseconds bestLap = 0;     // 0: no lap yet
+  int bestLapNumber = 0;
+  Centiseconds avgLap = 0;
+  double bestSpeed = 0;  // in the unit chosen on the racer's page
+};
+
+// The shown racers in order, at clock reading now (readings are compared by their age then, so the
+// clock may wrap).
+std::vector<Standing> raceStandings(Centiseconds now);
+// The racer's name in the standings: its driver, else "Racer N".
+std::u16string standingName(const RacerRecord& racer);
+// The gap to the leader as it is shown: "" for the leader, "+1 lap", "+3 laps", or "+00:02.31" (a lap
+// time's form).
+std::u16string gapText(const Standing& standing);
