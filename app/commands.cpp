@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
 #include "output/csv_export.h"
+#include "output/race_report.h"
 #include "res/resource.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -19,6 +20,9 @@ bool runMainCommand(HWND hwnd, int command) {
       return true;
     case kCmdViewLaps:
       showLapData(hwnd);
+      return true;
+    case kCmdSaveReport:
+      saveRaceReport(hwnd);
       return true;
     case kCmdClose:
       PostQuitMessage(0);

@@ -13,12 +13,10 @@
 namespace {
 
 constexpr int kFileNameUnits = kTextUnits;
-constexpr WCHAR kDefaultFileName[] = u"race.csv";
-constexpr WCHAR kFileExtension[] = u".csv";
-constexpr int kFileExtensionUnits = 4;
+constexpr WCHAR kDefaultName[] = u"race";
+constexpr int kMostExtensionUnits = 5;  // ".html"
 // The array's own terminator ends the filter list.
 constexpr WCHAR kExportFilter[] = u"All Files (*.*)\0*.*\0";
-constexpr WCHAR kDocumentsFolder[] = u"\\My Documents";
 constexpr int kSpeedDigits = 6;
 constexpr int kNumberBytes = 32;  // any formatted number, time or date
 
@@ -112,23 +110,6 @@ bool isLowSurrogate(WCHAR unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// The track's name and ".csv", the name's unfit units as "_" and the name cut, never inside a
-// character, so that the whole path in the folder fits the file name buffer.
-void defaultFileName(const WCHAR* trackName, WCHAR* fileName) {
-  if (!trackName[0]) {
-    lstrcpyW(fileName, kDefaultFileName);
-    return;
-  }
-  constexpr int kFolderAndSeparator = static_cast<int>(std::size(kDocumentsFolder));
-  constexpr int kNameLimit = kFileNameUnits - 1 - kFolderAndSeparator - kFileExtensionUnits;
-  int length = 0;
-  for (; length < kNameLimit && trackName[length]; ++length)
-    fileName[length] = unfitForFileName(trackName[length]) ? u'_' : trackName[length];
-  if (length == kNameLimit && isHighSurrogate(fileName[length - 1]) && isLowSurrogate(trackName[length]))
-    --length;
-  lstrcpyW(fileName + length, kFileExtension);
-}
-
 // Month, day and full year: 17 May 2001 gives 05/17/2001.
 void formatDate(const SYSTEMTIME& date, char* text) {
   WCHAR wide[kNumberBytes];
@@ -138,6 +119,19 @@ void formatDate(const SYSTEMTIME& date, char* text) {
 }
 
 }  // namespace
+
+void defaultSaveName(const WCHAR* trackName, const WCHAR* extension, WCHAR* fileName) {
+  if (!trackName[0]) trackName = kDefaultName;
+  constexpr int kFolderAndSeparator = static_cast<int>(std::size(kDocumentsFolder));
+  const int extensionUnits = std::min(lstrlenW(extension), kMostExtensionUnits);
+  const int nameLimit = kFileNameUnits - 1 - kFolderAndSeparator - extensionUnits;
+  int length = 0;
+  for (; length < nameLimit && trackName[length]; ++length)
+    fileName[length] = unfitForFileName(trackName[length]) ? u'_' : trackName[length];
+  if (length == nameLimit && isHighSurrogate(fileName[length - 1]) && isLowSurrogate(trackName[length]))
+    --length;
+  lstrcpynW(fileName + length, extension, extensionUnits + 1);
+}
 
 void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap) {
   // A racer without a page has no unit: its lap keeps the speed it has.
@@ -160,7 +154,7 @@ bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter
 
 void exportLaps(HWND owner) {
   WCHAR fileName[kFileNameUnits];
-  defaultFileName(appSettings.track.name, fileName);
+  defaultSaveName(appSettings.track.name, u".csv", fileName);
   // One date for every racer, read before the dialog however long it stays open.
   SYSTEMTIME today{};
   GetLocalTime(&today);

@@ -11,6 +11,12 @@ void exportLaps(HWND owner);
 // A lap's speed for the current track in the unit selected on its racer's page, stored into the lap;
 // left as it was where no speed can be computed (no unit selected, a distance unit out of range).
 void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap);
+// The Save dialogs' folder.
+inline constexpr WCHAR kDocumentsFolder[] = u"\\My Documents";
+// The track's name (or "race") and the extension (at most five units), the name's units a file name
+// cannot hold as "_" and the name cut, never inside a character, so that the whole path in the
+// documents folder fits a file name buffer of kTextUnits.
+void defaultSaveName(const WCHAR* trackName, const WCHAR* extension, WCHAR* fileName);
 // The Save dialog with fileName (kTextUnits units) prefilled; true when the operator chose a file,
 // whose full path is then in fileName.
 bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory);

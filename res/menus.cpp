@@ -8,8 +8,15 @@ namespace {
 using device::MenuEntry;
 
 constexpr MenuEntry kFileItems[] = {
-    {u"&Add Racer...", kCmdAddRacer}, {nullptr, 0}, {u"&Save Data...", kCmdSaveData},
-    {u"&View Laps...", kCmdViewLaps}, {nullptr, 0}, {u"&Close", kCmdClose},
+    {u"&Add Racer...", kCmdAddRacer},
+    {nullptr, 0},
+    {u"&Save Data...", kCmdSaveData},
+    {u"&View Laps...", kCmdViewLaps},
+    {nullptr, 0},
+    {u"&Close", kCmdClose},
+    {nullptr, 0},
+    {u"&Results...", kCmdResults},
+    {u"Save Re&port...", kCmdSaveReport},
 };
 constexpr MenuEntry kEditItems[] = {
     {u"&Track Info...", kCmdTrackInfo},

@@ -189,7 +189,9 @@ TEST_F(Resources, MenuCommands) {
   HMENU menu = LoadMenuW(nullptr, MAKEINTRESOURCEW(101));
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(GetMenuItemCount(menu), 3);
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 6);
+  // File: its own six items, then past a separator Results and Save Report.
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 9);
+  EXPECT_EQ(GetMenuState(GetSubMenu(menu, 0), 6, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
   // Edit: Track Info, Hot Keys and Sound, then past a separator Take Back Last Lap and Undo.
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 1)), 6);
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 2)), 1);
@@ -202,7 +204,7 @@ TEST_F(Resources, MenuCommands) {
     EXPECT_EQ(item->id, editOrder[i]) << i;
   }
   // Every command is there, neither grayed nor checked.
-  for (UINT id : {108u, 109u, 114u, 111u, 110u, 112u, 113u, 115u, 116u, 301u})
+  for (UINT id : {108u, 109u, 114u, 111u, 110u, 112u, 113u, 115u, 116u, 117u, 118u, 301u})
     EXPECT_EQ(GetMenuState(menu, id, MF_BYCOMMAND), 0u) << id;
   DestroyMenu(menu);
 }

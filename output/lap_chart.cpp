@@ -1,0 +1,102 @@
+// The lap chart's scales, colours and markers.
+#include "output/lap_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+extern const RacerLook kRacerLooks[kMaxRacers] = {
+    {RGB(0, 114, 178), "#0072b2", ChartMarker::Circle},        // blue
+    {RGB(213, 94, 0), "#d55e00", ChartMarker::Square},         // vermilion
+    {RGB(0, 158, 115), "#009e73", ChartMarker::TriangleUp},    // bluish green
+    {RGB(204, 121, 167), "#cc79a7", ChartMarker::Diamond},     // reddish purple
+    {RGB(230, 159, 0), "#e69f00", ChartMarker::TriangleDown},  // orange
+    {RGB(86, 180, 233), "#56b4e9", ChartMarker::Pentagon},     // sky blue
+    {RGB(0, 0, 0), "#000000", ChartMarker::Hexagon},           // black
+    {RGB(140, 110, 0), "#8c6e00", ChartMarker::Bar},           // dark yellow
+};
+
+namespace {
+
+// Steps of the time axis in hundredths, and of the lap axis, smallest first.
+constexpr Centiseconds kTimeSteps[] = {10,   20,   50,   100,   200,   500,  1000,
+                                       1500, 3000, 6000, 12000, 30000, 60000};
+constexpr int kLapSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+constexpr int kMostTimeMarks = 6;
+constexpr int kMostLapMarks = 10;
+
+}  // namespace
+
+ChartScale lapChartScale() {
+  ChartScale scale;
+  std::vector<Centiseconds> times;
+  for (int i = 0; i < shownRacerCount(); ++i) {
+    scale.lastLap = std::max(scale.lastLap, racers[i].lapCount);
+    for (const LapNode* node = racers[i].firstLap; node; node = node->next) times.push_back(node->lapTime);
+  }
+  for (int step : kLapSteps) {
+    scale.lapStep = step;
+    if (scale.lastLap / step <= kMostLapMarks) break;
+  }
+  if (times.empty()) return scale;
+  const Centiseconds fastest = *std::min_element(times.begin(), times.end());
+  const Centiseconds slowest = *std::max_element(times.begin(), times.end());
+  // Nine laps in ten are at or under this one.
+  auto ninth = times.begin() + static_cast<ptrdiff_t>((times.size() - 1) * 9 / 10);
+  std::nth_element(times.begin(), ninth, times.end());
+  Centiseconds low = fastest, high = std::min<Centiseconds>(slowest, *ninth + *ninth / 2);
+  for (Centiseconds step : kTimeSteps) {
+    scale.timeStep = step;
+    if ((high - low) / step < kMostTimeMarks) break;
+  }
+  low = low / scale.timeStep * scale.timeStep;
+  high = (high / scale.timeStep + 1) * scale.timeStep;
+  scale.low = low;
+  scale.high = high;
+  return scale;
+}
+
+double chartHeightOf(const ChartScale& scale, Centiseconds time) {
+  if (time <= scale.low) return 0;
+  if (time >= scale.high) return 1;
+  return static_cast<double>(time - scale.low) / static_cast<double>(scale.high - scale.low);
+}
+
+std::u16string chartTimeText(Centiseconds time, Centiseconds step) {
+  WCHAR text[kTimeTextUnits];
+  if (step < 100)
+    wsprintfW(text, u"%u:%02u.%u", time / 6000, (time / 100) % 60, (time % 100) / 10);
+  else
+    wsprintfW(text, u"%u:%02u", time / 6000, (time / 100) % 60);
+  return text;
+}
+
+std::vector<POINT> markerCorners(ChartMarker marker, int x, int y, int r) {
+  auto regular = [x, y, r](int corners, double turn) {
+    std::vector<POINT> points;
+    for (int k = 0; k < corners; ++k) {
+      const double a = turn + 2 * M_PI * k / corners;
+      points.push_back(POINT{x + static_cast<int>(std::lround(r * std::sin(a))),
+                             y - static_cast<int>(std::lround(r * std::cos(a)))});
+    }
+    return points;
+  };
+  switch (marker) {
+    case ChartMarker::Square:
+      return {{x - r, y - r}, {x + r, y - r}, {x + r, y + r}, {x - r, y + r}};
+    case ChartMarker::TriangleUp:
+      return {{x, y - r}, {x + r, y + r}, {x - r, y + r}};
+    case ChartMarker::Diamond:
+      return {{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}};
+    case ChartMarker::TriangleDown:
+      return {{x - r, y - r}, {x + r, y - r}, {x, y + r}};
+    case ChartMarker::Pentagon:
+      return regular(5, 0);
+    case ChartMarker::Hexagon:
+      return regular(6, M_PI / 6);
+    case ChartMarker::Bar:
+      return {{x - r, y - r / 2}, {x + r, y - r / 2}, {x + r, y + r / 2}, {x - r, y + r / 2}};
+    case ChartMarker::Circle:
+      return {};
+  }
+  return {};
+}

@@ -1,0 +1,42 @@
+// The lap chart's scales and looks, shared by the chart on the screen and the one in the race
+// report: lap time against lap number, one line per racer in its colour and with its marker.
+//
+// The time axis runs from the fastest lap to one and a half times the lap time that nine laps in
+// ten are at or under, so that a lap far slower than the rest (a pit stop) does not flatten all
+// the others into one line; such a lap sits on the top edge, marked as off the scale, with its time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+#include "stopwatch/racer.h"
+
+enum class ChartMarker { Circle, Square, TriangleUp, Diamond, TriangleDown, Pentagon, Hexagon, Bar };
+
+// Eight colours that stay apart on a light ground and for colour-blind eyes, each racer's marker
+// different too.
+struct RacerLook {
+  COLORREF colour;
+  const char* css;  // the same colour as the report writes it
+  ChartMarker marker;
+};
+extern const RacerLook kRacerLooks[kMaxRacers];
+
+struct ChartScale {
+  int lastLap = 1;       // the lap axis runs from 1 to it
+  int lapStep = 1;       // between the lap numbers written
+  Centiseconds low = 0;  // the time axis, whole steps
+  Centiseconds high = 6000;
+  Centiseconds timeStep = 1000;  // between the times written
+};
+
+// The scales for the shown racers' laps.
+ChartScale lapChartScale();
+// Where a lap time lies on the time axis: 0 at low, 1 at high; above high it is 1 (off the scale).
+double chartHeightOf(const ChartScale& scale, Centiseconds time);
+// A time on the axis: "m:ss", or "m:ss.h" where the steps are under a second.
+std::u16string chartTimeText(Centiseconds time, Centiseconds step);
+// The corners of a marker of half-size r around (x, y): for the markers drawn as polygons (the
+// circle has none).
+std::vector<POINT> markerCorners(ChartMarker marker, int x, int y, int r);

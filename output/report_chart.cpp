@@ -1,0 +1,130 @@
+// The race report's lap chart: inline SVG of the scales and looks the screen's chart has, with the
+// axes, one line per racer, its markers, its best lap ringed and the laps off the scale on the top
+// edge with their times; the legend follows as a list.
+#include <string>
+
+#include "output/lap_chart.h"
+#include "output/race_report.h"
+#include "stopwatch/standings.h"
+
+namespace {
+
+constexpr int kWidth = 720, kHeight = 360;
+constexpr int kLeft = 56, kRight = 16, kTop = 16, kBottom = 40;
+constexpr int kMarker = 4, kBestRing = 9;
+
+std::string number(long value) {
+  return std::to_string(value);
+}
+
+int xOf(const ChartScale& scale, int lap) {
+  const int span = std::max(1, scale.lastLap - 1);
+  return kLeft + (kWidth - kLeft - kRight) * (lap - 1) / span;
+}
+
+int yOf(const ChartScale& scale, Centiseconds time) {
+  return kTop + static_cast<int>((kHeight - kTop - kBottom) * (1 - chartHeightOf(scale, time)));
+}
+
+void appendMarker(std::string& out, ChartMarker marker, int x, int y, const char* colour) {
+  if (marker == ChartMarker::Circle) {
+    out += "<circle cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" + number(kMarker) + "\" fill=\"" +
+           colour + "\"/>";
+    return;
+  }
+  out += "<polygon fill=\"";
+  out += colour;
+  out += "\" points=\"";
+  for (const POINT& p : markerCorners(marker, x, y, kMarker)) out += number(p.x) + "," + number(p.y) + " ";
+  out += "\"/>";
+}
+
+void appendText(std::string& out, int x, int y, const char* anchor, std::u16string_view text) {
+  out += "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor + "\">";
+  appendEscapedHtml(out, text);
+  out += "</text>";
+}
+
+void appendAxes(std::string& out, const ChartScale& scale) {
+  out += "<g class=\"axes\" stroke=\"#888\">";
+  for (Centiseconds t = scale.low; t <= scale.high; t += scale.timeStep) {
+    const std::string y = number(yOf(scale, t));
+    out += "<line x1=\"" + number(kLeft) + "\" x2=\"" + number(kWidth - kRight) + "\" y1=\"" + y +
+           "\" y2=\"" + y + "\" stroke=\"#ddd\"/>";
+  }
+  out += "<line x1=\"" + number(kLeft) + "\" y1=\"" + number(kTop) + "\" x2=\"" + number(kLeft) + "\" y2=\"" +
+         number(kHeight - kBottom) + "\"/><line x1=\"" + number(kLeft) + "\" y1=\"" +
+         number(kHeight - kBottom) + "\" x2=\"" + number(kWidth - kRight) + "\" y2=\"" +
+         number(kHeight - kBottom) + "\"/></g>";
+  out += "<g class=\"labels\" font-size=\"12\" fill=\"#333\">";
+  for (Centiseconds t = scale.low; t <= scale.high; t += scale.timeStep)
+    appendText(out, kLeft - 6, yOf(scale, t) + 4, "end", chartTimeText(t, scale.timeStep));
+  for (int lap = 1; lap <= scale.lastLap; lap += scale.lapStep) {
+    WCHAR text[16];
+    wsprintfW(text, u"%d", lap);
+    appendText(out, xOf(scale, lap), kHeight - kBottom + 16, "middle", text);
+  }
+  appendText(out, (kLeft + kWidth - kRight) / 2, kHeight - 6, "middle", u"lap");
+  out += "</g>";
+}
+
+void appendRacer(std::string& out, const ChartScale& scale, const Standing& standing) {
+  const RacerRecord& racer = racers[standing.racer];
+  const RacerLook& look = kRacerLooks[standing.racer];
+  out += "<g class=\"racer\" data-racer=\"" + number(standing.racer + 1) + "\">";
+  out += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"";
+  out += look.css;
+  out += "\" points=\"";
+  int lap = 0;
+  for (const LapNode* node = racer.firstLap; node; node = node->next)
+    out += number(xOf(scale, ++lap)) + "," + number(yOf(scale, node->lapTime)) + " ";
+  out += "\"/>";
+  lap = 0;
+  for (const LapNode* node = racer.firstLap; node; node = node->next) {
+    const int x = xOf(scale, ++lap), y = yOf(scale, node->lapTime);
+    appendMarker(out, look.marker, x, y, look.css);
+    if (node->lapTime > scale.high) {
+      WCHAR text[kTimeTextUnits];
+      formatLapTime(text, node->lapTime);
+      out += "<g class=\"off-scale\" font-size=\"11\" fill=\"";
+      out += look.css;
+      out += "\">";
+      appendText(out, x, y - 8, "middle", u"\u25b2 " + std::u16string(text));
+      out += "</g>";
+    }
+    if (lap == standing.bestLapNumber) {
+      out += "<circle class=\"best\" data-lap=\"" + number(lap) + "\" cx=\"" + number(x) + "\" cy=\"" +
+             number(y) + "\" r=\"" + number(kBestRing) + "\" fill=\"none\" stroke-width=\"2\" stroke=\"";
+      out += look.css;
+      out += "\"/>";
+    }
+  }
+  out += "</g>";
+}
+
+}  // namespace
+
+void appendLapChartSvg(std::string& out, const std::vector<Standing>& standings) {
+  const ChartScale scale = lapChartScale();
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" width=\"" + number(kWidth) +
+         "\" height=\"" + number(kHeight) + "\" viewBox=\"0 0 " + number(kWidth) + " " + number(kHeight) +
+         "\" role=\"img\" aria-label=\"Lap time against lap number\">";
+  out += "<rect width=\"" + number(kWidth) + "\" height=\"" + number(kHeight) + "\" fill=\"#fcfcfc\"/>";
+  appendAxes(out, scale);
+  for (const Standing& standing : standings) appendRacer(out, scale, standing);
+  out += "</svg><ul class=\"legend\">";
+  for (const Standing& standing : standings) {
+    const RacerLook& look = kRacerLooks[standing.racer];
+    out +=
+        "<li><svg width=\"28\" height=\"12\" viewBox=\"0 0 28 12\"><line x1=\"0\" y1=\"6\" x2=\"28\" "
+        "y2=\"6\" "
+        "stroke-width=\"2\" stroke=\"";
+    out += look.css;
+    out += "\"/>";
+    appendMarker(out, look.marker, 14, 6, look.css);
+    out += "</svg> ";
+    appendEscapedHtml(out, standingName(racers[standing.racer]));
+    out += "</li>";
+  }
+  out += "</ul>";
+}
