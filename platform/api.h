@@ -66,6 +66,7 @@ DECLARE_DEVICE_HANDLE(HICON);
 DECLARE_DEVICE_HANDLE(HBITMAP);
 DECLARE_DEVICE_HANDLE(HFONT);
 DECLARE_DEVICE_HANDLE(HBRUSH);
+DECLARE_DEVICE_HANDLE(HPEN);
 DECLARE_DEVICE_HANDLE(HDC);
 DECLARE_DEVICE_HANDLE(HACCEL);
 DECLARE_DEVICE_HANDLE(HKEY);
@@ -560,8 +561,42 @@ typedef int (*FONTENUMPROCW)(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM)
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
 #define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
 #define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
 #define SYSTEM_FONT 13
+#define DEFAULT_GUI_FONT 17
+
+// Pens: a style other than solid or null is drawn only by one-pixel pens; wider ones draw solid.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+
+// Text backgrounds, and the colour of a failed call
+#define TRANSPARENT 1
+#define OPAQUE 2
+#define CLR_INVALID ((COLORREF)0xFFFFFFFF)
+
+// DrawTextW formats
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_WORDBREAK 0x00000010
+#define DT_SINGLELINE 0x00000020
+#define DT_NOCLIP 0x00000100
+#define DT_CALCRECT 0x00000400
+#define DT_NOPREFIX 0x00000800
+#define DT_END_ELLIPSIS 0x00008000
 
 // ---------------------------------------------------------------------------------------------
 // Registry
@@ -1104,7 +1139,33 @@ int GetDeviceCaps(HDC dc, int index);
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+// Selects a font, pen or brush into the context; returns the one of its kind selected before.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+
+// Pens, brushes, lines and shapes, in the context's client coordinates and clipped to what is
+// being painted. A figure's right and bottom edges are outside it; a line's end point is not drawn.
+HPEN CreatePen(int style, int width, COLORREF color);
+HBRUSH CreateSolidBrush(COLORREF color);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+BOOL LineTo(HDC dc, int x, int y);
+// Does not use or move the current position.
+BOOL Polyline(HDC dc, const POINT* points, int count);
+// Outlined with the pen, filled with the brush.
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL Polygon(HDC dc, const POINT* points, int count);
+
+// Text in the selected font and the context's colours; OPAQUE fills behind it with the background.
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+int SetBkMode(HDC dc, int mode);
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+// length -1: up to the terminating zero. Returns the height of the text, or with DT_VCENTER or
+// DT_BOTTOM the offset of its bottom from the rectangle's top; DT_CALCRECT only sets the rectangle.
+int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format);
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 
 // Registry
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, HKEY* result);

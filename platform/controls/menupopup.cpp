@@ -179,23 +179,6 @@ LRESULT menuPopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void drawMnemonicText(HDC dc, HFONT font, const std::u16string& text, int x, int y, COLORREF color) {
-  std::u16string shown;
-  int underline = -1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      ++i;
-      if (text[i] != '&' && underline < 0) underline = static_cast<int>(shown.size());
-    }
-    shown += text[i];
-  }
-  drawTextAt(dc, font, shown, x, y, color);
-  if (underline < 0) return;
-  int left = x + textWidth(font, std::u16string_view(shown).substr(0, underline));
-  int right = left + textWidth(font, std::u16string_view(shown).substr(underline, 1));
-  drawHorizontalLine(dc, left, right, y + fontMetrics(font).ascent + 1, color);
-}
-
 bool menuPopupItemRect(HWND popup, int index, RECT* screen) {
   Window* w = windowFromHandle(popup);
   MenuPopupState* st = w && w->proc == menuPopupProc ? stateOf(popup) : nullptr;

@@ -3,8 +3,6 @@
 // tracked by TrackPopupMenu, which decides what a choice or a dismissal does to the menu.
 #pragma once
 
-#include <string>
-
 #include "platform/api.h"
 
 namespace device {
@@ -32,7 +30,5 @@ class MenuPopupHost {
 HWND createMenuPopup(MenuPopupHost* host, HWND owner, HMENU menu, POINT screenTopLeft, bool selectFirst);
 // An item's rectangle in screen coordinates; false for no such item.
 bool menuPopupItemRect(HWND popup, int index, RECT* screen);
-// A menu text with its & marker shown as an underline under the mnemonic.
-void drawMnemonicText(HDC dc, HFONT font, const std::u16string& text, int x, int y, COLORREF color);
 
 }  // namespace device

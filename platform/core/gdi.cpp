@@ -1,9 +1,10 @@
-// Fonts, brushes and the screen's device capabilities.
+// Fonts, the stock objects, selecting objects into a context and the screen's device capabilities.
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
 
 #include "platform/core/paint.h"
+#include "platform/core/pens_brushes.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 
@@ -15,12 +16,6 @@ struct FontObject {
   DisplayFont* resolved = nullptr;
   int generation = -1;
 };
-
-struct BrushObject {
-  COLORREF color;
-};
-BrushObject stockBrushes[] = {
-    {RGB(255, 255, 255)}, {RGB(192, 192, 192)}, {RGB(128, 128, 128)}, {RGB(64, 64, 64)}, {RGB(0, 0, 0)}};
 
 // Fonts live until the process ends (the application keeps its fonts for the whole run); the set
 // is never destroyed, so they stay reachable to the end.
@@ -94,15 +89,6 @@ HFONT fontOf(HWND hwnd) {
   return defaultGuiFont();
 }
 
-bool brushColor(HBRUSH brush, COLORREF* color) {
-  for (BrushObject& b : stockBrushes)
-    if (reinterpret_cast<HBRUSH>(&b) == brush) {
-      if (color) *color = b.color;
-      return true;
-    }
-  return false;
-}
-
 }  // namespace device
 
 using namespace device;
@@ -117,38 +103,31 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
 }
 
 HGDIOBJ GetStockObject(int object) {
-  switch (object) {
-    case WHITE_BRUSH:
-      return &stockBrushes[0];
-    case LTGRAY_BRUSH:
-      return &stockBrushes[1];
-    case GRAY_BRUSH:
-      return &stockBrushes[2];
-    case 3:
-      return &stockBrushes[3];
-    case BLACK_BRUSH:
-      return &stockBrushes[4];
-    case SYSTEM_FONT:
-      return defaultGuiFont();
-    default:
-      return nullptr;
-  }
+  if (object == SYSTEM_FONT || object == DEFAULT_GUI_FONT) return defaultGuiFont();
+  return stockPenOrBrush(object);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
   auto* f = reinterpret_cast<FontObject*>(object);
   // Fonts stay alive: controls may still hold them, and the display caches what they resolve to.
-  return fonts().count(f) || brushColor(reinterpret_cast<HBRUSH>(object), nullptr);
+  return fonts().count(f) || deletePenOrBrush(object);
 }
+
+namespace {
+template <typename Handle>
+HGDIOBJ replace(Handle& selected, HGDIOBJ object) {
+  Handle old = selected;
+  selected = static_cast<Handle>(object);
+  return old;
+}
+}  // namespace
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   DeviceContext* c = contextOf(dc);
   if (!c) return nullptr;
-  if (fontObject(reinterpret_cast<HFONT>(object))) {
-    HFONT old = c->font;
-    c->font = reinterpret_cast<HFONT>(object);
-    return old;
-  }
+  if (fontObject(static_cast<HFONT>(object))) return replace(c->font, object);
+  if (penOf(static_cast<HPEN>(object))) return replace(c->pen, object);
+  if (brushOf(static_cast<HBRUSH>(object))) return replace(c->brush, object);
   return nullptr;
 }
 

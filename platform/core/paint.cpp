@@ -13,6 +13,7 @@ namespace device {
 namespace {
 std::vector<RECT> invalidAreas;
 RECT activeClip{};
+HWND activeWindow = nullptr;  // the window in WM_PAINT, whose GetDC contexts draw in activeClip
 bool painting = false;
 
 using palette::kDark;
@@ -91,6 +92,7 @@ void paintTree(Window* w, const RECT& area) {
   if (!intersect(clientVisible, screenClient, visible)) return;
   activeClip = clientVisible;
   HWND handle = w->handle;
+  activeWindow = handle;
   sendMessage(w, WM_PAINT, 0, 0);
   if (!windowFromHandle(handle)) return;
   std::vector<HWND> kids;
@@ -167,6 +169,12 @@ HandleTable<DeviceContext, HDC>& liveContexts() {
   static HandleTable<DeviceContext, HDC> all(0xDC000000);
   return all;
 }
+
+void selectDefaults(DeviceContext& dc, HWND hwnd) {
+  dc.font = fontOf(hwnd);
+  dc.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  dc.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
 }  // namespace
 
 DeviceContext* contextOf(HDC dc) {
@@ -205,8 +213,7 @@ void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, CO
   display().drawText(resolveFont(font), text, x + c->origin.x, top + c->origin.y, color);
 }
 
-namespace {
-// The longest start of text that fits maxWidth with "..." after it, cut between whole code points.
+// Cut between whole code points.
 std::u16string cutWithEllipsis(HFONT font, std::u16string_view text, int maxWidth) {
   for (size_t n = text.size(); n > 0; --n) {
     if (n < text.size() && text[n] >= 0xDC00 && text[n] <= 0xDFFF) continue;  // inside a surrogate pair
@@ -215,7 +222,23 @@ std::u16string cutWithEllipsis(HFONT font, std::u16string_view text, int maxWidt
   }
   return u"...";
 }
-}  // namespace
+
+void drawMnemonicText(HDC dc, HFONT font, const std::u16string& text, int x, int y, COLORREF color) {
+  std::u16string shown;
+  int underline = -1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&' && underline < 0) underline = static_cast<int>(shown.size());
+    }
+    shown += text[i];
+  }
+  drawTextAt(dc, font, shown, x, y, color);
+  if (underline < 0) return;
+  int left = x + textWidth(font, std::u16string_view(shown).substr(0, underline));
+  int right = left + textWidth(font, std::u16string_view(shown).substr(underline, 1));
+  drawHorizontalLine(dc, left, right, y + fontMetrics(font).ascent + 1, color);
+}
 
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color) {
   DeviceContext* c = contextOf(dc);
@@ -351,7 +374,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   auto [handle, dc] = liveContexts().create();
   dc->origin = clientOrigin(w);
   dc->clip = painting ? activeClip : RECT{};
-  dc->font = w->font;
+  selectDefaults(*dc, hwnd);
   ps->hdc = handle;
   ps->fErase = TRUE;
   ps->rcPaint = RECT{dc->clip.left - dc->origin.x, dc->clip.top - dc->origin.y, dc->clip.right - dc->origin.x,
@@ -366,8 +389,10 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 HDC GetDC(HWND hwnd) {
   auto [handle, dc] = liveContexts().create();
   if (Window* w = windowFromHandle(hwnd)) dc->origin = clientOrigin(w);
-  // Drawing outside a paint pass would be overwritten; a GetDC context measures, it does not draw.
-  dc->clip = RECT{};
+  // Drawing outside a paint pass would be overwritten; a GetDC context measures, it does not draw,
+  // except for the window being painted, which may draw through one instead of BeginPaint's.
+  dc->clip = painting && hwnd && hwnd == activeWindow ? activeClip : RECT{};
+  selectDefaults(*dc, hwnd);
   return handle;
 }
 

@@ -15,6 +15,13 @@ struct DeviceContext {
   POINT origin{};  // screen position of client 0,0
   RECT clip{};     // screen coordinates
   HFONT font = nullptr;
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF backColor = RGB(255, 255, 255);
+  int backMode = OPAQUE;
+  POINT position{};   // where LineTo starts, client coordinates
+  int dashPhase = 0;  // how far into its pattern a styled pen is, so LineTo after LineTo continues it
 };
 
 // The live context of a handle from BeginPaint or GetDC; nullptr once it is ended or released,
@@ -31,6 +38,10 @@ constexpr UINT kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kVCenter = 4, 
 void drawTextAt(HDC dc, HFONT font, std::u16string_view text, int x, int top, COLORREF color);
 void drawTextIn(HDC dc, HFONT font, std::u16string_view text, const RECT& r, UINT flags, COLORREF color);
 int textWidth(HFONT font, std::u16string_view text);
+// The longest start of text that fits maxWidth with "..." after it.
+std::u16string cutWithEllipsis(HFONT font, std::u16string_view text, int maxWidth);
+// A text with its & marker shown as an underline under the mnemonic ("&&" shows one &).
+void drawMnemonicText(HDC dc, HFONT font, const std::u16string& text, int x, int y, COLORREF color);
 // The text in lines no wider than maxWidth: broken at line breaks, then greedily at spaces; a word
 // wider than the whole line is cut where it must be.
 std::vector<std::u16string> wrapText(std::u16string_view text, HFONT font, int maxWidth);
@@ -72,6 +83,6 @@ constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 
 // A font of the platform's own windows, made once per face, height and weight and kept.
 HFONT deviceFont(const char16_t* face, LONG height, LONG weight);
-// The colour of a stock brush; false for anything that is no brush.
+// The colour of a brush; false for a hollow one and for anything that is no brush.
 bool brushColor(HBRUSH brush, COLORREF* color);
 }  // namespace device
