@@ -1,18 +1,30 @@
 // The process: start-up in its fixed order, the message loop with the hot keys, and the exit steps.
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "app/racer_view.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
 #include "journal/race_restore.h"
+#include "output/race_report.h"
+#include "platform/system/app_options.h"
 #include "res/resource.h"
 #include "stopwatch/race_shell.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
+#include "store/track_library.h"
 
 ShellState shell;
 
 namespace {
+
+const device::ApplicationOption kOptions[] = {
+    {"--report", "FILE", "write the report of the race in the race journal to FILE and exit", true, true},
+};
+const device::ApplicationOptions kOptionTable{kOptions, 1};
+const device::ApplicationOptionsRegistration optionsRegistration{&kOptionTable};
+constexpr char16_t kReportOption[] = u"--report=";
 
 void loadStartSettings() {
   std::memset(&appSettings, 0, sizeof appSettings);
@@ -44,6 +56,32 @@ void runExitSteps() {
   if (DeviceClosedBySignal()) return;
   tellSettingsTrouble(nullptr);
   tellJournalTrouble(nullptr);
+}
+
+// --report=FILE: the race the journal holds, read as a restart would take it back, written as a
+// report; nothing is shown and nothing is changed, neither the journal nor the settings.
+int writeJournaledReport(LPCWSTR path) {
+  initRacers();
+  loadStartSettings();
+  prepareClock();
+  openRaceJournal(nullptr);
+  if (!hasRaceToRestore()) {
+    std::fputs("kalvora: the race journal holds no race to report\n", stderr);
+    closeRaceJournal();
+    return 1;
+  }
+  takeBackRaceSettings(kMaxRacers);
+  loadTrack(appSettings.track.name, appSettings.track);
+  const Centiseconds now = readClock();
+  takeBackRaceForReport(now);
+  SYSTEMTIME today{};
+  GetLocalTime(&today);
+  const bool written = writeRaceReport(path, today, now);
+  closeRaceJournal();
+  for (RacerRecord& racer : racers) freeLapList(racer);
+  if (written) return 0;
+  std::fputs("kalvora: could not write the report\n", stderr);
+  return 1;
 }
 
 }  // namespace
@@ -86,7 +124,10 @@ int translateHotKey(HACCEL table, MSG* msg) {
   return TranslateAcceleratorW(shell.mainWindow, table, msg) ? 1 : 0;
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR, int showCommand) {
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand) {
+  const std::u16string_view options = commandLine ? commandLine : u"";
+  if (options.rfind(kReportOption, 0) == 0)
+    return writeJournaledReport(commandLine + std::char_traits<char16_t>::length(kReportOption));
   initRacers();
   InitCommonControls();
   shell.instance = instance;

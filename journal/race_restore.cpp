@@ -287,11 +287,12 @@ void carryOverReboot(RacerRecord& racer, Centiseconds last, Centiseconds now) {
     *reading += shift;
 }
 
-// The journal's racer into its record, without writing its page.
-bool restoreRacer(int index, const JournaledRace& race, Centiseconds now) {
+// The journal's racer into its record, without writing its page; a racer needs one unless it is
+// only read for a report.
+bool restoreRacer(int index, const JournaledRace& race, Centiseconds now, bool withPage = true) {
   RacerRecord& racer = racers[index];
   const JournaledRacer& journaledRacer = race.racers[index];
-  if (!racer.page || !journaledRacer.hasRecord) return false;
+  if ((withPage && !racer.page) || !journaledRacer.hasRecord) return false;
   copyTiming(journaledRacer.record, racer);
   racer.timersSet = 0;
   if (!race.sameBoot) carryOverReboot(racer, race.lastClock, now);
@@ -312,6 +313,7 @@ void openRaceJournal(void (*troubleSeen)()) {
   BOOL sameBoot = FALSE;
   raceJournal = RaceJournalState{};
   raceJournal.troubleSeen = troubleSeen;
+  journaled.reset();  // what an earlier opening read is not this journal's race
   raceJournal.open = DeviceOpenJournal(&sameBoot) != FALSE;
   if (!raceJournal.open) return;
   auto race = std::make_unique<JournaledRace>();
@@ -350,7 +352,9 @@ void takeBackRaceSettings(int maxRacers) {
   raceJournal.restoring = true;
 }
 
-RestoredRace takeBackRace(Centiseconds now) {
+namespace {
+
+RestoredRace takeBackRecords(Centiseconds now, bool withPages) {
   RestoredRace restored;
   if (!raceJournal.restoring || !journaled) return restored;
   const JournaledRace& race = *journaled;
@@ -362,9 +366,19 @@ RestoredRace takeBackRace(Centiseconds now) {
     restored.lapLength = true;
   }
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i)
-    if (restoreRacer(i, race, now)) restored.racers |= 1u << i;
+    if (restoreRacer(i, race, now, withPages)) restored.racers |= 1u << i;
   setUndoSteps(race.sameBoot ? race.undoSteps : std::vector<UndoStep>{});
   return restored;
+}
+
+}  // namespace
+
+RestoredRace takeBackRace(Centiseconds now) {
+  return takeBackRecords(now, true);
+}
+
+RestoredRace takeBackRaceForReport(Centiseconds now) {
+  return takeBackRecords(now, false);
 }
 
 void finishRaceRestore(Centiseconds now) {

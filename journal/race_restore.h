@@ -28,3 +28,6 @@ struct RestoredRace {
 RestoredRace takeBackRace(Centiseconds now);
 // The racers are shown again: from here on the journal holds this run's race.
 void finishRaceRestore(Centiseconds now);
+// For a report without a window: after takeBackRaceSettings, every journaled racer's record, lap
+// list and speed unit into the records, with no page; the journal is left as it is.
+RestoredRace takeBackRaceForReport(Centiseconds now);

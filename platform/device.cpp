@@ -1,5 +1,5 @@
 // The program's start: the platform's own options, the device folders, the screen, then the
-// application's WinMain. The application's command line is empty: it takes no options.
+// application's WinMain, whose command line holds the application's own options.
 #include "platform/device.h"
 
 #include <cerrno>
@@ -8,12 +8,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/api.h"
 #include "platform/core/input.h"
 #include "platform/core/paint_pass.h"
+#include "platform/display/headless/headless_display.h"
 #include "platform/display/sdl/sdl_display.h"
 #include "platform/help_viewer.h"
+#include "platform/system/app_options.h"
 #include "platform/system/paths.h"
 
 namespace device {
@@ -26,6 +29,8 @@ struct Options {
   std::string screenshot;  // a PNG of the screen, taken screenshotDelay ms after start
   int screenshotDelay = 1500;
   bool quitAfterScreenshot = false;
+  std::u16string commandLine;  // the application's options, as WinMain gets them
+  bool withoutScreen = false;
 };
 
 const char kUsage[] =
@@ -39,7 +44,8 @@ const char kUsage[] =
     "  --screenshot-delay=MS    when to take it (default 1500)\n"
     "  --quit-after-screenshot  close the program once the screenshot is written\n"
     "  -h, --help               show this help and exit\n"
-    "  --version                show the version and exit\n"
+    "  --version                show the version and exit\n";
+const char kUsageEnd[] =
     "\n"
     "F12 writes a screenshot into the documents folder. Settings and tracks are kept in the\n"
     "registry database of the device folder (KALVORA_DEVICE_DIR, default ~/.local/share/kalvora);\n"
@@ -72,8 +78,9 @@ int parseOptions(int argc, char** argv, Options& o) {
       arg = arg.substr(0, eq);
       hasValue = true;
     }
+    const ApplicationOption* own = applicationOption(arg);
     bool takesValue =
-        arg == "--screen" || arg == "--zoom" || arg == "--screenshot" || arg == "--screenshot-delay";
+        own || arg == "--screen" || arg == "--zoom" || arg == "--screenshot" || arg == "--screenshot-delay";
     bool flag = arg == "--help" || arg == "-h" || arg == "--version" || arg == "--quit-after-screenshot";
     if (!takesValue && !flag) {
       if (arg.empty() || arg[0] != '-') return usageError("unexpected argument '" + arg + "'");
@@ -86,6 +93,8 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs(applicationOptionsHelp().c_str(), stdout);
+      std::fputs(kUsageEnd, stdout);
       return -1;
     }
     if (arg == "--version") {
@@ -93,7 +102,14 @@ int parseOptions(int argc, char** argv, Options& o) {
       return -1;
     }
     bool ok = true;
-    if (arg == "--screen") {
+    if (own) {
+      ok = !value.empty();
+      if (!o.commandLine.empty()) o.commandLine += u' ';
+      o.commandLine += std::u16string(arg.begin(), arg.end()) + u"=";
+      o.commandLine +=
+          own->fileValue ? devicePathForHostFile(value) : std::u16string(value.begin(), value.end());
+      o.withoutScreen = o.withoutScreen || own->withoutScreen;
+    } else if (arg == "--screen") {
       size_t x = value.find('x');
       ok = x != std::string::npos && parseInt(value.substr(0, x).c_str(), 160, 4096, &o.width) &&
            parseInt(value.substr(x + 1).c_str(), 160, 4096, &o.height);
@@ -149,6 +165,18 @@ int runDevice(int argc, char** argv) {
   }
   if (status != 0) return status;
   prepareDeviceFolders();
+  std::vector<WCHAR> commandLine(options.commandLine.begin(), options.commandLine.end());
+  commandLine.push_back(0);
+  // The application does its work without a window: no desktop is needed.
+  if (options.withoutScreen) {
+    HeadlessDisplay none(SIZE{options.width, options.height});
+    setDisplay(&none);
+    InitCommonControls();
+    const int result = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, commandLine.data(), SW_HIDE);
+    resetDeviceState();
+    setDisplay(nullptr);
+    return result;
+  }
   SdlDisplayOptions sdl;
   sdl.width = options.width;
   sdl.height = options.height;
@@ -167,8 +195,7 @@ int runDevice(int argc, char** argv) {
   if (!options.screenshot.empty()) SetTimer(nullptr, 0x5C5C, options.screenshotDelay, screenshotTimer);
   // The device's controls are there before the application starts, as in its ROM.
   InitCommonControls();
-  WCHAR commandLine[1] = {0};
-  WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, commandLine, SW_SHOW);
+  WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, commandLine.data(), SW_SHOW);
   resetDeviceState();
   setDisplay(nullptr);
   // The program ended through its own exit steps: that is a success, whatever WinMain returned.

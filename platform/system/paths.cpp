@@ -129,6 +129,9 @@ std::string hostPath(std::u16string_view devicePath) {
   } else if (!parts.empty() && sameName(parts[0], u"windows")) {
     folder = windowsFolder();
     first = 1;
+  } else if (!parts.empty() && parts[0] == u"Host") {
+    folder = "/";  // a file named on the command line, wherever it is
+    first = 1;
   }
 
   // ".." is resolved inside the folder; one that would climb out of it refuses the whole path.

@@ -14,7 +14,8 @@ std::string windowsFolder();    // "\windows": KALVORA_WINDOWS_DIR, else the ins
 std::string deviceFolder();     // everything else, and the registry: KALVORA_DEVICE_DIR, else XDG data home
 
 // The host path of a device path ('\' separates, '/' too; names ignore letter case where the host
-// folder already holds a matching entry). Empty when the path is refused: a ".." that would leave
+// folder already holds a matching entry). "\Host\..." is the host's own tree, for the files named on
+// the command line. Empty when the path is refused: a ".." that would leave
 // its folder, or a zero unit inside.
 std::string hostPath(std::u16string_view devicePath);
 // The device path of a host path inside one of the folders; empty for any other host path.

@@ -344,6 +344,32 @@ TEST_F(RaceJournal, AMendedRaceKilledComesBackMendedAndItsMendsAreUndoneAfterThe
   runProgram();
 }
 
+// --report=FILE: the killed race is written as a report without a window, and neither the journal
+// nor the settings change; with no race in the journal nothing is written and the status says so.
+TEST_F(RaceJournal, TheJournaledRaceIsWrittenAsAReportWithoutAWindow) {
+  runKilledRace();
+  const std::vector<std::string> kept = keptKinds();
+  WCHAR report[] = u"--report=\\My Documents\\race.html";
+  EXPECT_EQ(WinMain(nullptr, nullptr, report, SW_HIDE), 0);
+  EXPECT_EQ(shell.mainWindow, nullptr) << "no window was made";
+  EXPECT_EQ(keptKinds(), kept);
+  const std::string page = document("race.html");
+  ASSERT_FALSE(page.empty());
+  // Ann and racer 2 have three laps each, Ann's done first (10, 20 and 1 s); racer 3 was reset.
+  for (const char* text : {">Ann<", "00:10.00", "00:20.00", "00:01.00", "Kart 7", "kil/hour"})
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  EXPECT_LT(page.find(">Ann<"), page.find(">Racer 2<"));
+  resetProcess();
+
+  ASSERT_TRUE(DeviceOpenJournal(nullptr));  // the race is over: the journal is empty
+  ASSERT_TRUE(DeviceReplaceJournal(nullptr, 0));
+  DeviceCloseJournal();
+  WCHAR again[] = u"--report=\\My Documents\\none.html";
+  EXPECT_EQ(WinMain(nullptr, nullptr, again, SW_HIDE), 1);
+  EXPECT_EQ(document("none.html"), "");
+  resetProcess();
+}
+
 TEST_F(RaceJournal, AfterARebootTheRunningRacerComesBackStoppedAtTheLastJournaledTime) {
   runKilledRace();
   device::setVirtualBootId("a later boot");

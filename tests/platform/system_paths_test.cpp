@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/system/app_options.h"
 #include "platform/system/paths.h"
 #include "platform/system/text.h"
 #include "tests/platform/system_test_helpers.h"
@@ -59,6 +60,27 @@ TEST_F(SystemPaths, DevicePathOfIsTheInverse) {
   EXPECT_EQ(device::devicePathOf(root + "/documents/../windows/a"), u"\\windows\\a");
   EXPECT_EQ(device::devicePathOf("/etc/passwd"), u"");
   EXPECT_EQ(device::devicePathOf(root + "/documentsx/a"), u"");
+}
+
+// A file named on the command line: its device path is its place in a device folder, or else its
+// place in the host's tree under "\\Host", which leads back to it.
+TEST_F(SystemPaths, AFileOfTheCommandLineHasADevicePathThatLeadsBackToIt) {
+  struct Case {
+    std::string given;
+    std::u16string device;
+    std::string host;
+  } cases[] = {
+      {root + "/documents/report.html", u"\\My Documents\\report.html", root + "/documents/report.html"},
+      {"/tmp/r\xc3\xa9sultat.html", u"\\Host\\tmp\\r\u00e9sultat.html", "/tmp/r\xc3\xa9sultat.html"},
+      {"out.html", u"", std::filesystem::current_path().string() + "/out.html"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string device = device::devicePathForHostFile(c.given);
+    if (!c.device.empty()) {
+      EXPECT_EQ(device, c.device) << c.given;
+    }
+    EXPECT_EQ(device::hostPath(device), c.host) << c.given;
+  }
 }
 
 TEST_F(SystemPaths, FoldersFallBackToXdgAndHome) {
