@@ -1,5 +1,6 @@
-// Input of the SDL display. The wait blocks in SDL until an event, the caller's deadline or the
-// end of a keepAwake period, whichever comes first; it never polls. A key-down carries the
+// Input of the SDL display. The wait blocks until an event, a signal, the caller's deadline or the
+// end of a keepAwake period, whichever comes first; it never polls. On X it waits on the connection
+// itself, elsewhere in SDL. A key-down carries the
 // character it types: SDL reports that in a text event right after the key, which is taken along.
 #include "platform/display/sdl/sdl_input.h"
 
@@ -27,11 +28,15 @@ constexpr UINT kVkCapital = 0x14, kVkPause = 0x13, kVkNumpad0 = 0x60, kVkMultipl
 
 // --- Signals ------------------------------------------------------------------------------------
 // A handler may only do async-signal-safe things: it sets a flag and writes a byte to a pipe. A
-// small thread reads the pipe and pushes an SDL event, which wakes SDL's wait.
+// small thread reads the pipe and pushes an SDL event, which wakes SDL's wait. SDL wakes its wait
+// from another thread with a message through the X server, which can be lost when it crosses the
+// start of the wait; so the thread also writes to a second pipe, which our own wait on the X
+// connection watches.
 std::atomic<int> closeSignalled{0};
 std::atomic<int> probeSignalled{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int signalPipe[2] = {-1, -1};
+int wakePipe[2] = {-1, -1};
 std::thread signalThread;
 struct sigaction previousInt, previousTerm, previousProbe;
 bool signalsInstalled = false;
@@ -64,6 +69,9 @@ void forwardSignals(Uint32 wakeType) {
     SDL_Event wake{};
     wake.type = wakeType;
     SDL_PushEvent(&wake);
+    char woken = 'w';
+    ssize_t written = write(wakePipe[1], &woken, 1);
+    (void)written;  // a full pipe already holds a wake-up
   }
 }
 
@@ -232,6 +240,12 @@ SdlSignals::SdlSignals(bool withProbe) {
   wakeType = registeredWakeType();
   if (signalsInstalled || wakeType == Uint32(-1)) return;
   if (pipe2(signalPipe, O_CLOEXEC) != 0) return;
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    close(signalPipe[0]);
+    close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+    return;
+  }
   fcntl(signalPipe[1], F_SETFL, fcntl(signalPipe[1], F_GETFL) | O_NONBLOCK);
   closeSignalled.store(0);
   probeSignalled.store(0);
@@ -260,10 +274,22 @@ SdlSignals::~SdlSignals() {
   while (write(signalPipe[1], &quit, 1) < 0 && errno == EINTR) {
   }
   signalThread.join();
-  close(signalPipe[0]);
-  close(signalPipe[1]);
-  signalPipe[0] = signalPipe[1] = -1;
+  for (int* pipeEnds : {signalPipe, wakePipe}) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+  }
   signalsInstalled = false;
+}
+
+int SdlSignals::wakeFd() const {
+  return started ? wakePipe[0] : -1;
+}
+
+void SdlSignals::drainWakes() {
+  char bytes[64];
+  while (started && read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 bool SdlSignals::takeClose() {
@@ -396,7 +422,13 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
     if (waitMicros != 0 && signals && signals->probeWanted() && !answerProbe()) waitMicros = 0;
     SDL_Event sdlEvent;
     int got;
-    if (waitMicros < 0) {
+    const int wakeFd = signals ? signals->wakeFd() : -1;
+    if (waitMicros != 0 && x11.connection && wakeFd >= 0) {
+      const int millis = waitMicros < 0 ? -1 : int(std::min<int64_t>((waitMicros + 999) / 1000, INT_MAX));
+      waitForX11Input(x11, wakeFd, millis);
+      signals->drainWakes();
+      got = SDL_PollEvent(&sdlEvent);
+    } else if (waitMicros < 0) {
       got = SDL_WaitEvent(&sdlEvent);
       if (!got) SDL_Delay(10);  // an SDL failure must not turn into a busy loop
     } else if (waitMicros == 0) {

@@ -18,7 +18,7 @@ std::u16string utf16OfUtf8(const char* text);
 
 // While started, SIGINT and SIGTERM are caught, and with the probe SIGUSR1 too (the tests' screen
 // probe, sdl_screen_probe.cpp): each sets a flag and pushes an SDL event of wakeEventType, so a wait
-// for input returns.
+// for input returns; a wait of our own on the X connection watches wakeFd as well.
 struct SdlSignals {
   explicit SdlSignals(bool withProbe);
   ~SdlSignals();
@@ -31,6 +31,9 @@ struct SdlSignals {
   bool probeWanted() const;
   void probeAnswered();
   Uint32 wakeEventType() const { return wakeType; }
+  // Readable once a signal's event is in SDL's queue; -1 when not started.
+  int wakeFd() const;
+  void drainWakes();
 
  private:
   Uint32 wakeType = 0;

@@ -4,6 +4,8 @@
 #include <SDL2/SDL_syswm.h>
 #include <poll.h>
 
+#include <cerrno>
+
 namespace device {
 
 SdlX11Watch watchX11Connection(SDL_Window* window) {
@@ -30,6 +32,17 @@ bool mayHaveInput(const SdlX11Watch& watch) {
 #endif
   pollfd socket{watch.fd, POLLIN, 0};
   return poll(&socket, 1, 0) != 0;  // readable, or an error SDL should see
+}
+
+void waitForX11Input(const SdlX11Watch& watch, int wakeFd, int timeoutMillis) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XFlush(static_cast<::Display*>(watch.connection));
+#endif
+  if (mayHaveInput(watch)) return;
+  pollfd watched[2] = {{watch.fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  while (poll(watched, 2, timeoutMillis) < 0 && errno == EINTR) {
+    // A signal's handler wrote to the pipe the thread reads; its wake comes through wakeFd.
+  }
 }
 
 }  // namespace device
