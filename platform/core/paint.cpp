@@ -102,10 +102,19 @@ void paintTree(Window* w, const RECT& area) {
       paintTree(child, clientVisible);
 }
 
-// Every visible window, each top-level one with what lies on it, where it meets area.
+bool covers(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+// Every visible window, each top-level one with what lies on it, where it meets area; from the
+// topmost that covers all of area up, since what lies below it cannot be seen there.
 void paintArea(const RECT& area) {
   std::vector<HWND> tops;
-  for (Window* t : topLevelWindows()) tops.push_back(t->handle);
+  for (Window* t : topLevelWindows()) {
+    if ((t->style & WS_VISIBLE) && covers(screenRect(t), area)) tops.clear();
+    tops.push_back(t->handle);
+  }
   for (HWND h : tops)
     if (Window* t = windowFromHandle(h); t && (t->style & WS_VISIBLE)) paintTree(t, area);
 }
@@ -132,15 +141,34 @@ void invalidateScreen(const RECT& area) {
   }
 }
 
+namespace {
+// Whether a visible top-level window above w's covers all of area: what w draws there would not be
+// seen, so it needs no painting (a running time under a window over the sheet changes nothing on
+// the screen). Top-level windows paint every pixel of their rectangles.
+bool coveredAbove(Window* w, const RECT& area) {
+  Window* top = topLevelOf(w);
+  const std::vector<Window*>& tops = topLevelWindows();
+  auto it = std::find(tops.begin(), tops.end(), top);
+  if (it == tops.end()) return false;
+  for (++it; it != tops.end(); ++it) {
+    if (!((*it)->style & WS_VISIBLE)) continue;
+    if (covers(screenRect(*it), area)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void invalidate(Window* w) {
   if (!w || !isVisibleTree(w)) return;
-  invalidateScreen(screenRect(w));
+  const RECT area = screenRect(w);
+  if (!coveredAbove(w, area)) invalidateScreen(area);
 }
 
 void invalidateClient(Window* w, const RECT& area) {
   if (!w || !isVisibleTree(w)) return;
   POINT o = clientOrigin(w);
-  invalidateScreen(RECT{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y});
+  const RECT screenArea{area.left + o.x, area.top + o.y, area.right + o.x, area.bottom + o.y};
+  if (!coveredAbove(w, screenArea)) invalidateScreen(screenArea);
 }
 
 bool hasInvalidAreas() {

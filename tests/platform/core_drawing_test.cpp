@@ -254,4 +254,31 @@ TEST_F(DrawingTest, AContextOfGetDCDrawsOnlyWhileItsWindowIsBeingPainted) {
   EXPECT_EQ(ofColor(shown, RGB(0, 0, 0)).size(), 100u);
 }
 
+TEST_F(DrawingTest, AWindowIsNotRepaintedWhereAWindowAboveCoversItWhole) {
+  int paints = 0;
+  painter = [&](HDC) { ++paints; };
+  repaint();
+  paints = 0;
+  HWND cover = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 10, 20, 200, 150, parent, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(cover, nullptr);
+  device::paintInvalidWindows();
+  EXPECT_EQ(paints, 0) << "the cover's own first paint needs nothing of what it hides";
+  screen().clear();
+  InvalidateRect(canvas, nullptr, FALSE);
+  device::paintInvalidWindows();
+  EXPECT_EQ(paints, 0);
+  EXPECT_TRUE(screen().fills.empty() && screen().texts.empty()) << "the cover was not painted again either";
+  SetWindowPos(cover, nullptr, 50, 20, 200, 150, SWP_NOZORDER);  // half of the canvas shows
+  device::paintInvalidWindows();
+  paints = 0;
+  InvalidateRect(canvas, nullptr, FALSE);
+  device::paintInvalidWindows();
+  EXPECT_EQ(paints, 1);
+  DestroyWindow(cover);
+  paints = 0;
+  device::paintInvalidWindows();
+  EXPECT_EQ(paints, 1) << "what the cover hid is painted once it is gone";
+}
+
 }  // namespace
