@@ -2,6 +2,7 @@
 // sound, the sheet's title and the About box.
 #include "app/lap_viewer.h"
 #include "app/race_mends.h"
+#include "app/results_window.h"
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
 #include "output/csv_export.h"
@@ -20,6 +21,9 @@ bool runMainCommand(HWND hwnd, int command) {
       return true;
     case kCmdViewLaps:
       showLapData(hwnd);
+      return true;
+    case kCmdResults:
+      showResults();
       return true;
     case kCmdSaveReport:
       saveRaceReport(hwnd);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/race_mends.h"
+#include "app/results_window.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
 #include "res/resource.h"
@@ -60,6 +61,7 @@ void copyEditText(HWND page, int editId, RacerRecord& racer) {
   if (std::u16string_view(text) == std::u16string_view(field)) return;
   std::memcpy(field, text, sizeof text);
   journalRacerText(racer, editId - kDriverEdit);
+  refreshResults();
 }
 
 // The unit the page's combo shows: the racer's from now on (-1 when none is selected).

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/racer_page.h"
+#include "app/results_window.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
 #include "store/settings.h"
@@ -99,6 +100,7 @@ void addRacer() {
   ++appSettings.timerCount;
   int index = appSettings.timerCount - 1;
   journalRacerCount();
+  refreshResults();
 
   // Not premature: the sheet creates the page when it is selected, and its initialisation binds
   // and resets the new racer and puts the sheet back at the top left.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/racer_view.h"
+#include "app/results_window.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
 #include "journal/race_restore.h"
@@ -84,6 +85,12 @@ int writeJournaledReport(LPCWSTR path) {
   return 1;
 }
 
+// Each change of the race goes into the journal, and the results follow it.
+void raceChanged(RaceEvent event, Centiseconds now, unsigned racerBits) {
+  journalRaceChange(event, now, racerBits);
+  refreshResults();
+}
+
 }  // namespace
 
 void connectRaceShell() {
@@ -91,7 +98,7 @@ void connectRaceShell() {
   raceShell.playClick = playClickSound;
   raceShell.showItem = showRacerItem;
   raceShell.showRacer = showRacer;
-  raceShell.raceChanged = journalRaceChange;
+  raceShell.raceChanged = raceChanged;
 }
 
 // Ctrl+Z first, then the hot keys, then the sheet's keyboard handling (Tab, Enter, ...). Before the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/csv_export.h"
+#include "output/standings_text.h"
 #include "stopwatch/lap_statistics.h"
 #include "stopwatch/standings.h"
 #include "store/settings.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kSpeedDigits = 6;
 constexpr WCHAR kReportFilter[] = u"Web Pages (*.html)\0*.html\0All Files (*.*)\0*.*\0";
-constexpr WORD kFirstSpeedUnitString = 101;  // "min/100 yrd" to "min/kil"
 constexpr WORD kFirstDistanceUnitString = 111;
 
 // Readable on a phone (the tables scroll sideways within the page) and printable.
@@ -41,28 +41,10 @@ std::u16string resourceText(WORD id) {
   return text;
 }
 
-std::u16string lapTimeText(Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  formatLapTime(text, time);
-  return text;
-}
-
-std::u16string runningTimeText(Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  formatRunningTime(text, time);
-  return text;
-}
-
 std::string speedText(double speed) {
   char text[32];
   _gcvt(speed, kSpeedDigits, text);
   return text;
-}
-
-std::u16string unitName(const RacerRecord& racer) {
-  return racer.speedUnit >= 0 && racer.speedUnit < 6
-             ? resourceText(static_cast<WORD>(kFirstSpeedUnitString + racer.speedUnit))
-             : u"";
 }
 
 void cell(std::string& out, const std::string& html, bool text = false) {
@@ -104,22 +86,19 @@ void appendTrack(std::string& out) {
 }
 
 void appendStandings(std::string& out, const std::vector<Standing>& standings) {
-  out += "<section id=\"standings\"><h2>Standings</h2><div class=\"scroll\"><table>";
-  headers(out, {"Pos", "Racer", "Vehicle", "Laps", "Total", "Gap", "Best lap", "Avg lap", "Best speed"});
-  out += "<tbody>";
+  out += "<section id=\"standings\"><h2>Standings</h2><div class=\"scroll\"><table><thead><tr>";
+  for (int c = 0; c < kStandingColumns; ++c) {
+    out += "<th>";
+    appendEscapedHtml(out, standingHeader(static_cast<StandingColumn>(c)));
+    out += "</th>";
+  }
+  out += "</tr></thead><tbody>";
   for (const Standing& s : standings) {
-    const RacerRecord& racer = racers[s.racer];
     out += "<tr>";
-    cell(out, std::to_string(s.position));
-    cell(out, utf8(standingName(racer)), true);
-    cell(out, utf8(racer.vehicle), true);
-    cell(out, std::to_string(s.laps));
-    cell(out, utf8(runningTimeText(s.total)));
-    cell(out, utf8(gapText(s)));
-    cell(out,
-         s.bestLap ? utf8(lapTimeText(s.bestLap)) + " (lap " + std::to_string(s.bestLapNumber) + ")" : "");
-    cell(out, s.laps ? utf8(lapTimeText(s.avgLap)) : "");
-    cell(out, s.bestLap ? speedText(s.bestSpeed) + " " + utf8(unitName(racer)) : "");
+    for (int c = 0; c < kStandingColumns; ++c) {
+      const auto column = static_cast<StandingColumn>(c);
+      cell(out, utf8(standingText(s, column)), isTextColumn(column));
+    }
     out += "</tr>";
   }
   out += "</tbody></table></div></section>";
@@ -148,7 +127,7 @@ void appendLaps(std::string& out) {
       out += "</tr>";
     }
     out += "</tbody></table><p>Final time " + utf8(runningTimeText(racer.elapsed)) + ", speeds in " +
-           utf8(unitName(racer)) + "</p></section>";
+           utf8(speedUnitName(racer)) + "</p></section>";
   }
   out += "</section>";
 }

@@ -31,18 +31,6 @@ class RaceMends : public program_testing::ProgramTest {
     at(0.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
     at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
   }
-  void check(double seconds, std::function<void()> body) {
-    ++expected;
-    at(seconds, [this, body] {
-      ++ran;
-      body();
-    });
-  }
-  void finish(double seconds) {
-    at(seconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
-    runProgram();
-    EXPECT_EQ(ran, expected) << "the program ended before its checks";
-  }
   static std::u16string note() {
     HWND note = mendNote();
     return note ? testing_device::windowText(note) : u"";
@@ -68,8 +56,6 @@ class RaceMends : public program_testing::ProgramTest {
   static void rightClickRow(const std::u16string& racerAndLap) {
     testing_device::rightClickAt(viewer_testing::rowPoint(list(), rowOf(racerAndLap), 0));
   }
-
-  int ran = 0, expected = 0;
 };
 
 TEST_F(RaceMends, TheKeysAndTheEditMenuTakeBackALapPressAndUndoIt) {
@@ -117,7 +103,7 @@ TEST_F(RaceMends, TheKeysAndTheEditMenuTakeBackALapPressAndUndoIt) {
     EXPECT_EQ(text(1, kBestLapControl), u"00:14.00");
   });
   check(28.5, [] { EXPECT_EQ(note(), u"") << "the note is gone after a few seconds"; });
-  finish(29);
+  finishAt(29);
 }
 
 TEST_F(RaceMends, TheViewerMendsTheSelectedLapAndKeepsItsSortAndSelection) {
@@ -186,7 +172,7 @@ TEST_F(RaceMends, TheViewerMendsTheSelectedLapAndKeepsItsSortAndSelection) {
     EXPECT_EQ(viewerNote(), u"Racer 2: lap 1 split into 00:05.00 and 00:10.00");
     pressKey(VK_ESCAPE);
   });
-  finish(42);
+  finishAt(42);
 }
 
 TEST(SplitTime, ReadsMinutesSecondsAndHundredthsAndNothingElse) {

@@ -51,6 +51,20 @@ void ProgramTest::at(double seconds, std::function<void()> step) {
   screen().at(static_cast<int64_t>(seconds * 1e6 + 0.5), std::move(step));
 }
 
+void ProgramTest::check(double seconds, std::function<void()> body) {
+  ++checksExpected_;
+  at(seconds, [this, body = std::move(body)] {
+    ++checksRun_;
+    body();
+  });
+}
+
+void ProgramTest::finishAt(double seconds) {
+  at(seconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  runProgram();
+  EXPECT_EQ(checksRun_, checksExpected_) << "the program ended before its checks";
+}
+
 int ProgramTest::runProgram() {
   return WinMain(nullptr, nullptr, nullptr, SW_SHOW);
 }

@@ -22,6 +22,10 @@ class ProgramTest : public testing_device::DeviceTest {
   // A step at this virtual time, in seconds from the start of the test, run inside whatever loop
   // runs then (the program's, or a dialog's).
   void at(double seconds, std::function<void()> step);
+  // A step of checks at this virtual time that must run: finishAt() tells when one did not.
+  void check(double seconds, std::function<void()> body);
+  // Closes the main window at this time, runs the program and expects every check to have run.
+  void finishAt(double seconds);
   // Starts the program (WinMain); returns its exit code once the script has ended it.
   static int runProgram();
   // What an earlier session left in the registry: the Oval (400 meters, 10 laps, 4 turns, 21, 30,
@@ -31,6 +35,9 @@ class ProgramTest : public testing_device::DeviceTest {
   std::string document(const std::string& name) const;
   // The modal window on top: a dialog, or a message box.
   static HWND top() { return GetActiveWindow(); }
+
+ private:
+  int checksRun_ = 0, checksExpected_ = 0;
 };
 
 // What a user does to the racer sheet of the running program. Only the selected page is on screen:

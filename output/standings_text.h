@@ -1,0 +1,36 @@
+// What the standings show of a racer, column by column, as the results window and the race report
+// both write it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "stopwatch/standings.h"
+
+enum class StandingColumn : uint8_t {
+  Position,
+  Racer,
+  Vehicle,
+  Laps,
+  Total,
+  Gap,
+  BestLap,
+  AverageLap,
+  BestSpeed
+};
+constexpr int kStandingColumns = 9;
+
+// "Pos", "Racer", "Vehicle", "Laps", "Total", "Gap", "Best lap", "Avg lap", "Best speed".
+const char16_t* standingHeader(StandingColumn column);
+// The racer's text in the column; what it has none of yet (a best lap before its first lap) is "".
+// The best lap names its lap: "00:31.20 (lap 7)".
+std::u16string standingText(const Standing& standing, StandingColumn column);
+// The racer's columns of text: the driver, the vehicle.
+constexpr bool isTextColumn(StandingColumn column) {
+  return column == StandingColumn::Racer || column == StandingColumn::Vehicle;
+}
+// A lap's time as the pages write it, "00:31.20"; a running time's, "0:01:02.35".
+std::u16string lapTimeText(Centiseconds time);
+std::u16string runningTimeText(Centiseconds time);
+// The name of the speed unit chosen on the racer's page; "" for none.
+std::u16string speedUnitName(const RacerRecord& racer);
