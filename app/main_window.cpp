@@ -1,6 +1,7 @@
 // The main window: its class, its creation with the layout chosen from the screen, its command bar,
 // and its window procedure with the start-up chain.
 #include "app/race_mends.h"
+#include "app/results_window.h"
 #include "app/shell.h"
 #include "res/resource.h"
 #include "stopwatch/racer.h"
@@ -47,7 +48,7 @@ bool registerMainClass(HINSTANCE instance) {
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kClassIcon));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = kMainClass;
-  return RegisterClassW(&wc) != 0;
+  return RegisterClassW(&wc) != 0 && registerResultsClass(instance);
 }
 
 void chooseLayout(int clientWidth, int clientHeight) {

@@ -146,18 +146,15 @@ LRESULT resultsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool registerResultsClass() {
-  static bool registered = false;
-  if (registered) return true;
+}  // namespace
+
+bool registerResultsClass(HINSTANCE instance) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = resultsProc;
-  wc.hInstance = shell.instance;
+  wc.hInstance = instance;
   wc.lpszClassName = kResultsClass;
-  registered = RegisterClassW(&wc) != 0;
-  return registered;
+  return RegisterClassW(&wc) != 0;
 }
-
-}  // namespace
 
 void showResults() {
   if (window) {
@@ -165,7 +162,6 @@ void showResults() {
     SetFocus(window);
     return;
   }
-  if (!registerResultsClass()) return;
   RECT main{};
   GetClientRect(shell.mainWindow, &main);
   const int barHeight = shell.commandBar ? CommandBar_Height(shell.commandBar) : 0;

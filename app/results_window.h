@@ -5,6 +5,8 @@
 
 #include "platform/api.h"
 
+// With the main window's class, at start.
+bool registerResultsClass(HINSTANCE instance);
 // Opens the window, or brings it forward when it is open.
 void showResults();
 // A change of the race, a racer's text or the number of racers: an open window paints anew.

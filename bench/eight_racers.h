@@ -5,10 +5,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "journal/race_journal.h"
@@ -81,3 +83,9 @@ class EightRacers {
   int64_t now_ = 0;
   std::string folder_;
 };
+
+// The middle of the figures a benchmark took in turns.
+inline double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}

@@ -13,11 +13,6 @@
 
 namespace {
 
-double median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 void LapPress(benchmark::State& state) {
   EightRacers race;
   for (auto _ : state) {
