@@ -40,10 +40,15 @@ ChartScale lapChartScale() {
   if (times.empty()) return scale;
   const Centiseconds fastest = *std::min_element(times.begin(), times.end());
   const Centiseconds slowest = *std::max_element(times.begin(), times.end());
-  // Nine laps in ten are at or under this one.
-  auto ninth = times.begin() + static_cast<ptrdiff_t>((times.size() - 1) * 9 / 10);
-  std::nth_element(times.begin(), ninth, times.end());
-  Centiseconds low = fastest, high = std::min<Centiseconds>(slowest, *ninth + *ninth / 2);
+  // A lap over one and a half times the middle one is far off the rest (a pit stop, a crash).
+  auto middle = times.begin() + static_cast<ptrdiff_t>(times.size() / 2);
+  std::nth_element(times.begin(), middle, times.end());
+  const Centiseconds farOff = *middle + *middle / 2;
+  Centiseconds usual = fastest;  // the slowest lap that is not far off
+  for (Centiseconds t : times)
+    if (t <= farOff) usual = std::max(usual, t);
+  Centiseconds low = fastest, high = std::min<Centiseconds>(slowest, usual + (usual - fastest) / 2);
+  high = std::max<Centiseconds>(high, low + 100);  // at least a second, for laps all alike
   for (Centiseconds step : kTimeSteps) {
     scale.timeStep = step;
     if ((high - low) / step < kMostTimeMarks) break;

@@ -1,9 +1,10 @@
 // The lap chart's scales and looks, shared by the chart on the screen and the one in the race
 // report: lap time against lap number, one line per racer in its colour and with its marker.
 //
-// The time axis runs from the fastest lap to one and a half times the lap time that nine laps in
-// ten are at or under, so that a lap far slower than the rest (a pit stop) does not flatten all
-// the others into one line; such a lap sits on the top edge, marked as off the scale, with its time.
+// The time axis runs from the fastest lap to the slowest that is not far off the rest, with half
+// the spread between the two added above. A lap over one and a half times the middle lap (a pit
+// stop, a crash) is far off: it does not flatten all the others into one line, but sits on the top
+// edge, marked as off the scale, with its time.
 #pragma once
 
 #include <string>

@@ -214,9 +214,9 @@ std::string raceReportHtml(const SYSTEMTIME& date, Centiseconds now) {
   out += "<section id=\"chart\"><h2>Lap chart</h2>";
   appendLapChartSvg(out, standings);
   out +=
-      "<p>The time axis runs from the fastest lap to one and a half times the lap that nine laps in ten "
-      "are at or under; a slower lap sits on the top edge, marked &#9650; with its time. Each racer's best "
-      "lap is ringed.</p></section>";
+      "<p>The time axis runs from the fastest lap to the slowest that is not far off the rest, with half "
+      "the spread between them added above. A lap over one and a half times the middle lap (a pit stop) "
+      "sits on the top edge, marked &#9650; with its time. Each racer's best lap is ringed.</p></section>";
   appendLaps(out);
   out += "</body></html>\n";
   return out;
