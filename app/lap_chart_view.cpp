@@ -168,7 +168,7 @@ void paintLapChart(HDC dc, const RECT& box, const std::vector<Standing>& standin
   const int legendColumns = legendRight ? 1 : 2;
   const int legendRows = (count + legendColumns - 1) / legendColumns;
   const int legendWidth = legendRight ? 120 : box.right - box.left;
-  p.area = RECT{box.left + labelWidth + 8, box.top + kBestRing + 1,
+  p.area = RECT{box.left + labelWidth + 6 + kBestRing, box.top + kBestRing + 1,
                 box.right - kBestRing - 1 - (legendRight ? legendWidth : 0),
                 box.bottom - lineHeight - 3 - (legendRight ? 0 : legendRows * lineHeight + 2)};
   if (p.area.right - p.area.left < 40 || p.area.bottom - p.area.top < 30) return;

@@ -32,9 +32,9 @@ constexpr Cell kLandscape[] = {
 };
 // 236 pixels on the narrow one, in three lines.
 constexpr Cell kNarrow[] = {
-    {C::Position, 0, 0, 24},     {C::Racer, 0, 22, 114},   {C::Laps, 0, 136, 30},
-    {C::Gap, 0, 166, 70},        {C::Vehicle, 1, 16, 88},  {C::Total, 1, 104, 66},
-    {C::AverageLap, 1, 170, 66}, {C::BestLap, 2, 16, 120}, {C::BestSpeed, 2, 136, 100},
+    {C::Position, 0, 0, 24},     {C::Racer, 0, 22, 114},  {C::Laps, 0, 136, 30},
+    {C::Gap, 0, 166, 70},        {C::Vehicle, 1, 16, 88}, {C::Total, 1, 104, 66},
+    {C::AverageLap, 1, 170, 66}, {C::BestLap, 2, 16, 96}, {C::BestSpeed, 2, 112, 124},
 };
 
 struct Layout {

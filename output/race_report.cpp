@@ -88,7 +88,7 @@ void appendTrack(std::string& out) {
 void appendStandings(std::string& out, const std::vector<Standing>& standings) {
   out += "<section id=\"standings\"><h2>Standings</h2><div class=\"scroll\"><table><thead><tr>";
   for (int c = 0; c < kStandingColumns; ++c) {
-    out += "<th>";
+    out += isTextColumn(static_cast<StandingColumn>(c)) ? "<th class=\"text\">" : "<th>";
     appendEscapedHtml(out, standingHeader(static_cast<StandingColumn>(c)));
     out += "</th>";
   }

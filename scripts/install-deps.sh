@@ -8,6 +8,7 @@ packages=(
   fonts-wqy-microhei  # the tests: a font for Chinese names, which the device's families lack
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
+  chromium  # the tests: the race report opened by a real browser
   desktop-file-utils appstream groff-base man-db dpkg-dev
   locales
   clang libclang-rt-14-dev llvm  # the fuzzers: clang, libFuzzer and the sanitizers, readable stacks

@@ -69,6 +69,9 @@ TEST_F(ReadmePictures, ARaceOfThreeRacers) {
   keys("w");
   pause(4600);  // the hold over: the running time shows again, at about 1:09
   expectShown("racer 1 after two laps", "race.png");
+  keys("alt+f r");
+  expectShown("the results over the race", "results.png");
+  keys("Escape");
 
   keys("alt+f v");
   clickAt(265, 192);  // the Lap column's header
@@ -93,6 +96,9 @@ TEST_F(ReadmePictures, ARaceOfThreeRacers) {
   keys("Return");  // Yes
   pause(300);
   expectShown("the same race on the narrow screen", "race-narrow.png");
+  keys("alt+f r");
+  expectShown("the results on the narrow screen", "results-narrow.png");
+  keys("Escape");
 
   // A fresh sheet at each zoom: No to the restore question, then the stored count.
   for (int zoom : {1, 2, 3}) {

@@ -101,6 +101,7 @@ case_options() {
     "--zoom=0|2||^kalvora: bad value for --zoom: '0'"
     "--screen=640|2||^kalvora: bad value for --screen: '640'"
     "--version=2|2||^kalvora: option '--version' takes no value"
+    "--report|2||^kalvora: option '--report' needs a value"
     "--help --bogus|0|^Usage: kalvora|"
     "--bogus --help|2||unknown option '--bogus'"
   )
@@ -124,7 +125,7 @@ case_options() {
     fi
   done
   run_program "$home" --help >/dev/null
-  for option in --screen= --zoom= --screenshot= --screenshot-delay= --quit-after-screenshot --help --version; do
+  for option in --screen= --zoom= --screenshot= --screenshot-delay= --quit-after-screenshot --report= --help --version; do
     check "the help names $option" grep -q -- "$option" "$home/out"
   done
   # The help cannot be written: a failure, said on the error output.
@@ -137,6 +138,12 @@ case_options() {
   local made
   made=$(find "$home" -mindepth 1 -not -name out -not -name err)
   check "no folder made in the home folder: $made" [ -z "$made" ]
+  # A report with no race in the journal: a failure, said, and no file.
+  local status
+  status=$(run_program "$home" --report="$home/race.html")
+  check "kalvora --report with no race: exit status $status, expected 1" [ "$status" = 1 ]
+  check "kalvora --report with no race says so" grep -q "holds no race" "$home/err"
+  check "kalvora --report with no race writes no file" [ ! -e "$home/race.html" ]
   rm -rf "$home"
   finish
 }
@@ -176,7 +183,7 @@ case_manual() {
   warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$page" 2>&1)
   check "the manual page formats without warnings: $warnings" [ -z "$warnings" ]
   check "the manual page carries the version" grep -q "kalvora $VERSION" "$page"
-  for option in --screen= --zoom= --screenshot= --screenshot-delay= --quit-after-screenshot --help --version; do
+  for option in --screen= --zoom= --screenshot= --screenshot-delay= --quit-after-screenshot --report= --help --version; do
     check "the manual documents $option" grep -qF -- "$(roff "$option")" "$page"
   done
   # Every environment variable the code reads is in the manual's ENVIRONMENT section.

@@ -1,0 +1,122 @@
+// The race report as a reader sees it: saved by the program through File > Save Report, then
+// opened by a real browser (Chromium, headless, with every host unresolvable). What the browser
+// made of the page (its DOM) holds each text as typed and nothing that runs or loads; its picture
+// shows every racer's colour and the best laps' rings.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/racer_page.h"
+#include "app/shell.h"
+#include "output/lap_chart.h"
+#include "res/resource.h"
+#include "tests/support/program_test.h"
+#include "tests/support/x_pixels.h"
+
+namespace {
+
+using kalvora_e2e::loadPng;
+using kalvora_e2e::Picture;
+using program_testing::lapReset;
+
+// The browser's output of a command line, and whether it ran and ended well.
+bool runBrowser(const std::string& arguments, std::string* output) {
+  const std::string command =
+      "chromium --headless --no-sandbox --disable-gpu --no-first-run "
+      "--host-resolver-rules='MAP * ~NOTFOUND' --user-data-dir=" +
+      std::filesystem::temp_directory_path().string() + "/kalvora-browser-profile " + arguments +
+      " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::array<char, 4096> buffer{};
+  size_t got = 0;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    if (output) output->append(buffer.data(), got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Pixels near colour: what the browser draws of a line or a marker, smoothed at its edges.
+long pixelsNear(const Picture& picture, COLORREF colour) {
+  const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+  long count = 0;
+  for (uint32_t p : picture.pixels) {
+    const int pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
+    if (std::abs(pr - r) + std::abs(pg - g) + std::abs(pb - b) < 24) ++count;
+  }
+  return count;
+}
+
+class ReportInBrowser : public program_testing::ProgramTest {};
+
+TEST_F(ReportInBrowser, ShowsEveryTextAsTypedRunsAndLoadsNothingAndDrawsTheChart) {
+  storeEarlierSession();  // the Oval, two racers, Ann in Kart 7
+  at(0.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  at(0.3, [] { program_testing::chooseMenu(u'F', u'A'); });  // a third racer
+  at(0.5, [] { program_testing::typeIntoPage(1, kDriverEdit, u"<script>alert(1)</script>"); });
+  at(0.7, [] { program_testing::typeIntoPage(2, kDriverEdit, u"Zo\u00eb \u738b\u4f1f & \"Ol\u00e9\""); });
+  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+  // Laps of about 30 s; racer 3 stops in the pits on its second lap.
+  for (int lap = 1; lap <= 4; ++lap) {
+    at(1 + lap * 30.0, [] { lapReset(0); });
+    at(2 + lap * 29.5, [] { lapReset(1); });
+    if (lap != 2) at(3 + lap * 31.0 + (lap > 2 ? 60 : 0), [] { lapReset(2); });
+  }
+  at(200, [] { program_testing::clickBarButton(kCmdStopAll); });
+  at(201, [] { program_testing::chooseMenu(u'F', u'P'); });
+  at(201.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  at(202, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  runProgram();
+
+  const std::string page = document("Oval.html");
+  ASSERT_FALSE(page.empty()) << "the report was not saved";
+  const std::string file = std::filesystem::temp_directory_path().string() + "/kalvora-browser-report.html";
+  {
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(page.data(), 1, page.size(), out);
+    std::fclose(out);
+  }
+  std::string dom;
+  ASSERT_TRUE(runBrowser("--dump-dom file://" + file, &dom)) << "chromium did not run (is it installed?)";
+  ASSERT_NE(dom.find("</html>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos)
+      << "shown as its characters";
+  EXPECT_NE(dom.find("Zo\xc3\xab \xe7\x8e\x8b\xe4\xbc\x9f &amp; \"Ol\xc3\xa9\""), std::string::npos)
+      << "as typed";
+  EXPECT_EQ(dom.find("<script"), std::string::npos) << "no script element";
+  for (const char* loads : {"src=", "href=", "<link", "url(", "@import", "<iframe", "<object"})
+    EXPECT_EQ(dom.find(loads), std::string::npos) << loads;
+  EXPECT_NE(dom.find("name=\"viewport\""), std::string::npos);
+  EXPECT_EQ(countOf(dom, "class=\"best\""), 3u) << "one ring per racer";
+  EXPECT_NE(dom.find("class=\"off-scale\""), std::string::npos) << "the pit stop sits on the top edge";
+  EXPECT_EQ(countOf(dom, "<tr>"), countOf(page, "<tr>")) << "every row as written";
+
+  const std::string picture = std::filesystem::temp_directory_path().string() + "/kalvora-browser-report.png";
+  std::filesystem::remove(picture);
+  ASSERT_TRUE(runBrowser(
+      "--hide-scrollbars --window-size=900,1600 --screenshot=" + picture + " file://" + file, nullptr));
+  Picture shown;
+  ASSERT_TRUE(loadPng(picture, shown));
+  for (int racer = 0; racer < 3; ++racer)
+    EXPECT_GT(pixelsNear(shown, kRacerLooks[racer].colour), 400)
+        << "racer " << racer + 1 << "'s line and markers";
+  const char* keep = getenv("KALVORA_PICTURES_DIR");
+  if (keep && *keep)
+    std::filesystem::copy_file(picture, std::string(keep) + "/report.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
