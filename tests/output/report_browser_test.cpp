@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/racer_page.h"
@@ -103,6 +104,16 @@ TEST_F(ReportInBrowser, ShowsEveryTextAsTypedRunsAndLoadsNothingAndDrawsTheChart
   EXPECT_EQ(countOf(dom, "class=\"best\""), 3u) << "one ring per racer";
   EXPECT_NE(dom.find("class=\"off-scale\""), std::string::npos) << "the pit stop sits on the top edge";
   EXPECT_EQ(countOf(dom, "<tr>"), countOf(page, "<tr>")) << "every row as written";
+  // Ann and racer 2 both end at Stop All with five laps (the tie goes to the lower number), racer 3
+  // has four; every lap is listed, Ann's four of 30 s among them.
+  const size_t standings = dom.find("id=\"standings\""), laps = dom.find("id=\"laps\"");
+  ASSERT_NE(standings, std::string::npos);
+  ASSERT_NE(laps, std::string::npos);
+  const size_t first = dom.find(">Ann<", standings), second = dom.find("&lt;script&gt;", standings),
+               third = dom.find("Zo\xc3\xab", standings);
+  EXPECT_TRUE(first < second && second < third && third < laps) << "the standings in order";
+  EXPECT_EQ(countOf(dom.substr(laps), "<tr><td>"), 14u) << "5 + 5 + 4 laps";
+  EXPECT_EQ(countOf(dom.substr(laps), "<td>00:30.00</td>"), 4u);
 
   const std::string picture = std::filesystem::temp_directory_path().string() + "/kalvora-browser-report.png";
   std::filesystem::remove(picture);
@@ -113,6 +124,37 @@ TEST_F(ReportInBrowser, ShowsEveryTextAsTypedRunsAndLoadsNothingAndDrawsTheChart
   for (int racer = 0; racer < 3; ++racer)
     EXPECT_GT(pixelsNear(shown, kRacerLooks[racer].colour), 400)
         << "racer " << racer + 1 << "'s line and markers";
+  // Each best lap's ring, at the lap the laps say, drawn where the chart's own coordinates put it:
+  // the chart's ground is found on the page, then the ring's edge is looked for in the racer's colour.
+  int chartLeft = -1, chartTop = -1;
+  for (int y = 0; y < shown.height && chartTop < 0; ++y)
+    for (int x = 0; x + 700 < shown.width && chartTop < 0; ++x)
+      if (shown.at(x, y) == 0xFCFCFC && shown.at(x + 700, y) == 0xFCFCFC &&
+          shown.at(x + 350, y + 3) == 0xFCFCFC) {
+        chartLeft = x;
+        chartTop = y;
+      }
+  ASSERT_GE(chartTop, 0) << "the chart's ground is on the page";
+  const int bestLaps[3] = {1, 2, 4};
+  for (int racer = 0; racer < 3; ++racer) {
+    SCOPED_TRACE("racer " + std::to_string(racer + 1));
+    const size_t group = dom.find("data-racer=\"" + std::to_string(racer + 1) + "\"");
+    const size_t ring = dom.find("class=\"best\"", group);
+    ASSERT_NE(ring, std::string::npos);
+    EXPECT_EQ(dom.substr(ring, 40).find("data-lap=\"" + std::to_string(bestLaps[racer]) + "\""), 13u);
+    const int cx = std::stoi(dom.substr(dom.find("cx=\"", ring) + 4));
+    const int cy = std::stoi(dom.substr(dom.find("cy=\"", ring) + 4));
+    int edges = 0;
+    for (const auto& [dx, dy] : {std::pair{9, 0}, {-9, 0}, {0, 9}, {0, -9}}) {
+      Picture edge;
+      edge.width = edge.height = 3;
+      for (int ey = -1; ey <= 1; ++ey)
+        for (int ex = -1; ex <= 1; ++ex)
+          edge.pixels.push_back(shown.at(chartLeft + cx + dx + ex, chartTop + cy + dy + ey));
+      edges += pixelsNear(edge, kRacerLooks[racer].colour) > 0;
+    }
+    EXPECT_GE(edges, 3) << "the ring round lap " << bestLaps[racer];
+  }
   const char* keep = getenv("KALVORA_PICTURES_DIR");
   if (keep && *keep)
     std::filesystem::copy_file(picture, std::string(keep) + "/report.png",
