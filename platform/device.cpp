@@ -145,6 +145,7 @@ void screenshotTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void screenshotKey() {
+  makeDocumentsFolderFor(documentsFolder() + "/screenshot.png");
   std::string path = claimScreenshotPath(documentsFolder());
   if (path.empty())
     std::fprintf(stderr, "kalvora: no free name for a screenshot in %s\n", documentsFolder().c_str());

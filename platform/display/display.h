@@ -37,7 +37,7 @@ enum class InputKind {
   Wheel,
   KeyDown,
   KeyUp,
-  CloseRequest,  // the desktop window's close button, SIGINT or SIGTERM
+  CloseRequest,  // the desktop window's close button, SIGINT, SIGTERM or SIGHUP
   ScreenLost,    // the desktop dropped the picture (a resized window): everything is to be painted again
   Action,        // a scripted step of a test: runs inside the message loop
   Exhausted,     // nothing will ever arrive again (a finished test script)
@@ -54,7 +54,7 @@ struct InputEvent {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
-  bool fromSignal = false;  // a CloseRequest made by SIGINT or SIGTERM
+  bool fromSignal = false;  // a CloseRequest made by SIGINT, SIGTERM or SIGHUP
   std::function<void()> action;
 };
 

@@ -111,6 +111,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWOR
       return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   }
 
+  if (flags & O_CREAT) device::makeDocumentsFolderFor(host);
   struct stat before;
   bool existed = stat(host.c_str(), &before) == 0;
   if (existed && S_ISDIR(before.st_mode)) return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);

@@ -33,8 +33,10 @@ std::string homeFolder() {
   return "/";
 }
 
-// XDG_DOCUMENTS_DIR from user-dirs.dirs: a quoted "$HOME/..." or absolute path.
+// XDG_DOCUMENTS_DIR from the environment, else from user-dirs.dirs: a quoted "$HOME/..." or
+// absolute path.
 std::string xdgDocumentsFolder(const std::string& home) {
+  if (std::string given = envFolder("XDG_DOCUMENTS_DIR"); !given.empty() && given[0] == '/') return given;
   std::string config = envFolder("XDG_CONFIG_HOME");
   if (config.empty() || config[0] != '/') config = home + "/.config";
   std::ifstream in(config + "/user-dirs.dirs");
@@ -191,7 +193,13 @@ std::u16string devicePathOf(const std::string& hostPath) {
 void prepareDeviceFolders() {
   std::error_code error;
   fs::create_directories(deviceFolder(), error);
-  fs::create_directories(documentsFolder(), error);
+}
+
+void makeDocumentsFolderFor(const std::string& hostFile) {
+  const std::string documents = normalFolder(documentsFolder());
+  if (normalFolder(fs::path(hostFile).parent_path().string()) != documents) return;
+  std::error_code error;
+  fs::create_directories(documents, error);
 }
 
 namespace {

@@ -21,9 +21,11 @@ std::string hostPath(std::u16string_view devicePath);
 // The device path of a host path inside one of the folders; empty for any other host path.
 std::u16string devicePathOf(const std::string& hostPath);
 
-// Creates the device and documents folders when they are missing; a failure is left to the calls
-// that later need them.
+// Creates the device folder when it is missing; a failure is left to the calls that later need it.
 void prepareDeviceFolders();
+// The documents folder is made only when something is saved into it: before a file is created
+// there (hostFile is in it), it is made if it is missing.
+void makeDocumentsFolderFor(const std::string& hostFile);
 
 // A new, empty file for the next F12 screenshot in folder: the next number no file has, so a
 // screenshot never replaces one; empty when none could be made.

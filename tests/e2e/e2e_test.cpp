@@ -1,5 +1,8 @@
 // The real program in a real X window (the test script starts a private Xvfb), driven with real
 // X input through xdotool, checked by what it wrote to its registry.
+#include <cstring>
+#include <utility>
+
 #include "tests/e2e/program_test.h"
 
 namespace {
@@ -64,13 +67,17 @@ TEST_F(ProgramTest, HelpThatNothingCanOpenIsToldInABox) {
   }
 }
 
-TEST_F(ProgramTest, TerminateSignalClosesTheProgramThroughItsExitSteps) {
-  start();
-  pointAt(320, 240);
-  keys("3 Return");
-  kill(pid_, SIGTERM);
-  EXPECT_EQ(waitForExit(10), 0);
-  EXPECT_EQ(registryNumber(u"TotalTimers"), 3u);
+// SIGTERM, SIGINT (Ctrl+C) and SIGHUP (a closed terminal, a logout) each end it as a close does.
+TEST_F(ProgramTest, TerminateSignalsCloseTheProgramThroughItsExitSteps) {
+  for (const auto& [signal, count] : {std::pair{SIGTERM, "3"}, {SIGINT, "2"}, {SIGHUP, "4"}}) {
+    SCOPED_TRACE(strsignal(signal));
+    start();
+    pointAt(320, 240);
+    keys(std::string(count) + " Return");
+    kill(pid_, signal);
+    EXPECT_EQ(waitForExit(10), 0) << programErrors();
+    EXPECT_EQ(registryNumber(u"TotalTimers"), static_cast<DWORD>(std::stoul(count)));
+  }
 }
 
 // Another program holds the fresh registry locked while kalvora starts: the user is told before

@@ -247,6 +247,12 @@ EOF
     fail "the program's window did not appear: $(cat "$home/stderr")"
     finish
   fi
+  # Docks tie the window to its launcher by the window's class.
+  local class wanted
+  class=$(DISPLAY=$display xprop -id "$window" WM_CLASS 2>/dev/null | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/p')
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  check "the desktop entry's StartupWMClass '$wanted' is the window's class '$class'" \
+    test -n "$class" -a "$class" = "$wanted"
   local x y width
   eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH)=' |
     sed 's/^X=/x=/; s/^Y=/y=/; s/^WIDTH=/width=/')"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/api.h"
 #include "platform/system/app_options.h"
 #include "platform/system/paths.h"
 #include "platform/system/text.h"
@@ -94,6 +95,12 @@ TEST_F(SystemPaths, FoldersFallBackToXdgAndHome) {
   writeAll(root + "/config/user-dirs.dirs",
            "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   EXPECT_EQ(device::documentsFolder(), root + "/home/Dokumente");
+  {
+    ScopedEnv given("XDG_DOCUMENTS_DIR", root + "/given");
+    EXPECT_EQ(device::documentsFolder(), root + "/given") << "the environment comes first";
+    ScopedEnv relative("XDG_DOCUMENTS_DIR", "given");
+    EXPECT_EQ(device::documentsFolder(), root + "/home/Dokumente") << "a relative one is not a folder";
+  }
   EXPECT_EQ(device::deviceFolder(), root + "/data/kalvora");
   ScopedEnv noData("XDG_DATA_HOME", std::nullopt);
   EXPECT_EQ(device::deviceFolder(), root + "/home/.local/share/kalvora");
@@ -107,12 +114,24 @@ TEST_F(SystemPaths, WindowsFolderFallsBackToTheSourceData) {
             (source / "res" / "device").lexically_normal());
 }
 
-TEST_F(SystemPaths, PrepareCreatesMissingFolders) {
+// The device folder is made at start; the documents folder only once a file is saved into it.
+TEST_F(SystemPaths, TheDocumentsFolderIsMadeOnlyWhenAFileIsSavedIntoIt) {
   ScopedEnv documents("KALVORA_DOCUMENTS_DIR", root + "/new/documents");
   ScopedEnv device("KALVORA_DEVICE_DIR", root + "/new/device");
   device::prepareDeviceFolders();
-  EXPECT_TRUE(std::filesystem::is_directory(root + "/new/documents"));
   EXPECT_TRUE(std::filesystem::is_directory(root + "/new/device"));
+  EXPECT_FALSE(std::filesystem::exists(root + "/new/documents"));
+  HANDLE read = CreateFileW(u"\\My Documents\\race.csv", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(read, INVALID_HANDLE_VALUE);
+  HANDLE deeper =
+      CreateFileW(u"\\My Documents\\sub\\race.csv", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  EXPECT_EQ(deeper, INVALID_HANDLE_VALUE) << "a folder inside it is not made";
+  EXPECT_FALSE(std::filesystem::exists(root + "/new/documents")) << "looking and failing make nothing";
+  HANDLE saved =
+      CreateFileW(u"\\My Documents\\race.csv", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(saved, INVALID_HANDLE_VALUE);
+  CloseHandle(saved);
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/new/documents/race.csv"));
 }
 
 TEST(SystemText, Utf8RoundTripKeepsEveryUnit) {

@@ -80,7 +80,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
   if (!options.offscreen && !hasDesktop())
     return fail("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
 
-  // Our own SIGINT/SIGTERM handling ends the program through its normal exit steps.
+  // Our own SIGINT/SIGTERM/SIGHUP handling ends the program through its normal exit steps.
+  // The window's class, which the desktop entry's StartupWMClass names, whatever the program's
+  // file is called; one set by the user stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", "kalvora", 0);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");    // only keepAwake holds it off

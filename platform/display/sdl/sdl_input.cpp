@@ -38,7 +38,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 int signalPipe[2] = {-1, -1};
 int wakePipe[2] = {-1, -1};
 std::thread signalThread;
-struct sigaction previousInt, previousTerm, previousProbe;
+struct sigaction previousInt, previousTerm, previousHangUp, previousProbe;
 bool signalsInstalled = false;
 bool probeInstalled = false;
 
@@ -256,6 +256,7 @@ SdlSignals::SdlSignals(bool withProbe) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, &previousInt);
   sigaction(SIGTERM, &action, &previousTerm);
+  sigaction(SIGHUP, &action, &previousHangUp);  // a closed terminal, a logout
   if (withProbe) {
     action.sa_handler = onProbeSignal;
     sigaction(SIGUSR1, &action, &previousProbe);
@@ -268,6 +269,7 @@ SdlSignals::~SdlSignals() {
   if (!started) return;
   sigaction(SIGINT, &previousInt, nullptr);
   sigaction(SIGTERM, &previousTerm, nullptr);
+  sigaction(SIGHUP, &previousHangUp, nullptr);
   if (probeInstalled) sigaction(SIGUSR1, &previousProbe, nullptr);
   probeInstalled = false;
   char quit = 'q';

@@ -1,4 +1,4 @@
-// Desktop input for the device: SDL key codes to the device's virtual keys, and SIGINT/SIGTERM
+// Desktop input for the device: SDL key codes to the device's virtual keys, and SIGINT/SIGTERM/SIGHUP
 // turned into a close request that wakes a waiting display.
 #pragma once
 
@@ -16,7 +16,7 @@ UINT virtualKeyOf(SDL_Keycode key);
 // UTF-8 text (an SDL text event) as UTF-16; malformed bytes become U+FFFD.
 std::u16string utf16OfUtf8(const char* text);
 
-// While started, SIGINT and SIGTERM are caught, and with the probe SIGUSR1 too (the tests' screen
+// While started, SIGINT, SIGTERM and SIGHUP are caught, and with the probe SIGUSR1 too (the tests' screen
 // probe, sdl_screen_probe.cpp): each sets a flag and pushes an SDL event of wakeEventType, so a wait
 // for input returns; a wait of our own on the X connection watches wakeFd as well.
 struct SdlSignals {
@@ -25,7 +25,7 @@ struct SdlSignals {
   SdlSignals(const SdlSignals&) = delete;
   SdlSignals& operator=(const SdlSignals&) = delete;
 
-  // True once per SIGINT or SIGTERM received.
+  // True once per SIGINT, SIGTERM or SIGHUP received.
   bool takeClose();
   // Whether a SIGUSR1 waits for its answer.
   bool probeWanted() const;
