@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
   chromium  # the tests: the race report opened by a real browser
-  desktop-file-utils appstream groff-base man-db dpkg-dev
+  desktop-file-utils appstream groff-base man-db dpkg-dev lintian  # the install and package tests
   locales
   clang libclang-rt-14-dev llvm  # the fuzzers: clang, libFuzzer and the sanitizers, readable stacks
 )

@@ -44,7 +44,9 @@ share/icons/hicolor/64x64/apps/$APP_ID.png
 share/icons/hicolor/scalable/apps/$APP_ID.svg
 share/kalvora/kalvora.htc
 share/kalvora/voicbeep.wav
-share/man/man1/kalvora.1
+share/doc/kalvora/changelog.gz
+share/doc/kalvora/copyright
+share/man/man1/kalvora.1.gz
 share/metainfo/$APP_ID.metainfo.xml
 EOF
 }
@@ -178,7 +180,11 @@ roff() {
 }
 
 case_manual() {
-  local page="$PREFIX/share/man/man1/kalvora.1"
+  local page
+  page=$(mktemp)
+  trap 'rm -f "$page"' EXIT
+  check "the manual page is compressed" gzip -t "$PREFIX/share/man/man1/kalvora.1.gz"
+  gzip -dc "$PREFIX/share/man/man1/kalvora.1.gz" >"$page"
   local warnings
   warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$page" 2>&1)
   check "the manual page formats without warnings: $warnings" [ -z "$warnings" ]
@@ -338,86 +344,96 @@ $(diff <(expected_files | LC_ALL=C sort) <(echo "$contents"))" [ "$contents" = "
   finish
 }
 
-# dpkg with its arguments, waiting out another program's hold on the package database (an apt-get
-# elsewhere on the machine) for up to a minute; its output goes to $dpkg_log.
-dpkg_waiting() {
-  local status
-  for _ in $(seq 30); do
-    dpkg "$@" >"$dpkg_log" 2>&1
-    status=$?
-    [ "$status" -eq 0 ] || ! grep -qi "locked" "$dpkg_log" && return "$status"
-    sleep 2
-  done
-  return "$status"
-}
-
-# The package on the system itself: dpkg -i puts every file in place and the program answers from
-# /usr; dpkg -r takes every file away again, and every folder it made; dpkg -P leaves no trace in
-# dpkg's database. Needs root, and leaves a kalvora installed on the system by other means alone.
-case_package_install() {
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "skipped: installing a Debian package needs root"
+# What lintian, the distributions' package checker, finds in the package with all its pedantic and
+# informational tags: nothing. Skipped where lintian is missing (scripts/install-deps.sh installs it).
+case_package_lint() {
+  if ! command -v lintian >/dev/null; then
+    echo "skipped: lintian is not installed (scripts/install-deps.sh installs it)"
     exit 77
   fi
-  # One run at a time on this machine: the package is the system's, not the build tree's.
-  exec 9>/tmp/kalvora-package-test.lock
-  flock -w 300 9 || { echo "another run holds /tmp/kalvora-package-test.lock" >&2; exit 1; }
-  if dpkg-query -W kalvora >/dev/null 2>&1; then
-    echo "skipped: a kalvora package is on this system already ($(dpkg-query -W -f='${Version} ${Status}' kalvora))"
-    exit 77
-  fi
-  local out status installed=
+  local out
   out=$(mktemp -d)
-  dpkg_log="$out/dpkg.log"
-  trap '[ -n "$installed" ] && dpkg_waiting -P kalvora; rm -rf "$out"' EXIT
+  trap 'rm -rf "$out"' EXIT
   local deb
   deb=$(build_package "$out") || exit 1
+  local found
+  found=$(lintian --pedantic --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges')
+  check "lintian finds nothing in the package:
+$found" [ -z "$found" ]
+  check "the package's maintainer has a contact address: $(dpkg-deb -f "$deb" Maintainer)" \
+    grep -Eq '^[^<>]+ <[^@<>]+@[^@<>]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)"
+  local copyright
+  copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/kalvora/copyright)
+  check "the copyright file holds the licence's terms" \
+    grep -qF "$(sed -n 's/^Permission is hereby granted, /Permission is hereby granted, /p' "$SOURCE_DIR/LICENSE")" \
+    <<<"$copyright"
+  finish
+}
 
-  # Every path of the package, and of those the ones the system does not have yet.
-  local -a paths new_paths=()
-  mapfile -t paths < <(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||; s|/$||' | grep -v '^$')
-  for path in "${paths[@]}"; do
-    [ -e "$path" ] || new_paths+=("$path")
-  done
-  check "the package's files are not on the system before it is installed" [ ! -e /usr/bin/kalvora ]
+# The package installed by dpkg into a throwaway root of its own (its own package database), never
+# the machine's: dpkg -i puts every file in place and the program answers from there; dpkg -r takes
+# every file and folder away again, and dpkg -P leaves no trace in that database. The machine's own
+# database and /usr stay as they were. The dependencies are checked against this machine's packages
+# instead, as the root has none.
+case_package_install() {
+  local out status
+  out=$(mktemp -d)
+  trap 'rm -rf "$out"' EXIT
+  local deb
+  deb=$(build_package "$out") || exit 1
+  local root="$out/root" before
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  : >"$root/var/lib/dpkg/status"
+  before=$(md5sum /var/lib/dpkg/status 2>/dev/null)
+  local -a in_root=(dpkg --root="$root" --force-not-root --force-depends --log=/dev/null)
+  dpkg_log="$out/dpkg.log"
 
-  installed=yes
-  dpkg_waiting -i "$deb"
+  "${in_root[@]}" -i "$deb" >"$dpkg_log" 2>&1
   status=$?
-  check "dpkg -i installs the package: $(cat "$dpkg_log")" [ "$status" -eq 0 ]
-  check "dpkg knows the package as installed" \
-    [ "$(dpkg-query -W -f='${Status} ${Version}' kalvora)" = "install ok installed $VERSION" ]
+  check "dpkg -i installs the package into the root: $(cat "$dpkg_log")" [ "$status" -eq 0 ]
+  check "dpkg knows the package as installed there" \
+    [ "$(dpkg-query --root="$root" -W -f='${Status} ${Version}' kalvora)" = "install ok installed $VERSION" ]
   local listed
-  listed=$(dpkg -L kalvora)
+  listed=$(dpkg-query --root="$root" -L kalvora)
   while read -r file; do
     check "dpkg -L lists /usr/$file" grep -qxF "/usr/$file" <<<"$listed"
-    check "/usr/$file is in place" [ -f "/usr/$file" ]
+    check "/usr/$file is in place in the root" [ -f "$root/usr/$file" ]
   done < <(expected_files)
-  local home
-  home="$out/home"
+  local home="$out/home"
   mkdir "$home"
   local version
-  version=$(env -i PATH=/usr/bin:/bin HOME="$home" LSAN_OPTIONS="${LSAN_OPTIONS:-}" kalvora --version 2>&1)
+  version=$(env -i PATH=/usr/bin:/bin HOME="$home" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$root/usr/bin/kalvora" --version 2>&1)
   check "the installed kalvora --version answers: $version" [ "$version" = "kalvora $VERSION" ]
-  check "man finds the installed page: $(man -aw kalvora 2>&1)" grep -qx "/usr/share/man/man1/kalvora.1" \
-    <(man -aw kalvora 2>/dev/null)
+  check "man finds the installed page: $(man -M "$root/usr/share/man" -aw kalvora 2>&1)" \
+    grep -qx "$root/usr/share/man/man1/kalvora.1.gz" <(man -M "$root/usr/share/man" -aw kalvora 2>/dev/null)
+  # Every dependency, or one of its alternatives, is a package of this machine.
+  local depends alternative met
+  depends=$(dpkg-deb -f "$deb" Depends)
+  IFS=',' read -r -a needs <<<"$depends"
+  for need in "${needs[@]}"; do
+    met=
+    IFS='|' read -r -a alternatives <<<"$need"
+    for alternative in "${alternatives[@]}"; do
+      alternative=$(sed -E 's/\(.*\)//; s/^ +//; s/ +$//' <<<"$alternative")
+      dpkg-query -W -f='${Status}' "$alternative" 2>/dev/null | grep -q "install ok installed" && met=yes
+    done
+    check "the dependency '$need' is met on this machine" [ -n "$met" ]
+  done
 
-  dpkg_waiting -r kalvora
+  "${in_root[@]}" -r kalvora >"$dpkg_log" 2>&1
   status=$?
   check "dpkg -r removes the package: $(cat "$dpkg_log")" [ "$status" -eq 0 ]
-  while read -r path; do
-    [ -f "$path" ] && fail "dpkg -r left $path behind"
-  done <<<"$listed"
-  for path in "${new_paths[@]}"; do
-    [ -e "$path" ] && fail "dpkg -r left $path behind, which the package made"
-  done
-  dpkg_waiting -P kalvora
+  local left
+  left=$(find "$root" -mindepth 1 -not -path "$root/var/lib/dpkg*" -not -path "$root/var/lib" -not -path "$root/var")
+  check "dpkg -r leaves nothing of the package behind: $left" [ -z "$left" ]
+  "${in_root[@]}" -P kalvora >"$dpkg_log" 2>&1
   status=$?
   check "dpkg -P purges the package: $(cat "$dpkg_log")" [ "$status" -eq 0 ]
-  installed=
-  check "dpkg no longer knows the package" bash -c '! dpkg-query -W kalvora >/dev/null 2>&1'
-  check "dpkg keeps no record of the package: $(ls /var/lib/dpkg/info/kalvora.* 2>/dev/null)" \
-    bash -c '! ls /var/lib/dpkg/info/kalvora.* >/dev/null 2>&1'
+  check "dpkg no longer knows the package" bash -c "! dpkg-query --root='$root' -W kalvora >/dev/null 2>&1"
+  check "dpkg keeps no record of the package: $(ls "$root"/var/lib/dpkg/info/kalvora.* 2>/dev/null)" \
+    bash -c "! ls '$root'/var/lib/dpkg/info/kalvora.* >/dev/null 2>&1"
+  check "the machine's own package database is as it was" [ "$(md5sum /var/lib/dpkg/status 2>/dev/null)" = "$before" ]
+  check "nothing reached the machine's /usr" [ ! -e /usr/share/doc/kalvora ]
   finish
 }
 
@@ -432,8 +448,9 @@ case "${1:-}" in
   desktop-start) case_desktop_start ;;
   package) case_package ;;
   package-install) case_package_install ;;
+  package-lint) case_package_lint ;;
   *)
-    echo "usage: $0 install|cleanup|files|options|desktop-entry|metainfo|manual|desktop-start|package|package-install" >&2
+    echo "usage: $0 install|cleanup|files|options|desktop-entry|metainfo|manual|desktop-start|package|package-install|package-lint" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -316,12 +317,19 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
   const double end = 1 + 30.0 * lapsEach + 6;
   screen().setTimeLimit(static_cast<int64_t>((end + 2) * 1e6));
   // The heap is measured from the second lap on, once the screen's record has reached its size.
+  // SQLite's own memory is left out: the page cache of the registry and the journal grows with
+  // their files up to its bound, and that is no growth of the race's.
+  auto heapOutsideSqlite = [] {
+    return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used());
+  };
   size_t heapAtStart = 0;
-  check(61.5, [&] { heapAtStart = mallinfo2().uordblks; });
+  check(61.5, [&] { heapAtStart = heapOutsideSqlite(); });
   check(end + 0.005, [&] {
-    // It grows by the lap nodes and by nothing else: a 40-byte node takes a 48-byte chunk.
+    // It grows by the lap nodes and by nothing else: a 40-byte node takes a 48-byte chunk. The
+    // slack is for tables that grow once as a burst fills them (hash buckets, the screen's record),
+    // seen up to 20 KB in a day's race; a leak of 8 bytes a lap would be 180 KB.
     const size_t nodes = static_cast<size_t>(kMaxRacers) * (lapsEach - 2);
-    EXPECT_LE(mallinfo2().uordblks - heapAtStart, nodes * 48 + 16 * 1024);
+    EXPECT_LE(heapOutsideSqlite() - heapAtStart, nodes * 48 + 32 * 1024);
     EXPECT_EQ(wrongDisplays, 0);
     for (int i = 0; i < kMaxRacers; ++i) {
       std::vector<Centiseconds> times = laps(i);
