@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages kalvora needs to build, run and test, when any is missing.
+# Installs the Debian packages kalvora needs, when any is missing: with "run", what building and
+# running the program need; with "test" (the default), also what the tests, benchmarks and fuzzers
+# need.
 set -euo pipefail
+wanted=${1:-test}
+case "$wanted" in run | test) ;; *) echo "usage: $0 [run|test]" >&2; exit 2 ;; esac
 packages=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
-  fonts-wqy-microhei  # the tests: a font for Chinese names, which the device's families lack
-  libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils xdg-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
-  chromium  # the tests: the race report opened by a real browser
-  desktop-file-utils appstream groff-base man-db dpkg-dev lintian  # the install and package tests
-  locales
-  clang libclang-rt-14-dev llvm  # the fuzzers: clang, libFuzzer and the sanitizers, readable stacks
+  xdg-utils  # the help page opens in the desktop's browser
 )
+if [ "$wanted" = test ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev
+    fonts-wqy-microhei  # a font for Chinese names, which the device's families lack
+    xvfb xdotool x11-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
+    chromium  # the race report opened by a real browser
+    desktop-file-utils appstream groff-base man-db dpkg-dev lintian  # the install and package tests
+    locales
+    clang libclang-rt-14-dev llvm  # the fuzzers: clang, libFuzzer and the sanitizers, readable stacks
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -24,6 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 fi
+[ "$wanted" = test ] || exit 0
 # The run-time tests check number formatting under a German locale (decimal comma); without it
 # they skip that check, so a failure here is not fatal.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
