@@ -95,10 +95,10 @@ std::u16string joinPath(const std::u16string& folder, const std::u16string& name
   return folder + u"\\" + name;
 }
 
+// As the device's files see it: its documents folder is there before the host folder is made.
 bool folderExists(const std::u16string& folder) {
-  std::string host = hostPath(folder);
-  std::error_code ec;
-  return !host.empty() && std::filesystem::is_directory(host, ec);
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void fillFileList(HWND dlg, const SaveDialog* d) {

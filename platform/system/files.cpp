@@ -203,7 +203,14 @@ DWORD GetFileAttributesW(LPCWSTR path) {
   std::string host = hostPathOf(path);
   if (host.empty()) return fail(ERROR_PATH_NOT_FOUND, INVALID_FILE_ATTRIBUTES);
   struct stat info;
-  if (stat(host.c_str(), &info) != 0) return fail(errorOf(errno), INVALID_FILE_ATTRIBUTES);
+  if (stat(host.c_str(), &info) != 0) {
+    // "\My Documents" is there before its host folder is made, at the first file saved into it.
+    if (errno == ENOENT && device::isDocumentsFolder(host)) {
+      lastError = ERROR_SUCCESS;
+      return FILE_ATTRIBUTE_DIRECTORY;
+    }
+    return fail(errorOf(errno), INVALID_FILE_ATTRIBUTES);
+  }
   lastError = ERROR_SUCCESS;
   if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
   return access(host.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;

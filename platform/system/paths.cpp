@@ -195,11 +195,14 @@ void prepareDeviceFolders() {
   fs::create_directories(deviceFolder(), error);
 }
 
+bool isDocumentsFolder(const std::string& host) {
+  return normalFolder(host) == normalFolder(documentsFolder());
+}
+
 void makeDocumentsFolderFor(const std::string& hostFile) {
-  const std::string documents = normalFolder(documentsFolder());
-  if (normalFolder(fs::path(hostFile).parent_path().string()) != documents) return;
+  if (!isDocumentsFolder(fs::path(hostFile).parent_path().string())) return;
   std::error_code error;
-  fs::create_directories(documents, error);
+  fs::create_directories(documentsFolder(), error);
 }
 
 namespace {

@@ -26,6 +26,8 @@ void prepareDeviceFolders();
 // The documents folder is made only when something is saved into it: before a file is created
 // there (hostFile is in it), it is made if it is missing.
 void makeDocumentsFolderFor(const std::string& hostFile);
+// Whether host is the documents folder, which the device always has, made or not.
+bool isDocumentsFolder(const std::string& host);
 
 // A new, empty file for the next F12 screenshot in folder: the next number no file has, so a
 // screenshot never replaces one; empty when none could be made.

@@ -100,6 +100,16 @@ TEST_F(SaveDialogTest, SaveHandsBackTheDevicePath) {
   EXPECT_EQ(ofn.nFileExtension, 19);
 }
 
+// The documents folder is made at the first file saved into it: until then the dialog shows it
+// empty and saves into it all the same.
+TEST_F(SaveDialogTest, TheDocumentsFolderNeedNotBeMadeYet) {
+  std::filesystem::remove_all(folder() + "/documents");
+  BOOL ok = run(
+      {[] { EXPECT_EQ(SendDlgItemMessageW(top(), kFileList, LB_GETCOUNT, 0, 0), 0); }, clickButton(IDOK)});
+  ASSERT_TRUE(ok) << "the folder was refused";
+  EXPECT_EQ(result(), u"\\My Documents\\Oval.csv");
+}
+
 TEST_F(SaveDialogTest, ATypedNameWithoutExtensionGetsNone) {
   BOOL ok = run({[] { SendDlgItemMessageW(top(), kNameEdit, EM_SETSEL, 0, -1); }, [] { typeText(u"race"); },
                  [] { pressKey(VK_RETURN); }});

@@ -121,6 +121,9 @@ TEST_F(SystemPaths, TheDocumentsFolderIsMadeOnlyWhenAFileIsSavedIntoIt) {
   device::prepareDeviceFolders();
   EXPECT_TRUE(std::filesystem::is_directory(root + "/new/device"));
   EXPECT_FALSE(std::filesystem::exists(root + "/new/documents"));
+  EXPECT_EQ(GetFileAttributesW(u"\\My Documents"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY))
+      << "the device has its documents folder all the same";
+  EXPECT_EQ(GetFileAttributesW(u"\\My Documents\\sub"), INVALID_FILE_ATTRIBUTES);
   HANDLE read = CreateFileW(u"\\My Documents\\race.csv", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(read, INVALID_HANDLE_VALUE);
   HANDLE deeper =
