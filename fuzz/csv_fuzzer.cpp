@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,17 @@ std::string expectedNarrow(const std::u16string& units) {
   return out;
 }
 
+// A text that begins like a formula and is no plain number comes with a leading apostrophe.
+bool runsAsFormula(const std::string& text) {
+  static const std::regex number("[+-]?[0-9]*([.,][0-9]*)?");
+  const bool hasDigit = text.find_first_of("0123456789") != std::string::npos;
+  return !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos &&
+         !(hasDigit && std::regex_match(text, number));
+}
+
 Field expectedField(const std::u16string& units) {
   std::string text = expectedNarrow(units);
+  if (runsAsFormula(text)) text = "'" + text;
   const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos;
   return {std::move(text), quoted};
 }

@@ -23,5 +23,6 @@ void append(ExportFile& out, const char* text, size_t size);
 void append(ExportFile& out, const char* text);
 // A text of the program (its first kTextUnits - 1 units made 8-bit) as one field. One that holds a
 // separator, a quote or a line break is quoted, its quotes doubled, so the columns stay in place;
-// any other is written as it stands.
+// any other is written as it stands. One a spreadsheet would run as a formula (it begins with =, +,
+// -, @, a tab or a carriage return, and is no plain number such as "-5") gets a leading apostrophe.
 void appendField(ExportFile& out, const WCHAR* text);

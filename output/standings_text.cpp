@@ -62,11 +62,11 @@ std::u16string standingText(const Standing& s, StandingColumn column) {
     case StandingColumn::Gap:
       return gapText(s);
     case StandingColumn::BestLap:
-      return s.bestLap ? lapTimeText(s.bestLap) + u" (lap " + number(s.bestLapNumber) + u")" : u"";
+      return s.laps ? lapTimeText(s.bestLap) + u" (lap " + number(s.bestLapNumber) + u")" : u"";
     case StandingColumn::AverageLap:
       return s.laps ? lapTimeText(s.avgLap) : u"";
     case StandingColumn::BestSpeed:
-      return s.bestLap ? speedText(s.bestSpeed) + u" " + speedUnitName(racer) : u"";
+      return s.laps ? speedText(s.bestSpeed) + u" " + speedUnitName(racer) : u"";
   }
   return u"";
 }

@@ -103,8 +103,9 @@ void recordLapStatistics(RacerRecord& racer) {
   racer.lapMark = racer.lapStamp - racer.startTime;
   racer.totalLapTime += racer.lastLap;
   racer.avgLap = racer.totalLapTime / static_cast<Centiseconds>(racer.lapCount);
-  // A tie keeps the earlier best lap; 0 means none yet.
-  if (racer.lastLap < racer.bestLap || racer.bestLap == 0) {
+  // A tie keeps the earlier best lap. The first lap since the reset is the best so far, whatever
+  // its time: a lap of 00:00.00 (two presses within a hundredth) is a real one, no "none yet".
+  if (racer.lapsTimed == 1 || racer.lastLap < racer.bestLap) {
     racer.bestLap = racer.lastLap;
     showItem(racer, PageItem::BestLapTime);
   }

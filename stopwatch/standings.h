@@ -16,7 +16,7 @@ struct Standing {
   Centiseconds total = 0;       // the time of its laps, pauses left out
   int lapsBehind = 0;           // behind the leader by laps; 0 on the leader's lap
   Centiseconds timeBehind = 0;  // on the leader's lap: how much later it completed it
-  Centiseconds bestLap = 0;     // 0: no lap yet
+  Centiseconds bestLap = 0;     // with no lap yet (laps 0), 0 too
   int bestLapNumber = 0;
   Centiseconds avgLap = 0;
   double bestSpeed = 0;  // in the unit chosen on the racer's page

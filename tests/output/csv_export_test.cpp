@@ -202,6 +202,36 @@ TEST_F(ExportTest, FullLengthTextsInEveryFieldAreWrittenWhole) {
   EXPECT_EQ(writes, 3 + 1 + 1 + 1);
 }
 
+// A text a spreadsheet would run as a formula is written after an apostrophe; a plain number typed
+// as text, and every number the export writes itself, stay as they are.
+TEST_F(ExportTest, TextsThatWouldRunAsFormulasAreWrittenAsText) {
+  setUpWorkedExample();
+  TrackInfo& track = appSettings.track;
+  const struct {
+    WCHAR* field;
+    std::u16string typed;
+    std::string written;
+  } fields[] = {
+      {track.numLaps, u"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {track.numTurns, u"+1+cmd", "'+1+cmd"},
+      {track.airTemp, u"-5", "-5"},
+      {track.trackTemp, u"+2.5", "+2.5"},
+      {track.conditions, u"@SUM(A1)", "'@SUM(A1)"},
+  };
+  std::string trackLine = "Oval,400";
+  for (const auto& f : fields) {
+    f.typed.copy(f.field, kTextUnits - 1);
+    f.field[f.typed.size()] = 0;
+    trackLine += "," + f.written;
+  }
+  setTexts(0, u"=1+1", u"\rKart", u"\t-");
+  exportAsOffered();
+  const std::string file = document("Oval.csv");
+  EXPECT_NE(file.find(trackLine + "\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("'=1+1,\"'\rKart\",'\t-,05/17/2001\r\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find(",'0"), std::string::npos) << "no number of the export's own is touched";
+}
+
 TEST_F(ExportTest, OneWriteAfterEveryLapLineAndEveryClosingBlock) {
   setUpWorkedExample();
   appSettings.timerCount = 3;

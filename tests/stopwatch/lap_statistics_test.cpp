@@ -201,11 +201,18 @@ TEST_F(LapStatistics, BestLapTiesZeroLapsAndTruncatedAverage) {
   SetDlgItemTextW(page, 2000, u"marker");
   lapAt(1000);  // a tie keeps the earlier best and does not rewrite it
   EXPECT_EQ(text(2000), u"marker");
-  lapAt(1000);  // a lap of 0 always becomes the best...
+  lapAt(1000);  // two presses within a hundredth: a real lap of 0, the best there can be...
   EXPECT_EQ(racer.bestLap, 0u);
   EXPECT_EQ(text(2000), u"00:00.00");
-  lapAt(5000);  // ...and the next lap replaces it whatever its time
-  EXPECT_EQ(racer.bestLap, 4000u);
+  lapAt(5000);  // ...which a slower lap does not replace
+  EXPECT_EQ(racer.bestLap, 0u);
+  EXPECT_EQ(text(2000), u"00:00.00");
+
+  freshRacer();  // and a first lap of 0 is the best from the start
+  lapAt(0);
+  lapAt(700);
+  EXPECT_EQ(racer.bestLap, 0u);
+  EXPECT_EQ(text(2000), u"00:00.00");
   freeLapList(racer);
 }
 
