@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "output/csv_file.h"
+#include "output/replacing_file.h"
 #include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
 
@@ -162,21 +163,19 @@ void exportLaps(HWND owner) {
   formatDate(today, date);
   if (!chooseExportFile(owner, u"Save", fileName, kExportFilter, kDocumentsFolder)) return;
 
-  HANDLE file = CreateFileW(fileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  ReplacingFile replacing;
+  if (!beginReplacing(replacing, fileName)) {
     MessageBoxW(owner, u"Cannot Create File", u"Error", MB_OK);
     return;
   }
-  ExportFile out{file, {}, 0, false};
+  ExportFile out{replacing.file, {}, 0, false};
   writeTrack(out, appSettings.track);
   const int shown = std::min(appSettings.timerCount, kMaxRacers);
   for (int n = 1; n <= shown && !out.failed; ++n) writeRacer(out, racers[n - 1], n, date);
   append(out, "\r\n");
   writeLine(out);
-  CloseHandle(file);
-  // A cut file must never pass for a whole one.
-  if (out.failed) MessageBoxW(owner, u"Cannot Write File", u"Error", MB_OK);
+  // A cut file must never pass for a whole one, nor take the place of an earlier whole one.
+  if (!finishReplacing(replacing, !out.failed)) MessageBoxW(owner, u"Cannot Write File", u"Error", MB_OK);
 }
 
 void narrowText(const WCHAR* source, char* destination, int destinationBytes) {

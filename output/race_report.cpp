@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/csv_export.h"
+#include "output/replacing_file.h"
 #include "output/standings_text.h"
 #include "stopwatch/lap_statistics.h"
 #include "stopwatch/standings.h"
@@ -135,13 +136,12 @@ void appendLaps(std::string& out) {
 enum class Written { Whole, NotMade, Cut };
 
 Written writeWhole(LPCWSTR path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Written::NotMade;
+  ReplacingFile replacing;
+  if (!beginReplacing(replacing, path)) return Written::NotMade;
   DWORD written = 0;
-  const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  const BOOL closed = CloseHandle(file);
-  return wrote && closed && written == bytes.size() ? Written::Whole : Written::Cut;
+  const BOOL wrote =
+      WriteFile(replacing.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return finishReplacing(replacing, wrote && written == bytes.size()) ? Written::Whole : Written::Cut;
 }
 
 }  // namespace

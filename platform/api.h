@@ -1234,6 +1234,12 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD size, DWORD* written, OVERLAPPED
 BOOL ReadFile(HANDLE file, LPVOID data, DWORD size, DWORD* read, OVERLAPPED* overlapped);
 BOOL CloseHandle(HANDLE object);
 BOOL DeleteFileW(LPCWSTR path);
+// Puts what was written on the disk (fsync).
+BOOL FlushFileBuffers(HANDLE file);
+// Renames a file in one step; with MOVEFILE_REPLACE_EXISTING an existing file of the new name is
+// replaced, else the call fails with ERROR_ALREADY_EXISTS.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
 DWORD GetFileAttributesW(LPCWSTR path);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_READONLY 0x00000001

@@ -2,6 +2,9 @@
 // application's WinMain, whose command line holds the application's own options.
 #include "platform/device.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "platform/help_viewer.h"
 #include "platform/system/app_options.h"
 #include "platform/system/paths.h"
+#include "platform/system/text.h"
 
 namespace device {
 namespace {
@@ -130,11 +134,41 @@ int parseOptions(int argc, char** argv, Options& o) {
 
 Options options;
 
-void takeScreenshot(const std::string& path) {
-  if (saveDisplayScreenshot(display(), path))
+// Written beside its place and renamed there once whole and on the disk, so a failure (a full
+// disk) never leaves a cut picture, nor destroys the file it was to replace. Returns why it failed,
+// or "" once it is written.
+std::string writeScreenshot(const std::string& path) {
+  const std::string part = path + ".part";
+  std::string why;
+  if (!saveDisplayScreenshot(display(), part)) {
+    why = errno ? std::strerror(errno) : "the picture could not be written";
+  } else if (int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC); fd < 0 || fsync(fd) != 0) {
+    why = std::strerror(errno);
+    if (fd >= 0) close(fd);
+  } else {
+    close(fd);
+    if (std::rename(part.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+  }
+  if (!why.empty()) unlink(part.c_str());
+  return why;
+}
+
+bool takeScreenshot(const std::string& path) {
+  errno = 0;
+  const std::string why = writeScreenshot(path);
+  if (why.empty()) {
     std::fprintf(stderr, "kalvora: screenshot written to %s\n", path.c_str());
-  else
-    std::fprintf(stderr, "kalvora: could not write the screenshot %s\n", path.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "kalvora: could not write the screenshot %s: %s\n", path.c_str(), why.c_str());
+  return false;
+}
+
+// F12 is pressed at the screen: what goes wrong is said there, as a failed export is.
+void tellScreenshotFailure(const std::string& folder, const std::string& why) {
+  const std::u16string text =
+      u"The screenshot could not be saved in " + toUtf16(folder) + u":\n" + toUtf16(why);
+  MessageBoxW(mainWindow(), text.c_str(), u"Screenshot", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void screenshotTimer(HWND, UINT, UINT_PTR id, DWORD) {
@@ -145,12 +179,25 @@ void screenshotTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void screenshotKey() {
-  makeDocumentsFolderFor(documentsFolder() + "/screenshot.png");
-  std::string path = claimScreenshotPath(documentsFolder());
-  if (path.empty())
-    std::fprintf(stderr, "kalvora: no free name for a screenshot in %s\n", documentsFolder().c_str());
-  else
-    takeScreenshot(path);
+  const std::string folder = documentsFolder();
+  makeDocumentsFolderFor(folder + "/screenshot.png");
+  errno = 0;
+  std::string path = claimScreenshotPath(folder);
+  if (path.empty()) {
+    const std::string why = errno ? std::strerror(errno) : "no free name for it";
+    std::fprintf(stderr, "kalvora: no screenshot in %s: %s\n", folder.c_str(), why.c_str());
+    tellScreenshotFailure(folder, why);
+    return;
+  }
+  errno = 0;
+  const std::string why = writeScreenshot(path);
+  if (why.empty()) {
+    std::fprintf(stderr, "kalvora: screenshot written to %s\n", path.c_str());
+    return;
+  }
+  unlink(path.c_str());  // the name it claimed, still empty
+  std::fprintf(stderr, "kalvora: could not write the screenshot %s: %s\n", path.c_str(), why.c_str());
+  tellScreenshotFailure(folder, why);
 }
 
 }  // namespace

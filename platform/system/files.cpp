@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -185,6 +186,27 @@ BOOL CloseHandle(HANDLE object) {
   }
   close(handle->fd);
   delete handle;
+  lastError = ERROR_SUCCESS;
+  return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+  int fd = descriptorOf(file);
+  if (fd < 0) return fail(ERROR_INVALID_HANDLE, FALSE);
+  if (fsync(fd) != 0) return fail(errorOf(errno), FALSE);
+  lastError = ERROR_SUCCESS;
+  return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
+  std::string from = hostPathOf(existing), to = hostPathOf(newName);
+  if (from.empty() || to.empty()) return fail(ERROR_PATH_NOT_FOUND, FALSE);
+  struct stat info;
+  if (stat(to.c_str(), &info) == 0) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return fail(ERROR_ALREADY_EXISTS, FALSE);
+    if (S_ISDIR(info.st_mode)) return fail(ERROR_ACCESS_DENIED, FALSE);
+  }
+  if (rename(from.c_str(), to.c_str()) != 0) return fail(errorOf(errno), FALSE);
   lastError = ERROR_SUCCESS;
   return TRUE;
 }

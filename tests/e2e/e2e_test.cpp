@@ -7,6 +7,7 @@
 
 namespace {
 
+using kalvora_e2e::Picture;
 using kalvora_e2e::ProgramTest;
 
 TEST_F(ProgramTest, TypedCountAndDriverArriveAndTheMenuCloseSavesThem) {
@@ -152,6 +153,29 @@ TEST_F(ProgramTest, F12NeverReplacesAnEarlierScreenshot) {
   EXPECT_TRUE(std::filesystem::exists(next));
   std::ifstream in(earlier);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run");
+}
+
+// A documents folder that cannot be made (a plain file has its name): F12 says why in a box, as a
+// failed export does, and on the error output; the box goes with Return.
+TEST_F(ProgramTest, F12IntoADocumentsFolderThatCannotBeMadeSaysWhyInABox) {
+  start();
+  std::filesystem::remove_all(folder_ + "/documents");
+  { std::ofstream(folder_ + "/documents") << "a file, not a folder"; }
+  pointAt(320, 240);
+  Picture before, told, after;
+  expectShown("before F12");
+  ASSERT_TRUE(loadPng(probePath(), before));
+  keys("F12");
+  expectShown("the box that tells why");
+  ASSERT_TRUE(loadPng(probePath(), told));
+  EXPECT_GT(differenceOf(before, told).pixels, 2000) << "no box on the screen";
+  EXPECT_NE(programErrors().find("Not a directory"), std::string::npos) << programErrors();
+  keys("Return");
+  expectShown("the box gone");
+  ASSERT_TRUE(loadPng(probePath(), after));
+  EXPECT_EQ(differenceOf(before, after).pixels, 0);
+  std::ifstream in(folder_ + "/documents");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a file, not a folder");
 }
 
 // A race killed with SIGKILL: the next start asks, Yes brings back the laps and the racer that was

@@ -372,22 +372,31 @@ TEST_F(ExportTest, AWriteThatFailsPartWayStopsTheExportAndSaysSo) {
     for (Centiseconds lap : {7000u, 7100u, 7200u}) addLap(racer, lap, 9.0);
     finishRacer(racer, 21300);
   }
+  std::ofstream(documentPath("Oval.csv"), std::ios::binary) << "the earlier export";
   const size_t limit = std::string(kWorkedExample).size() + 40;  // inside racer 2's laps
   {
     FileSizeLimit small(limit);
-    exportWith({clickButton(IDOK), expectMessage(u"Cannot Write File", u"Error")});
+    exportWith({clickButton(IDOK), clickButton(IDYES), expectMessage(u"Cannot Write File", u"Error")});
   }
-  const std::string written = document("Oval.csv");
-  EXPECT_EQ(written.size(), limit);
-  EXPECT_EQ(written.substr(0, std::string(kWorkedExample).size() - 2),
-            std::string(kWorkedExample).substr(0, std::string(kWorkedExample).size() - 2));
+  EXPECT_EQ(document("Oval.csv"), "the earlier export") << "the file it was to replace is as it was";
+  EXPECT_EQ(documentNames(), std::vector<std::string>{"Oval.csv"}) << "the cut file is gone";
   EXPECT_EQ(storedSpeeds(2), (std::vector<double>{9.0, 9.0, 9.0})) << "the export stopped at the failure";
 }
 
-TEST_F(ExportTest, AFullFileSystemIsReportedAtTheFirstWrite) {
+// A disk with no room left (no byte may be written): told at the first write, and the earlier file
+// kept. A whole export replaces it in one step.
+TEST_F(ExportTest, AFullDiskIsToldAtTheFirstWriteAndTheEarlierFileIsKept) {
   setUpWorkedExample();
-  if (symlink("/dev/full", documentPath("Oval.csv").c_str()) != 0) GTEST_SKIP() << "no /dev/full";
-  exportWith({clickButton(IDOK), clickButton(IDYES), expectMessage(u"Cannot Write File", u"Error")});
+  std::ofstream(documentPath("Oval.csv"), std::ios::binary) << "the earlier export";
+  {
+    FileSizeLimit none(0);
+    exportWith({clickButton(IDOK), clickButton(IDYES), expectMessage(u"Cannot Write File", u"Error")});
+  }
+  EXPECT_EQ(document("Oval.csv"), "the earlier export");
+  EXPECT_EQ(documentNames(), std::vector<std::string>{"Oval.csv"});
+  exportWith({clickButton(IDOK), clickButton(IDYES)});
+  EXPECT_EQ(document("Oval.csv"), kWorkedExample);
+  EXPECT_EQ(documentNames(), std::vector<std::string>{"Oval.csv"});
 }
 
 TEST_F(ExportTest, LapSpeedsAreRewrittenInThePagesCurrentUnit) {
