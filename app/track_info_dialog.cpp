@@ -2,6 +2,8 @@
 // commands that store, delete, pick and confirm a track.
 #include "app/track_info_dialog.h"
 
+#include <string_view>
+
 #include "app/shell.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
@@ -21,10 +23,27 @@ void readTrackName(HWND dialog, WCHAR (&name)[kTrackTextUnits]) {
   GetDlgItemTextW(dialog, kTrackNameCombo, name, kReadUnits);
 }
 
+// What is wrong with the name in the box when it cannot be an entry, told over the dialog; the
+// name stays in its box to be typed over.
+void tellRefusedName(HWND dialog, LPCWSTR name) {
+  HWND box = GetDlgItem(dialog, kTrackNameCombo);
+  WCHAR text[160];
+  if (std::u16string_view(name).find(u'\\') != std::u16string_view::npos)
+    lstrcpyW(text, u"A track name cannot contain a backslash (\\).");
+  else  // what the box holds may be longer than what was read of it
+    wsprintfW(text, u"A track name holds at most %d characters; this one has %d.", kLongestTrackName,
+              GetWindowTextLengthW(box));
+  MessageBoxW(dialog, text, u"Track Name", MB_OK | MB_ICONEXCLAMATION);
+  SetFocus(box);
+}
+
 // Reads the combo's name; false when it cannot be an entry (empty, with a backslash, too long).
-bool readStorableName(HWND dialog, WCHAR (&name)[kTrackTextUnits]) {
+// With tell, a name typed that cannot be one is told; an empty box is no name and says nothing.
+bool readStorableName(HWND dialog, WCHAR (&name)[kTrackTextUnits], bool tell = false) {
   readTrackName(dialog, name);
-  return isTrackEntryName(name);
+  if (isTrackEntryName(name)) return true;
+  if (tell && name[0]) tellRefusedName(dialog, name);
+  return false;
 }
 
 void readTrackFields(HWND dialog, TrackInfo& track) {
@@ -67,10 +86,11 @@ BOOL initTrackInfo(HWND dialog) {
   return TRUE;
 }
 
-// A name that cannot be an entry is treated as no name: the dialog stays open, nothing changes.
+// A name that cannot be an entry is treated as no name: the dialog stays open, nothing changes;
+// a typed one is told what is wrong with it.
 void confirmTrack(HWND dialog) {
   WCHAR name[kTrackTextUnits];
-  if (!readStorableName(dialog, name)) return;
+  if (!readStorableName(dialog, name, true)) return;
   TrackInfo& current = appSettings.track;
   readTrackFields(dialog, current);
   saveTrack(current.name, current);
@@ -87,7 +107,7 @@ void confirmTrack(HWND dialog) {
 
 void saveWorkingTrack(HWND dialog) {
   WCHAR name[kTrackTextUnits];
-  if (!readStorableName(dialog, name)) return;
+  if (!readStorableName(dialog, name, true)) return;
   readTrackFields(dialog, workingTrack);
   saveTrack(workingTrack.name, workingTrack);
   if (findListedName(dialog, workingTrack.name) == CB_ERR)

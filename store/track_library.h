@@ -16,6 +16,9 @@ constexpr int kTrackPathUnits = 256;
 // Whether a name can be a library entry: not empty, no backslash (the registry's key separator, which
 // would address other keys than the entry's own), and short enough for its key path's buffer.
 bool isTrackEntryName(LPCWSTR name);
+// The most units an entry's name may have.
+constexpr int kLongestTrackName =
+    kTrackPathUnits - 1 - (static_cast<int>(sizeof kTrackKeyPrefix / sizeof(WCHAR)) - 1);
 // Fills the record from the entry of that name (all but `name`); missing values leave their fields.
 // False when there is no such entry or the name is too long for a key path.
 bool loadTrack(LPCWSTR name, TrackInfo& track);

@@ -479,17 +479,28 @@ TEST_F(TrackInfoTest, AStoredUnitOfSevenShowsNoneAndOkStoresMinusOne) {
 }
 
 // Names that are no entry: OK, Save and Delete treat them as no name at all, and the registry gets
-// no new key, no write, and loses nothing.
+// no new key, no write, and loses nothing; OK and Save say what is wrong with the name.
 struct RefusedName {
   const char* what;
   std::u16string name;
+  std::u16string told;
 };
 
 void PrintTo(const RefusedName& r, std::ostream* os) {
   *os << r.what;
 }
 
-class TrackInfoRefusedName : public TrackInfoTest, public ::testing::WithParamInterface<RefusedName> {};
+class TrackInfoRefusedName : public TrackInfoTest, public ::testing::WithParamInterface<RefusedName> {
+ protected:
+  // The box over the dialog that tells why, closed with its OK.
+  void dismissRefusal(const std::u16string& told) {
+    HWND box = GetActiveWindow();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(windowText(box), u"Track Name");
+    EXPECT_NE(screen().findText(told), nullptr) << "the box says why";
+    click(GetDlgItem(box, IDOK));
+  }
+};
 
 TEST_P(TrackInfoRefusedName, OkSaveAndDeleteDoNothingWithIt) {
   saveTrack(u"Oval", trackOf(kOval));
@@ -512,7 +523,9 @@ TEST_P(TrackInfoRefusedName, OkSaveAndDeleteDoNothingWithIt) {
                     setField(kTrackLapLengthEdit, u"123");
                     press(kTrackSaveButton);
                   },
+                  [this] { dismissRefusal(GetParam().told); },
                   [] { press(IDOK); },
+                  [this] { dismissRefusal(GetParam().told); },
                   [] {
                     ASSERT_NE(dialog(), nullptr);  // OK did nothing
                     EXPECT_EQ(listedNames(), std::vector<std::u16string>{u"Oval"});
@@ -528,16 +541,18 @@ TEST_P(TrackInfoRefusedName, OkSaveAndDeleteDoNothingWithIt) {
               });
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, TrackInfoRefusedName,
-                         ::testing::Values(RefusedName{"Nested", u"Oval\\North"},
-                                           RefusedName{"TrailingBackslash", u"Oval\\"},
-                                           RefusedName{"Separator", u"\\"},
-                                           // The prefix takes 32 units: 223 more fill the 255 of the path.
-                                           RefusedName{"OneUnitTooLong", std::u16string(224, u'L')},
-                                           RefusedName{"LongerThanTheBox", std::u16string(400, u'L')}),
-                         [](const ::testing::TestParamInfo<RefusedName>& p) {
-                           return std::string(p.param.what);
-                         });
+constexpr char16_t kBackslash[] = u"A track name cannot contain a backslash (\\).";
+INSTANTIATE_TEST_SUITE_P(
+    Names, TrackInfoRefusedName,
+    ::testing::Values(RefusedName{"Nested", u"Oval\\North", kBackslash},
+                      RefusedName{"TrailingBackslash", u"Oval\\", kBackslash},
+                      RefusedName{"Separator", u"\\", kBackslash},
+                      // The prefix takes 32 units: 223 more fill the 255 of the path.
+                      RefusedName{"OneUnitTooLong", std::u16string(224, u'L'),
+                                  u"A track name holds at most 223 characters; this one has 224."},
+                      RefusedName{"LongerThanTheBox", std::u16string(400, u'L'),
+                                  u"A track name holds at most 223 characters; this one has 400."}),
+    [](const ::testing::TestParamInfo<RefusedName>& p) { return std::string(p.param.what); });
 
 TEST_F(TrackInfoTest, TheLongestNameThatFitsIsStored) {
   const std::u16string longest(kTrackPathUnits - 1 - lstrlenW(kTrackKeyPrefix), u'L');
