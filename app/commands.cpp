@@ -5,6 +5,7 @@
 #include "app/results_window.h"
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
+#include "journal/race_journal.h"
 #include "output/csv_export.h"
 #include "output/race_report.h"
 #include "res/resource.h"
@@ -33,6 +34,7 @@ bool runMainCommand(HWND hwnd, int command) {
       return true;
     case kCmdHotKeys:
       shell.hotKeysOn = !shell.hotKeysOn;
+      journalHotKeys(shell.hotKeysOn != 0);
       return true;
     case kCmdSound:
       appSettings.soundOn = !appSettings.soundOn;

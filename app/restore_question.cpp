@@ -15,6 +15,7 @@ bool offerRaceRestore(HWND owner) {
     return false;
   }
   takeBackRaceSettings(shell.maxRacers);
+  shell.hotKeysOn = journaledHotKeys();  // an operator timing by keys goes on by keys
   return true;
 }
 

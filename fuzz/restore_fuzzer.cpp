@@ -29,7 +29,7 @@ const char* const kKinds[] = {
     kRecordEntry,   kEventKinds[0], kEventKinds[1],  kEventKinds[2],  kEventKinds[3],  kEventKinds[4],
     kEventKinds[5], kEventKinds[6], kEventKinds[7],  kEventKinds[8],  kEventKinds[9],  kLapsEntry,
     kRacersEntry,   kTrackEntry,    kTextEntries[0], kTextEntries[1], kTextEntries[2], kPressedLapsEntry,
-    kBaseEntry,     kUndoEntry,     kEventKinds[10]};
+    kBaseEntry,     kUndoEntry,     kEventKinds[10], kHotKeysEntry};
 
 struct Entry {
   DWORD clock;

@@ -103,6 +103,11 @@ void addRacerCount(EntryList& list) {
   out.put<int32_t>(appSettings.speedUnit);
 }
 
+void addHotKeys(EntryList& list) {
+  ByteWriter out{list.add(kSheetSubject, kHotKeysEntry, 4)};
+  out.put<int32_t>(raceJournal.hotKeysOn ? 1 : 0);
+}
+
 void addText(EntryList& list, const RacerRecord& racer, int field) {
   const WCHAR* texts[3] = {racer.driver, racer.vehicle, racer.comments};
   const size_t units = unitsOf(texts[field]);
@@ -201,9 +206,10 @@ void journalChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
 
 void writeCheckpoint(Centiseconds now) {
   EntryList list{{}, {}, now};
-  list.bytes.reserve(3 + 6 * kMaxRacers + undoSteps().size());
+  list.bytes.reserve(4 + 6 * kMaxRacers + undoSteps().size());
   addRacerCount(list);
   addTrack(list);
+  addHotKeys(list);
   for (int i = 0; i < shownRacerCount(); ++i) addRacer(list, racers[i]);
   for (const UndoStep& step : undoSteps()) addUndoStep(list, step);
   list.seal();
@@ -226,6 +232,15 @@ void journalRacerText(const RacerRecord& racer, int field) {
   if (!raceJournal.open || raceJournal.restoring || !raceJournal.raceHeld || field < 0 || field > 2) return;
   EntryList list{{}, {}, readClock()};
   addText(list, racer, field);
+  list.seal();
+  append(list.entries.data(), 1);
+}
+
+void journalHotKeys(bool on) {
+  raceJournal.hotKeysOn = on;
+  if (!raceJournal.open || raceJournal.restoring || !raceJournal.raceHeld) return;
+  EntryList list{{}, {}, readClock()};
+  addHotKeys(list);
   list.seal();
   append(list.entries.data(), 1);
 }

@@ -19,3 +19,5 @@ void journalRaceChange(RaceEvent event, Centiseconds now, unsigned racerBits);
 void journalRacerText(const RacerRecord& racer, int field);
 // After the number of racers shown changed.
 void journalRacerCount();
+// After Edit > Hot Keys was switched: a race taken back after a crash comes back with it as it was.
+void journalHotKeys(bool on);

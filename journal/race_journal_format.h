@@ -6,7 +6,8 @@
 // appended, and a reset event empties the lap list and is the racer's new start for mends.
 // kPressedLapsEntry (kLapsEntry before mends) holds a racer's whole lap list, kBaseEntry its start
 // for mends, kRacersEntry the number of racers shown and the speed-unit setting, kTrackEntry the
-// current track's name and lap length, the text entries one racer text, kUndoEntry one undo step
+// current track's name and lap length, kHotKeysEntry whether Hot Keys was on, the text entries one racer
+// text, kUndoEntry one undo step
 // (a checkpoint holds them all, oldest first; a reset adds its own). Numbers are little-endian,
 // texts UTF-16 units.
 #pragma once
@@ -35,6 +36,7 @@ inline constexpr char kUndoEntry[] = "undo";  // with subject -1
 inline constexpr char kRacersEntry[] = "racers";
 inline constexpr char kTrackEntry[] = "track";  // with subject -1; kTrackEvent is a racer's
 inline constexpr const char* kTextEntries[3] = {"driver", "vehicle", "comments"};
+inline constexpr char kHotKeysEntry[] = "hot keys";  // with subject -1: 1 when they were on
 constexpr LONG kSheetSubject = -1;
 
 static_assert(std::endian::native == std::endian::little, "the journal's numbers are little-endian");
@@ -122,6 +124,7 @@ struct RaceJournalState {
   bool restoring;        // from the Yes until the sheet has the race back: nothing is written
   bool troubleHandedOn;  // the trouble has been handed on to be shown
   int sinceCheckpoint;   // entries added since the latest checkpoint
+  bool hotKeysOn;        // Edit > Hot Keys, which a race taken back comes back with
   void (*troubleSeen)();
 };
 extern RaceJournalState raceJournal;

@@ -47,6 +47,7 @@ struct JournaledRace {
   WCHAR lapLengthText[kTrackTextUnits] = {};
   double lapLength = 0;
   int32_t distanceUnit = 0;
+  bool hotKeysOn = false;  // a journal from before hot keys were kept: off, as at any start
   JournaledRacer racers[kMaxRacers];
   std::vector<UndoStep> undoSteps;
 };
@@ -83,6 +84,11 @@ void readRacerCount(ByteReader in, JournaledRace& race) {
   race.count = count;
   race.speedUnit = speedUnit;
   race.hasSpeedUnit = true;
+}
+
+void readHotKeys(ByteReader in, JournaledRace& race) {
+  const int32_t on = in.get<int32_t>();
+  if (in.ok && !in.left && (on == 0 || on == 1)) race.hotKeysOn = on == 1;
 }
 
 void readTrack(ByteReader in, JournaledRace& race) {
@@ -250,6 +256,7 @@ BOOL takeEntry(const DEVICEJOURNALENTRY* entry, LPARAM parameter) {
   if (entry->subject == kSheetSubject) {
     if (isKind(entry->kind, kRacersEntry)) readRacerCount(in, race);
     if (isKind(entry->kind, kTrackEntry)) readTrack(in, race);
+    if (isKind(entry->kind, kHotKeysEntry)) readHotKeys(in, race);
     if (isKind(entry->kind, kUndoEntry)) readUndoStep(in, race);
   } else if (entry->subject >= 0 && entry->subject < kMaxRacers) {
     readRacerEntry(entry->kind, in, race, race.racers[entry->subject]);
@@ -349,7 +356,12 @@ void takeBackRaceSettings(int maxRacers) {
       if (race.racers[i].hasText[field])
         std::memcpy(fields[field], race.racers[i].text[field], kTextUnits * sizeof(WCHAR));
   }
+  raceJournal.hotKeysOn = race.hotKeysOn;
   raceJournal.restoring = true;
+}
+
+bool journaledHotKeys() {
+  return raceJournal.hotKeysOn;
 }
 
 namespace {

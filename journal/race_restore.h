@@ -26,6 +26,8 @@ struct RestoredRace {
 // time including the gap; after a reboot it is stopped at the journal's last clock reading. The
 // pages are not written: the caller shows them.
 RestoredRace takeBackRace(Centiseconds now);
+// After takeBackRaceSettings: whether Hot Keys was on when the race was journaled.
+bool journaledHotKeys();
 // The racers are shown again: from here on the journal holds this run's race.
 void finishRaceRestore(Centiseconds now);
 // For a report without a window: after takeBackRaceSettings, every journaled racer's record, lap

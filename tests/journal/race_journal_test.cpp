@@ -216,9 +216,11 @@ class RaceJournal : public program_testing::ProgramTest {
 
   // Three racers with laps, pauses, a Stop All, a reset of one racer, texts, a unit changed and a
   // racer added: racer 1 is inside the hold of a LAP when the process is killed at kKilledAt.
-  void runKilledRace() {
+  // With hotKeys, Edit > Hot Keys is switched on after the last text is typed.
+  void runKilledRace(bool hotKeys = false) {
     ChildOutcome outcome = testing_device::runInChild(
-        [this] {
+        [this, hotKeys] {
+          if (hotKeys) at(50.5, [] { program_testing::chooseMenu(u'E', u'H'); });
           answerTimerCount(0.1, 2);
           at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
           at(2, [] { program_testing::typeIntoPage(0, kDriverEdit, u"Ann"); });
@@ -272,6 +274,7 @@ TEST_F(RaceJournal, AKilledRaceIsRestoredExactlyAndItsRunningRacerRunsOnWithTheG
     EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 2000, 100}));
     EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1500, 1500, 1400}));
     EXPECT_EQ(text(2, kVehicleEdit), u"Kart 7");
+    EXPECT_EQ(shell.hotKeysOn, 0) << "off when the race was journaled, off again";
     // Racer 1 ran from 1 s with a pause of 5 s: its time includes the minute the program was gone.
     const RacerRecord& r = racers[1];
     EXPECT_EQ(r.state, Running);
@@ -292,6 +295,20 @@ TEST_F(RaceJournal, AKilledRaceIsRestoredExactlyAndItsRunningRacerRunsOnWithTheG
                                                   static_cast<Centiseconds>((restart + 1 - 50) * 100)}));
     EXPECT_EQ(text(1, kLapCounterControl), u"004");
   });
+  closeAt(restart + 2);
+  runProgram();
+}
+
+// Hot Keys comes back as it was when the race was journaled: an operator who timed by keys goes on
+// by keys after the crash (the racer's lap key laps it). Off, it comes back off (the test above).
+TEST_F(RaceJournal, ARaceTakenBackComesBackWithHotKeysAsTheyWere) {
+  runKilledRace(true);
+  constexpr double restart = kKilledAt + 60;
+  device::setVirtualClock(static_cast<int64_t>(restart * 1e6));
+  answerRestore(restart + 0.1, true);
+  check(restart + 0.2, [] { EXPECT_EQ(shell.hotKeysOn, 1); });
+  at(restart + 1, [] { testing_device::pressKey('W'); });  // racer 2's lap key
+  check(restart + 1.1, [] { EXPECT_EQ(laps(1).size(), 4u) << "the key lapped racer 2"; });
   closeAt(restart + 2);
   runProgram();
 }
@@ -537,8 +554,9 @@ TEST_F(RaceJournal, ALapCountFarPastItsLapsIsRestoredWithoutTheMemoryOfThatMany)
         check(0.2, [] {
           EXPECT_EQ(racers[0].lapCount, kCount);
           EXPECT_EQ(laps(0), std::vector<Centiseconds>{2500});
-          EXPECT_EQ(journalKinds(), (std::vector<std::string>{"racers", "track", "record", "pressed laps",
-                                                              "driver", "vehicle", "comments"}));
+          EXPECT_EQ(journalKinds(),
+                    (std::vector<std::string>{"racers", "track", "hot keys", "record", "pressed laps",
+                                              "driver", "vehicle", "comments"}));
         });
         closeAt(0.3);
         runProgram();
