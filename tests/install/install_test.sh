@@ -351,6 +351,10 @@ case_package_lint() {
     echo "skipped: lintian is not installed (scripts/install-deps.sh installs it)"
     exit 77
   fi
+  if [ "${SANITIZED:-0}" = 1 ]; then
+    echo "skipped: a sanitizer build is no release; its program is not hardened as a package's is"
+    exit 77
+  fi
   local out
   out=$(mktemp -d)
   trap 'rm -rf "$out"' EXIT
