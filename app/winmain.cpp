@@ -59,6 +59,13 @@ void runExitSteps() {
   tellJournalTrouble(nullptr);
 }
 
+// The screen is gone for good: what the exit steps keep is kept, without a window to tell anyone.
+void keepWhatTheScreenCannotShow() {
+  closeRaceJournal();
+  // Before the sheet the settings are not all read yet: writing them would put defaults in their place.
+  if (shell.sheetWindow) saveSettings(appSettings, racerTexts());
+}
+
 // --report=FILE: the race the journal holds, read as a restart would take it back, written as a
 // report; nothing is shown and nothing is changed, neither the journal nor the settings.
 int writeJournaledReport(LPCWSTR path) {
@@ -137,6 +144,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     return writeJournaledReport(commandLine + std::char_traits<char16_t>::length(kReportOption));
   initRacers();
   InitCommonControls();
+  DeviceSetScreenLostHandler(keepWhatTheScreenCannotShow);
   shell.instance = instance;
   if (!previous && !registerMainClass(instance)) return 0;
   // Nothing has been loaded yet, so a failure here saves nothing.

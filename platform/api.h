@@ -1193,6 +1193,10 @@ BOOL DeviceTakeRegistryNotice(LPWSTR text, int units);
 // TRUE once the main window was closed by a termination signal: the program ends without waiting
 // for the user.
 BOOL DeviceClosedBySignal(void);
+// The screen is gone for good (the X server went away, a remote display was dropped): handler runs
+// once to keep what must be kept, without a window, then the program ends with status 1 and a line
+// on the error output.
+void DeviceSetScreenLostHandler(void (*handler)(void));
 
 // The journal: entries the application hands over, kept in a database of the device's own beside
 // the registry (journal.db), so they outlive a crash, a killed process or a power cut. The calls

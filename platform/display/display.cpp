@@ -1,6 +1,11 @@
 // The display in use, and what it gives the system of the desktop.
 #include "platform/display/display.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/api.h"
 #include "platform/system/desktop.h"
 
 namespace device {
@@ -32,4 +37,26 @@ int displayGeneration() {
   return generation;
 }
 
+namespace {
+void (*screenLostHandler)() = nullptr;
+}  // namespace
+
+void screenLost() {
+  static bool once = false;
+  if (!once) {
+    once = true;
+    std::fputs(
+        "kalvora: the display has gone away (the connection to the X server is lost); "
+        "keeping the settings and the race journal, then ending\n",
+        stderr);
+    if (screenLostHandler) screenLostHandler();
+  }
+  std::fflush(nullptr);
+  _exit(1);  // the display's own teardown would need the display
+}
+
 }  // namespace device
+
+void DeviceSetScreenLostHandler(void (*handler)(void)) {
+  device::screenLostHandler = handler;
+}

@@ -112,5 +112,8 @@ Display& display();
 void setDisplay(Display* display);
 // Bumped whenever the display changes, so cached fonts and images are resolved again.
 int displayGeneration();
+// The screen is gone for good: the application's handler (DeviceSetScreenLostHandler) keeps what it
+// must, and the process ends with status 1.
+[[noreturn]] void screenLost();
 
 }  // namespace device

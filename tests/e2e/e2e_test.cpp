@@ -155,6 +155,27 @@ TEST_F(ProgramTest, F12NeverReplacesAnEarlierScreenshot) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run");
 }
 
+// The X server goes away with eight racers running: the program ends through what its exit keeps
+// (the settings saved, the race journal's writer stopped), with status 1 and a line saying why,
+// instead of aborting half torn down.
+TEST_F(ProgramTest, AnXServerThatGoesAwayEndsTheProgramWithTheSettingsKept) {
+  useOwnServer(1024, 768, false);
+  start();
+  pointAt(320, 240);
+  keys("8 Return");
+  keys("Tab Tab");
+  type("Kim");
+  keys("alt+e h");
+  keys("z");  // Start All
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ownServer_.stop();
+  EXPECT_EQ(waitForExit(10), 1) << programErrors();
+  EXPECT_NE(programErrors().find("the display has gone away"), std::string::npos) << programErrors();
+  EXPECT_EQ(programErrors().find("terminate called"), std::string::npos) << programErrors();
+  EXPECT_EQ(registryNumber(u"TotalTimers"), 8u);
+  EXPECT_EQ(registryText(u"driver1"), u"Kim");
+}
+
 // A documents folder that cannot be made (a plain file has its name): F12 says why in a box, as a
 // failed export does, and on the error output; the box goes with Return.
 TEST_F(ProgramTest, F12IntoADocumentsFolderThatCannotBeMadeSaysWhyInABox) {

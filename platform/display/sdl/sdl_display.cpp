@@ -113,6 +113,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
                                           options.height * display->zoomFactor, SDL_WINDOW_SHOWN);
     if (!display->sdlWindow) return fail(std::string("cannot create the window: ") + SDL_GetError());
     display->x11 = watchX11Connection(display->sdlWindow);
+    onX11ConnectionLost(display->x11, screenLost);
     SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
     if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
     if (suitsDrawing(windowSurface->format)) {

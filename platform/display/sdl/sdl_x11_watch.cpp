@@ -45,4 +45,23 @@ void waitForX11Input(const SdlX11Watch& watch, int wakeFd, int timeoutMillis) {
   }
 }
 
+namespace {
+void (*connectionLost)() = nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+int onIoError(::Display*) {
+  if (connectionLost) connectionLost();
+  return 0;  // not reached: the handler ends the process
+}
+#endif
+}  // namespace
+
+void onX11ConnectionLost(const SdlX11Watch& watch, void (*lost)()) {
+  connectionLost = lost;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (watch.connection) XSetIOErrorHandler(onIoError);
+#else
+  (void)watch;
+#endif
+}
+
 }  // namespace device

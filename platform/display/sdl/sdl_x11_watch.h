@@ -17,6 +17,9 @@ SdlX11Watch watchX11Connection(SDL_Window* window);
 
 // False only when SDL's queue, Xlib's queue and the connection's socket are all empty.
 bool mayHaveInput(const SdlX11Watch& watch);
+// When the X connection breaks, lost runs (it must not return); else Xlib would end the process at
+// once, and half torn down.
+void onX11ConnectionLost(const SdlX11Watch& watch, void (*lost)());
 // Sends what was drawn, then sleeps until the connection may hold input, wakeFd is readable or
 // timeoutMillis pass (-1: no timeout). Only for a watch on X.
 void waitForX11Input(const SdlX11Watch& watch, int wakeFd, int timeoutMillis);
