@@ -114,8 +114,10 @@ int makeReady(sqlite3* db, Kind kind, bool readOnly) {
   return kind == Kind::Fresh ? createSchema(db, kSchema) : SQLITE_OK;
 }
 
-// Opens the file at path as the registry, or tells the user why it could not be read.
-bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) {
+// Opens the file at path as the registry, or tells the user why it could not be read; when it was
+// opened to write (the settings kept at exit), that they are not kept: a lock held from start to
+// exit is told at start and again at exit, never dropped as the same notice.
+bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access, Purpose purpose) {
   closeDatabase(reg);
   reg.openedPath = path;
   StoreFileRules rules;
@@ -126,7 +128,12 @@ bool openAt(RegistryStore& reg, const std::string& path, RegistryAccess access) 
   rules.acceptsUnmarked = true;
   rules.notOurs = "it is not a kalvora settings file";
   rules.makeReady = makeReady;
-  rules.tellNotOpened = [&reg, &path](const std::string& reason) { tellNotRead(reg, path, reason); };
+  rules.tellNotOpened = [&reg, &path, purpose](const std::string& reason) {
+    if (purpose == Purpose::Write)
+      tellNotKept(reg, path, reason);
+    else
+      tellNotRead(reg, path, reason);
+  };
   rules.tellMovedAside = [&reg, &path](const std::string& reason, const std::string& movedTo) {
     tellOnce(reg, "aside:" + std::to_string(reg.notices.told.size()) + movedTo,
              "kalvora could not use its settings file " + path + ": " + reason + "; it was moved to " +
@@ -172,7 +179,7 @@ sqlite3* registryDatabase(RegistryStore& reg, Purpose purpose) {
   int64_t now = steadyMicros();
   bool quiet = !reg.db && purpose == Purpose::Read && now < reg.quietUntil && path == reg.openedPath;
   if (!reg.inUpdate) reg.busyDeadline = quiet ? now : now + kBusyBudgetMicros;
-  if (!reg.db && !openAt(reg, path, requestedAccess)) reg.quietUntil = steadyMicros() + kQuietMicros;
+  if (!reg.db && !openAt(reg, path, requestedAccess, purpose)) reg.quietUntil = steadyMicros() + kQuietMicros;
   return reg.db;
 }
 
@@ -201,7 +208,7 @@ bool openRegistry(const std::string& path, RegistryAccess access) {
   reg.configuredPath = path;
   requestedAccess = access;
   reg.busyDeadline = steadyMicros() + kBusyBudgetMicros;
-  return openAt(reg, path, access);
+  return openAt(reg, path, access, Purpose::Read);
 }
 
 std::string registryPath() {

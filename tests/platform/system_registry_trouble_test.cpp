@@ -132,6 +132,25 @@ TEST_F(RegistryTrouble, ALockAtOpenIsWaitedForBrieflyToldAndTriedAgainByTheNextC
   EXPECT_EQ(takeRegistryNotices(), "");
 }
 
+// Locked from the first read to the last write, as by a program that holds it for the whole run:
+// the read at start is told, and so is the write that fails at the end, each in its own words.
+TEST_F(RegistryTrouble, ALockFromStartToExitIsToldAtStartAndAgainWhenTheSettingsCannotBeKept) {
+  pid_t child = holdInChild(dbPath, "BEGIN EXCLUSIVE", 4000);
+  ASSERT_GT(child, 0);
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  const std::string atStart = takeRegistryNotices();
+  EXPECT_NE(atStart.find("could not read its settings"), std::string::npos) << atStart;
+  testing::internal::CaptureStderr();
+  EXPECT_NE(createKey(&key), ERROR_SUCCESS) << "still locked";
+  const std::string printed = testing::internal::GetCapturedStderr();
+  const std::string atExit = takeRegistryNotices();
+  EXPECT_NE(atExit.find("could not keep its settings"), std::string::npos) << atExit;
+  EXPECT_NE(atExit.find("locked by another program"), std::string::npos) << atExit;
+  EXPECT_NE(printed.find("could not keep its settings"), std::string::npos) << printed;
+  awaitEnd(child);
+}
+
 TEST_F(RegistryTrouble, AFolderThatCouldNotBeMadeIsTriedAgainByTheNextCall) {
   std::string blocked = root + "/blocked";
   writeAll(blocked, "a file where the folder should be");
