@@ -251,9 +251,15 @@ StoreFile openStoreFile(const std::string& path, const StoreFileRules& rules) {
   if (!rules.askedReadOnly) std::filesystem::create_directories(folderOf(path), error);
   // Each round either opens the file or moves something aside and starts again, at most twice.
   for (int round = 0; round < 3; ++round) {
-    struct stat info;
+    struct stat info, log;
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
       if (!moveAside("it is not a file")) return {};
+      continue;
+    }
+    // SQLite would take an empty file for a new database and throw its log away.
+    if (stat(path.c_str(), &info) == 0 && info.st_size == 0 && stat((path + "-wal").c_str(), &log) == 0 &&
+        log.st_size > 0) {
+      if (!moveAside("it is empty while its write-ahead log holds data")) return {};
       continue;
     }
     std::string readOnlyReason = notWritableReason(path);

@@ -134,13 +134,19 @@ TEST_F(Journal, WhatIsNotAJournalOfOursIsMovedAsideUnchanged) {
     const char* told;
   };
   const Case cases[] = {{"a folder", "it is not a file"},
-                        {"another program's database", "not a kalvora race journal"}};
+                        {"another program's database", "not a kalvora race journal"},
+                        // SQLite would start an empty file afresh and drop the log with the race.
+                        {"an empty file beside a log", "it is empty while its write-ahead log holds data"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string before;
+    const bool emptyWithLog = std::string(c.what) == "an empty file beside a log";
     if (std::string(c.what) == "a folder") {
       fs::create_directories(path);
       writeAll(path + "/inside", "kept");
+    } else if (emptyWithLog) {
+      writeAll(path, "");
+      writeAll(path + "-wal", "the race's pages");
     } else {
       ASSERT_TRUE(execOn(path, "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('one')"));
       before = readAll(path);
@@ -151,13 +157,16 @@ TEST_F(Journal, WhatIsNotAJournalOfOursIsMovedAsideUnchanged) {
     size_t moved = notices.find("it was moved to ");
     ASSERT_NE(moved, std::string::npos) << notices;
     std::string aside = notices.substr(moved + 16, notices.find(" and a new", moved) - moved - 16);
-    if (before.empty())
+    if (emptyWithLog)
+      EXPECT_EQ(readAll(aside + "-wal"), "the race's pages") << "the log is kept with its file";
+    else if (before.empty())
       EXPECT_EQ(readAll(aside + "/inside"), "kept");
     else
       EXPECT_TRUE(readAll(aside) == before);
     EXPECT_TRUE(readAllEntries().empty());
     DeviceCloseJournal();
     fs::remove_all(aside);
+    fs::remove(aside + "-wal");
     fs::remove(path);
   }
 }
