@@ -125,14 +125,15 @@ class ProgramTest : public ::testing::Test {
                                      0644);
     ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // The window appears once the device is up.
-    for (int i = 0; i < 100 && window_.empty(); ++i) {
+    // The window appears once the device is up and the desktop (a window manager, maybe still
+    // starting) has mapped it.
+    for (int i = 0; i < 300 && window_.empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      window_ = x("search --name '^kalvora$'");
+      window_ = x("search --onlyvisible --name '^kalvora$'");
       while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
       if (window_.find('\n') != std::string::npos) window_ = window_.substr(0, window_.find('\n'));
     }
-    ASSERT_FALSE(window_.empty()) << "the program's window did not appear";
+    ASSERT_FALSE(window_.empty()) << "the program's window did not appear within 30 s";
     std::string geometry = x("getwindowgeometry --shell " + window_);
     sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &left_);
     sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &top_);
@@ -250,7 +251,9 @@ class ProgramTest : public ::testing::Test {
       stopped = got == pid_;
       if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_TRUE(stopped) << "the program did not answer the screen probe within 20 s";
+    ASSERT_TRUE(stopped) << "the program did not answer the screen probe within 20 s; where it was:\n"
+                         << run("gdb -p " + std::to_string(pid_) +
+                                " -batch -ex 'thread apply all bt 25' 2>/dev/null | grep -E '^(#|Thread)'");
     Picture device, desktop;
     std::string error;
     bool drawn = loadPng(probePath(), device);

@@ -110,9 +110,13 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     display->zoomFactor = options.zoom > 0 ? options.zoom : chooseZoom(options.width, options.height);
     display->sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, options.width * display->zoomFactor,
-                                          options.height * display->zoomFactor, SDL_WINDOW_SHOWN);
+                                          options.height * display->zoomFactor, SDL_WINDOW_HIDDEN);
     if (!display->sdlWindow) return fail(std::string("cannot create the window: ") + SDL_GetError());
     display->x11 = watchX11Connection(display->sdlWindow);
+    // SDL would wait for the map without a bound, and a window manager that is busy starting may
+    // never send it: the window is mapped here, and what the device draws before is shown again
+    // when the desktop tells that the window is exposed.
+    if (!mapWindowWithoutWaiting(display->x11, display->sdlWindow)) SDL_ShowWindow(display->sdlWindow);
     onX11ConnectionLost(display->x11, screenLost);
     SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
     if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());

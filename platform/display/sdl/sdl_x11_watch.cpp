@@ -64,4 +64,21 @@ void onX11ConnectionLost(const SdlX11Watch& watch, void (*lost)()) {
 #endif
 }
 
+bool mapWindowWithoutWaiting(const SdlX11Watch& watch, SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!watch.connection || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  auto* display = static_cast<::Display*>(watch.connection);
+  XMapRaised(display, info.info.x11.window);
+  XFlush(display);
+  return true;
+#else
+  (void)watch;
+  (void)window;
+  return false;
+#endif
+}
+
 }  // namespace device

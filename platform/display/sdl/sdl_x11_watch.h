@@ -17,6 +17,8 @@ SdlX11Watch watchX11Connection(SDL_Window* window);
 
 // False only when SDL's queue, Xlib's queue and the connection's socket are all empty.
 bool mayHaveInput(const SdlX11Watch& watch);
+// Maps the window on X and returns at once; false when it is not on X.
+bool mapWindowWithoutWaiting(const SdlX11Watch& watch, SDL_Window* window);
 // When the X connection breaks, lost runs (it must not return); else Xlib would end the process at
 // once, and half torn down.
 void onX11ConnectionLost(const SdlX11Watch& watch, void (*lost)());
