@@ -319,9 +319,7 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
   // The heap is measured from the second lap on, once the screen's record has reached its size.
   // SQLite's own memory is left out: the page cache of the registry and the journal grows with
   // their files up to its bound, and that is no growth of the race's.
-  auto heapOutsideSqlite = [] {
-    return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used());
-  };
+  auto heapOutsideSqlite = [] { return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()); };
   size_t heapAtStart = 0;
   check(61.5, [&] { heapAtStart = heapOutsideSqlite(); });
   check(end + 0.005, [&] {
