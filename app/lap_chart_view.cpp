@@ -103,8 +103,7 @@ void paintRacer(HDC dc, const Plot& p, const Standing& standing, int lineHeight)
     const bool offScale = node->lapTime > p.scale.high;
     if (offScale) {
       drawMarker(dc, ChartMarker::TriangleUp, at.x, at.y, kMarker + 1);
-      WCHAR text[kTimeTextUnits];
-      formatLapTime(text, node->lapTime);
+      const std::u16string text = lapTimeText(node->lapTime);
       // Beside the marker, on the side with room for it.
       const int textWidth = textWidthOf(dc, text) + 2;
       const bool right = at.x + kMarker + 3 + textWidth <= p.area.right;

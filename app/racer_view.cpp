@@ -19,10 +19,6 @@ void replaceRow(HWND page, int listId, int row, const WCHAR* text) {
                       reinterpret_cast<LPARAM>(text));
 }
 
-void lapTimeText(Centiseconds time, WCHAR* text) {
-  formatLapTime(text, time);
-}
-
 void speedText(double speed, WCHAR* text) {
   char digits[20] = {};
   _gcvt(speed, 10, digits);
@@ -31,7 +27,7 @@ void speedText(double speed, WCHAR* text) {
 
 void showLapTime(HWND page, int controlId, Centiseconds time) {
   WCHAR text[kTimeTextUnits];
-  lapTimeText(time, text);
+  formatLapTime(text, time);
   SetDlgItemTextW(page, controlId, text);
 }
 
@@ -43,7 +39,7 @@ void showSpeed(HWND page, int controlId, double speed) {
 
 void showLapTimeRow(HWND page, int listId, Centiseconds time) {
   WCHAR text[kTimeTextUnits];
-  lapTimeText(time, text);
+  formatLapTime(text, time);
   replaceRow(page, listId, kTimeRow, text);
 }
 

@@ -43,9 +43,14 @@ struct Layout {
   int lines;
 };
 
+// The narrow screen's window is under the chart's width for a legend beside it.
+bool isNarrow(int clientWidth) {
+  return clientWidth < kChartLegendRightWidth;
+}
+
 Layout layoutFor(int clientWidth) {
-  if (clientWidth >= 600) return Layout{kLandscape, static_cast<int>(std::size(kLandscape)), 1};
-  return Layout{kNarrow, static_cast<int>(std::size(kNarrow)), 3};
+  if (isNarrow(clientWidth)) return Layout{kNarrow, static_cast<int>(std::size(kNarrow)), 3};
+  return Layout{kLandscape, static_cast<int>(std::size(kLandscape)), 1};
 }
 
 RECT cellBox(const Cell& cell, int top, int lineHeight) {
@@ -116,7 +121,7 @@ void paintResults(HWND hwnd) {
   HGDIOBJ fontBefore = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  const bool narrow = client.right < kChartLegendRightWidth;
+  const bool narrow = isNarrow(client.right);
   const int lineHeight = metrics.tmHeight + (narrow ? 1 : 3);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kText);

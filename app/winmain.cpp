@@ -47,13 +47,18 @@ void runMessageLoop() {
   }
 }
 
-// Frees the lap lists of the shown racers and writes the settings; the count is bounded by the
-// records there are, whatever the registry held. When they were not kept the user is told, but a
-// close by a signal never waits for anyone: the device has said it on the error output already.
-void runExitSteps() {
+// Closes the race journal, frees the lap lists of the shown racers and writes the settings; the
+// count is bounded by the records there are, whatever the registry held.
+void keepRaceAndSettings() {
   closeRaceJournal();
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
   saveSettings(appSettings, racerTexts());
+}
+
+// When the settings or the race were not kept the user is told, but a close by a signal never
+// waits for anyone: the device has said it on the error output already.
+void runExitSteps() {
+  keepRaceAndSettings();
   if (DeviceClosedBySignal()) return;
   tellSettingsTrouble(nullptr);
   tellJournalTrouble(nullptr);
@@ -61,9 +66,11 @@ void runExitSteps() {
 
 // The screen is gone for good: what the exit steps keep is kept, without a window to tell anyone.
 void keepWhatTheScreenCannotShow() {
-  closeRaceJournal();
   // Before the sheet the settings are not all read yet: writing them would put defaults in their place.
-  if (shell.sheetWindow) saveSettings(appSettings, racerTexts());
+  if (shell.sheetWindow)
+    keepRaceAndSettings();
+  else
+    closeRaceJournal();
 }
 
 // --report=FILE: the race the journal holds, read as a restart would take it back, written as a

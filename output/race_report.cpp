@@ -15,7 +15,6 @@ void appendLapChartSvg(std::string& out, const std::vector<Standing>& standings)
 
 namespace {
 
-constexpr int kSpeedDigits = 6;
 constexpr WCHAR kReportFilter[] = u"Web Pages (*.html)\0*.html\0All Files (*.*)\0*.*\0";
 constexpr WORD kFirstDistanceUnitString = 111;
 
@@ -39,12 +38,6 @@ std::string utf8(std::u16string_view text) {
 std::u16string resourceText(WORD id) {
   WCHAR text[64] = {};
   LoadStringW(nullptr, id, text, 64);
-  return text;
-}
-
-std::string speedText(double speed) {
-  char text[32];
-  _gcvt(speed, kSpeedDigits, text);
   return text;
 }
 
@@ -124,7 +117,7 @@ void appendLaps(std::string& out) {
       out += "<tr>";
       cell(out, std::to_string(++lap));
       cell(out, utf8(lapTimeText(node->lapTime)));
-      cell(out, speedText(node->speed));
+      cell(out, utf8(speedText(node->speed)));
       out += "</tr>";
     }
     out += "</tbody></table><p>Final time " + utf8(runningTimeText(racer.elapsed)) + ", speeds in " +

@@ -84,12 +84,11 @@ void appendRacer(std::string& out, const ChartScale& scale, const Standing& stan
     const int x = xOf(scale, ++lap), y = yOf(scale, node->lapTime);
     appendMarker(out, look.marker, x, y, look.css);
     if (node->lapTime > scale.high) {
-      WCHAR text[kTimeTextUnits];
-      formatLapTime(text, node->lapTime);
+      const std::u16string text = lapTimeText(node->lapTime);
       out += "<g class=\"off-scale\" font-size=\"11\" fill=\"";
       out += look.css;
       out += "\">";
-      appendText(out, x, y - 8, "middle", u"\u25b2 " + std::u16string(text));
+      appendText(out, x, y - 8, "middle", u"\u25b2 " + text);
       out += "</g>";
     }
     if (lap == standing.bestLapNumber) {

@@ -15,24 +15,12 @@ std::u16string number(int value) {
   return text;
 }
 
+}  // namespace
+
 std::u16string speedText(double speed) {
   char text[32];
   _gcvt(speed, kSpeedDigits, text);
   return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
-}  // namespace
-
-std::u16string lapTimeText(Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  formatLapTime(text, time);
-  return text;
-}
-
-std::u16string runningTimeText(Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  formatRunningTime(text, time);
-  return text;
 }
 
 const char16_t* standingHeader(StandingColumn column) {

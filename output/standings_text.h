@@ -29,8 +29,7 @@ std::u16string standingText(const Standing& standing, StandingColumn column);
 constexpr bool isTextColumn(StandingColumn column) {
   return column == StandingColumn::Racer || column == StandingColumn::Vehicle;
 }
-// A lap's time as the pages write it, "00:31.20"; a running time's, "0:01:02.35".
-std::u16string lapTimeText(Centiseconds time);
-std::u16string runningTimeText(Centiseconds time);
+// A speed as the report and the board write it: six significant digits.
+std::u16string speedText(double speed);
 // The name of the speed unit chosen on the racer's page; "" for none.
 std::u16string speedUnitName(const RacerRecord& racer);

@@ -140,6 +140,7 @@ Options options;
 std::string writeScreenshot(const std::string& path) {
   const std::string part = path + ".part";
   std::string why;
+  errno = 0;
   if (!saveDisplayScreenshot(display(), part)) {
     why = errno ? std::strerror(errno) : "the picture could not be written";
   } else if (int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC); fd < 0 || fsync(fd) != 0) {
@@ -153,15 +154,14 @@ std::string writeScreenshot(const std::string& path) {
   return why;
 }
 
-bool takeScreenshot(const std::string& path) {
-  errno = 0;
+// Written and said on the error output; returns why it failed, or "".
+std::string takeScreenshot(const std::string& path) {
   const std::string why = writeScreenshot(path);
-  if (why.empty()) {
+  if (why.empty())
     std::fprintf(stderr, "kalvora: screenshot written to %s\n", path.c_str());
-    return true;
-  }
-  std::fprintf(stderr, "kalvora: could not write the screenshot %s: %s\n", path.c_str(), why.c_str());
-  return false;
+  else
+    std::fprintf(stderr, "kalvora: could not write the screenshot %s: %s\n", path.c_str(), why.c_str());
+  return why;
 }
 
 // F12 is pressed at the screen: what goes wrong is said there, as a failed export is.
@@ -180,7 +180,7 @@ void screenshotTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 void screenshotKey() {
   const std::string folder = documentsFolder();
-  makeDocumentsFolderFor(folder + "/screenshot.png");
+  makeDocumentsFolder();
   errno = 0;
   std::string path = claimScreenshotPath(folder);
   if (path.empty()) {
@@ -189,14 +189,9 @@ void screenshotKey() {
     tellScreenshotFailure(folder, why);
     return;
   }
-  errno = 0;
-  const std::string why = writeScreenshot(path);
-  if (why.empty()) {
-    std::fprintf(stderr, "kalvora: screenshot written to %s\n", path.c_str());
-    return;
-  }
+  const std::string why = takeScreenshot(path);
+  if (why.empty()) return;
   unlink(path.c_str());  // the name it claimed, still empty
-  std::fprintf(stderr, "kalvora: could not write the screenshot %s: %s\n", path.c_str(), why.c_str());
   tellScreenshotFailure(folder, why);
 }
 

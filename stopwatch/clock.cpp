@@ -50,3 +50,23 @@ int formatLapTime(WCHAR* buffer, Centiseconds value) {
   TimeParts p = splitCentiseconds(value);
   return wsprintfW(buffer, kLapTimeFormat, p.minutes, p.seconds, p.hundredths);
 }
+
+namespace {
+std::u16string textOf(int (*format)(WCHAR*, Centiseconds), Centiseconds value) {
+  WCHAR text[kTimeTextUnits];
+  format(text, value);
+  return text;
+}
+}  // namespace
+
+std::u16string runningTimeText(Centiseconds value) {
+  return textOf(formatRunningTime, value);
+}
+
+std::u16string lapTimeText(Centiseconds value) {
+  return textOf(formatLapTime, value);
+}
+
+std::u16string splitTimeText(Centiseconds value) {
+  return textOf(formatSplitTime, value);
+}

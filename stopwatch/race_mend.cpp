@@ -33,18 +33,6 @@ std::u16string number(int value) {
   return text;
 }
 
-std::u16string lapTime(Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  formatLapTime(text, time);
-  return text;
-}
-
-std::u16string splitTime(Centiseconds time) {
-  WCHAR text[kTimeTextUnits];
-  formatSplitTime(text, time);
-  return text;
-}
-
 std::u16string racerName(int racer) {
   return u"Racer " + number(racer + 1);
 }
@@ -311,7 +299,7 @@ MendResult takeBackLapPress(int racer, int lap) {
   const int next = lapEnd(presses, lap + 1);
   std::u16string note =
       next >= 0 ? racerName(racer) + u": laps " + number(lap) + u" and " + number(lap + 1) + u" joined: " +
-                      lapTime(presses[next].clock - presses[end - 1].clock)
+                      lapTimeText(presses[next].clock - presses[end - 1].clock)
                 : racerName(racer) + u": lap " + number(lap) + u" taken back into the running lap";
   UndoStep step;
   step.kind = UndoKind::TakeBack;
@@ -334,12 +322,12 @@ MendResult splitLap(int racer, int lap, Centiseconds into) {
   if (end < 0) return refused(racerName(racer) + u" has no lap " + number(lap) + kNothingChanged);
   const Centiseconds length = lapLength(presses, end);
   if (into == 0 || into >= length)
-    return refused(u"The missed press must lie inside lap " + number(lap) + u", from " + splitTime(1) +
-                   u" to " + splitTime(length - 1) + kNothingChanged);
+    return refused(u"The missed press must lie inside lap " + number(lap) + u", from " + splitTimeText(1) +
+                   u" to " + splitTimeText(length - 1) + kNothingChanged);
   const Centiseconds now = readClock();
   const RacerPress missed{presses[end - 1].clock + into, LapPress::Lap};
-  std::u16string note = racerName(racer) + u": lap " + number(lap) + u" split into " + lapTime(into) +
-                        u" and " + lapTime(length - into);
+  std::u16string note = racerName(racer) + u": lap " + number(lap) + u" split into " + lapTimeText(into) +
+                        u" and " + lapTimeText(length - into);
   presses.insert(presses.begin() + end, missed);
   UndoStep step;
   step.kind = UndoKind::Split;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/api.h"
 #include "store/settings.h"
@@ -156,6 +157,10 @@ int formatRunningTime(WCHAR* buffer, Centiseconds value);
 int formatLapTime(WCHAR* buffer, Centiseconds value);
 // minutes:seconds.hundredths with every minute, as a time into a lap is typed.
 int formatSplitTime(WCHAR* buffer, Centiseconds value);
+// The same three as strings.
+std::u16string runningTimeText(Centiseconds value);
+std::u16string lapTimeText(Centiseconds value);
+std::u16string splitTimeText(Centiseconds value);
 
 // The racer that owns a timer identifier, or -1 for 0, 3i + 2 and anything above 24.
 int racerOfTimer(UINT_PTR timerId);

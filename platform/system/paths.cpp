@@ -199,10 +199,13 @@ bool isDocumentsFolder(const std::string& host) {
   return normalFolder(host) == normalFolder(documentsFolder());
 }
 
-void makeDocumentsFolderFor(const std::string& hostFile) {
-  if (!isDocumentsFolder(fs::path(hostFile).parent_path().string())) return;
+void makeDocumentsFolder() {
   std::error_code error;
   fs::create_directories(documentsFolder(), error);
+}
+
+void makeDocumentsFolderFor(const std::string& hostFile) {
+  if (isDocumentsFolder(fs::path(hostFile).parent_path().string())) makeDocumentsFolder();
 }
 
 namespace {

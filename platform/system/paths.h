@@ -26,6 +26,7 @@ void prepareDeviceFolders();
 // The documents folder is made only when something is saved into it: before a file is created
 // there (hostFile is in it), it is made if it is missing.
 void makeDocumentsFolderFor(const std::string& hostFile);
+void makeDocumentsFolder();
 // Whether host is the documents folder, which the device always has, made or not.
 bool isDocumentsFolder(const std::string& host);
 

@@ -91,11 +91,7 @@ class RaceJournal : public program_testing::ProgramTest {
   // Steps at this many seconds of virtual time after origin.
   void at(double seconds, std::function<void()> step) { ProgramTest::at(origin + seconds, std::move(step)); }
   void check(double seconds, std::function<void()> body) {
-    ++expectedChecks;
-    at(seconds, [this, body] {
-      ++ranChecks;
-      body();
-    });
+    ProgramTest::check(origin + seconds, std::move(body));
   }
   void answerTimerCount(double seconds, int count) {
     at(seconds, [count] {
@@ -126,8 +122,7 @@ class RaceJournal : public program_testing::ProgramTest {
   // with the clock going on and the files kept.
   void runProgram() {
     WinMain(nullptr, nullptr, nullptr, SW_SHOW);
-    EXPECT_EQ(ranChecks, expectedChecks) << "the program ended before its checks";
-    ranChecks = expectedChecks = 0;
+    expectAllChecksRan();
     resetProcess();
     device::resetDeviceState();
     useScreen(SIZE{640, 480});
@@ -253,8 +248,6 @@ class RaceJournal : public program_testing::ProgramTest {
   }
 
   double origin = 0;
-  int ranChecks = 0;
-  int expectedChecks = 0;
 };
 
 // The lines without those the predicate picks.

@@ -35,24 +35,11 @@ class Race : public program_testing::ProgramTest {
       testing_device::click(GetDlgItem(GetParent(edit), IDOK));
     });
     at(closeSeconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
-    ranSteps = 0;
     runProgram();
-  }
-  // A check at this time; the test fails if the program never got there.
-  void check(double seconds, std::function<void()> body) {
-    ++expectedChecks;
-    at(seconds, [this, body] {
-      ++ranSteps;
-      body();
-    });
   }
   void TestBody() override {}
 
   static std::u16string shown(int racer) { return text(racer, kRunningTimeControl); }
-  void expectAllChecksRan() { EXPECT_EQ(ranSteps, expectedChecks); }
-
-  int ranSteps = 0;
-  int expectedChecks = 0;
 };
 
 #define RACE_TEST(name) TEST_F(Race, name)

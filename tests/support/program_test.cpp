@@ -62,7 +62,12 @@ void ProgramTest::check(double seconds, std::function<void()> body) {
 void ProgramTest::finishAt(double seconds) {
   at(seconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   runProgram();
+  expectAllChecksRan();
+}
+
+void ProgramTest::expectAllChecksRan() {
   EXPECT_EQ(checksRun_, checksExpected_) << "the program ended before its checks";
+  checksRun_ = checksExpected_ = 0;
 }
 
 int ProgramTest::runProgram() {

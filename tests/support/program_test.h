@@ -22,8 +22,10 @@ class ProgramTest : public testing_device::DeviceTest {
   // A step at this virtual time, in seconds from the start of the test, run inside whatever loop
   // runs then (the program's, or a dialog's).
   void at(double seconds, std::function<void()> step);
-  // A step of checks at this virtual time that must run: finishAt() tells when one did not.
+  // A step of checks at this virtual time that must run: expectAllChecksRan() tells when one did not.
   void check(double seconds, std::function<void()> body);
+  // Every check given since the last call ran.
+  void expectAllChecksRan();
   // Closes the main window at this time, runs the program and expects every check to have run.
   void finishAt(double seconds);
   // Starts the program (WinMain); returns its exit code once the script has ended it.

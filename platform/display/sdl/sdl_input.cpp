@@ -427,9 +427,10 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
     const int wakeFd = signals ? signals->wakeFd() : -1;
     if (waitMicros != 0 && x11.connection && wakeFd >= 0) {
       const int millis = waitMicros < 0 ? -1 : int(std::min<int64_t>((waitMicros + 999) / 1000, INT_MAX));
-      waitForX11Input(x11, wakeFd, millis);
-      signals->drainWakes();
-      got = SDL_PollEvent(&sdlEvent);
+      // A wait that timed out found nothing, and SDL need not pump the connection for it.
+      const X11Wait woke = waitForX11Input(x11, wakeFd, millis);
+      if (woke == X11Wait::Woken) signals->drainWakes();
+      got = woke == X11Wait::TimedOut ? 0 : SDL_PollEvent(&sdlEvent);
     } else if (waitMicros < 0) {
       got = SDL_WaitEvent(&sdlEvent);
       if (!got) SDL_Delay(10);  // an SDL failure must not turn into a busy loop

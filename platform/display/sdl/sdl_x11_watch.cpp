@@ -34,15 +34,18 @@ bool mayHaveInput(const SdlX11Watch& watch) {
   return poll(&socket, 1, 0) != 0;  // readable, or an error SDL should see
 }
 
-void waitForX11Input(const SdlX11Watch& watch, int wakeFd, int timeoutMillis) {
+X11Wait waitForX11Input(const SdlX11Watch& watch, int wakeFd, int timeoutMillis) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   XFlush(static_cast<::Display*>(watch.connection));
 #endif
-  if (mayHaveInput(watch)) return;
+  if (mayHaveInput(watch)) return X11Wait::Input;
   pollfd watched[2] = {{watch.fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-  while (poll(watched, 2, timeoutMillis) < 0 && errno == EINTR) {
+  int ready;
+  while ((ready = poll(watched, 2, timeoutMillis)) < 0 && errno == EINTR) {
     // A signal's handler wrote to the pipe the thread reads; its wake comes through wakeFd.
   }
+  if (ready <= 0) return X11Wait::TimedOut;
+  return watched[1].revents ? X11Wait::Woken : X11Wait::Input;
 }
 
 namespace {

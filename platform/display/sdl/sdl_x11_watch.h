@@ -24,6 +24,7 @@ bool mapWindowWithoutWaiting(const SdlX11Watch& watch, SDL_Window* window);
 void onX11ConnectionLost(const SdlX11Watch& watch, void (*lost)());
 // Sends what was drawn, then sleeps until the connection may hold input, wakeFd is readable or
 // timeoutMillis pass (-1: no timeout). Only for a watch on X.
-void waitForX11Input(const SdlX11Watch& watch, int wakeFd, int timeoutMillis);
+enum class X11Wait { Input, Woken, TimedOut };
+X11Wait waitForX11Input(const SdlX11Watch& watch, int wakeFd, int timeoutMillis);
 
 }  // namespace device
