@@ -129,6 +129,11 @@ class ProgramTest : public ::testing::Test {
     // starting) has mapped it.
     for (int i = 0; i < 300 && window_.empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // openbox just started on a loaded machine was seen to hold a map request until its next
+      // event: a property of the root window changed now and then gives it one.
+      if (i % 20 == 19)
+        run("DISPLAY=" + display_ + " xprop -root -f _KALVORA_NUDGE 32c -set _KALVORA_NUDGE " +
+            std::to_string(i) + " 2>/dev/null");
       window_ = x("search --onlyvisible --name '^kalvora$'");
       while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
       if (window_.find('\n') != std::string::npos) window_ = window_.substr(0, window_.find('\n'));
