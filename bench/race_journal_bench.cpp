@@ -49,9 +49,9 @@ void JournalOf24HourRace(benchmark::State& state) {
 }
 BENCHMARK(JournalOf24HourRace)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A LAP press and the wait until the writer, left to itself, has committed its entry with a full
-// sync: what a killed process or a power cut can lose. The presses come at random moments of the
-// writer's period; the median and the slowest are the counters.
+// A LAP press and the wait until the writer, woken when the loop goes to wait after the press, has
+// committed its entry with a full sync: what a killed process or a power cut can lose. The presses
+// come after random pauses; the median and the slowest are the counters.
 void LapPressToDisk(benchmark::State& state) {
   EightRacers race(true);
   std::minstd_rand random(7);
@@ -61,6 +61,7 @@ void LapPressToDisk(benchmark::State& state) {
     race.nextHundredth();
     auto start = std::chrono::steady_clock::now();
     lapResetPressed(racers[0]);
+    device::wakeJournalWriterIfOwed();
     device::awaitJournalWriter();
     millis.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -34,6 +34,7 @@ void fitToImage(Window* w, HBITMAP image) {
 }
 
 LRESULT create(Window* w, StaticState* s, const CREATESTRUCTW* cs) {
+  w->paintsWholeRect = true;  // its face first, then the rest over it
   // A bitmap static's window text is the bitmap's resource number.
   if (kindOf(w) == SS_BITMAP && cs && cs->lpszName && IS_INTRESOURCE(cs->lpszName)) {
     s->image = loadBitmapById(static_cast<WORD>(reinterpret_cast<uintptr_t>(cs->lpszName)));
@@ -152,7 +153,7 @@ LRESULT setText(Window* w, LPARAM lParam) {
       (text && !IS_INTRESOURCE(text)) ? std::u16string_view(text) : std::u16string_view();
   if (w->text == next) return TRUE;
   RECT changed = isVisibleTree(w) ? changedCells(w, w->text, next) : RECT{};
-  w->text = std::u16string(next);
+  w->text.assign(next);  // into the memory the text had: a running time allocates nothing
   if (isEmpty(changed))
     invalidate(w);
   else

@@ -1,8 +1,11 @@
 // Objects that the application reaches through handles (windows, device contexts). A handle is a
 // number that is never reused, so a stale handle, or one that was never given out, finds nothing
-// instead of freed or foreign memory.
+// instead of freed or foreign memory. The running program looks the same few handles up hundreds
+// of times a second: a small table of recent finds, by the handle's low bits, answers most of them
+// without the map.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -22,13 +25,28 @@ class HandleTable {
   }
   // The live object of a handle, or nullptr.
   Object* find(Handle handle) {
-    auto it = live_.find(reinterpret_cast<uintptr_t>(handle));
-    return it == live_.end() ? nullptr : &it->second;
+    uintptr_t id = reinterpret_cast<uintptr_t>(handle);
+    Recent& recent = recent_[id % kRecent];
+    if (recent.id == id && recent.object) return recent.object;
+    auto it = live_.find(id);
+    if (it == live_.end()) return nullptr;
+    recent = Recent{id, &it->second};
+    return &it->second;
   }
   // Destroys the object; false when the handle had none.
-  bool erase(Handle handle) { return live_.erase(reinterpret_cast<uintptr_t>(handle)) > 0; }
+  bool erase(Handle handle) {
+    uintptr_t id = reinterpret_cast<uintptr_t>(handle);
+    if (recent_[id % kRecent].id == id) recent_[id % kRecent] = Recent{};
+    return live_.erase(id) > 0;
+  }
 
  private:
+  static constexpr size_t kRecent = 64;
+  struct Recent {
+    uintptr_t id = 0;
+    Object* object = nullptr;
+  };
+  std::array<Recent, kRecent> recent_{};
   // Objects in the map's own nodes: they stay where they are while others come and go.
   std::unordered_map<uintptr_t, Object> live_;
   uintptr_t next_;

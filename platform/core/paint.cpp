@@ -2,6 +2,7 @@
 #include "platform/core/paint.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/core/handle_table.h"
@@ -81,6 +82,40 @@ void paintNonClient(Window* w, const RECT& clip) {
   }
 }
 
+bool covers(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+// Whether w, a child window, hides all that lies beneath it in area (in its parent's client
+// coordinates): it paints all of its rectangle there, or a child of it hides all of area.
+bool hidesBeneath(const Window* w, const RECT& area) {
+  if (!(w->style & WS_VISIBLE) || !covers(w->rect, area)) return false;
+  if (w->paintsWholeRect) return true;
+  if (captionHeight(w) != 0) return false;
+  const RECT inside{area.left - w->rect.left, area.top - w->rect.top, area.right - w->rect.left,
+                    area.bottom - w->rect.top};
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    if (hidesBeneath(*it, inside)) return true;
+  return false;
+}
+
+// The first of w's children to paint over clientVisible (screen coordinates; o is w's client
+// origin): the topmost one that hides all of it, with w itself and the children below it unseen
+// there; 0 when none does, and w paints too (hidden is false).
+size_t firstChildSeen(const Window* w, POINT o, const RECT& clientVisible, bool& hidden) {
+  const RECT inClient{clientVisible.left - o.x, clientVisible.top - o.y, clientVisible.right - o.x,
+                      clientVisible.bottom - o.y};
+  for (size_t i = w->children.size(); i-- > 0;) {
+    if (hidesBeneath(w->children[i], inClient)) {
+      hidden = true;
+      return i;
+    }
+  }
+  hidden = false;
+  return 0;
+}
+
 void paintTree(Window* w, const RECT& area) {
   RECT visible{};
   if (!intersect(visible, screenRect(w), area)) return;
@@ -90,21 +125,29 @@ void paintTree(Window* w, const RECT& area) {
   RECT screenClient{o.x, o.y, o.x + c.right, o.y + c.bottom};
   RECT clientVisible{};
   if (!intersect(clientVisible, screenClient, visible)) return;
-  activeClip = clientVisible;
+  bool hidden = false;
+  const size_t first = firstChildSeen(w, o, clientVisible, hidden);
   HWND handle = w->handle;
-  activeWindow = handle;
-  sendMessage(w, WM_PAINT, 0, 0);
-  if (!windowFromHandle(handle)) return;
-  std::vector<HWND> kids;
-  for (Window* child : w->children) kids.push_back(child->handle);
-  for (HWND h : kids)
-    if (Window* child = windowFromHandle(h); child && (child->style & WS_VISIBLE))
+  if (!hidden) {
+    activeClip = clientVisible;
+    activeWindow = handle;
+    sendMessage(w, WM_PAINT, 0, 0);
+    if (!windowFromHandle(handle)) return;
+  }
+  // Handles, not pointers: a window's painting may destroy windows. Kept on the stack for the
+  // usual few, as this runs for every frame of a running time.
+  HWND few[48];
+  std::vector<HWND> many;
+  const size_t count = w->children.size() > first ? w->children.size() - first : 0;
+  HWND* kids = few;
+  if (count > std::size(few)) {
+    many.resize(count);
+    kids = many.data();
+  }
+  for (size_t i = 0; i < count; ++i) kids[i] = w->children[first + i]->handle;
+  for (size_t i = 0; i < count; ++i)
+    if (Window* child = windowFromHandle(kids[i]); child && (child->style & WS_VISIBLE))
       paintTree(child, clientVisible);
-}
-
-bool covers(const RECT& outer, const RECT& inner) {
-  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-         outer.bottom >= inner.bottom;
 }
 
 // Every visible window, each top-level one with what lies on it, where it meets area; from the

@@ -8,6 +8,7 @@
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 #include "platform/system/clock.h"
+#include "platform/system/journal.h"
 
 namespace device {
 namespace {
@@ -115,6 +116,9 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT, UINT) {
   if (!msg) return -1;
   for (;;) {
     if (peekOnce(*msg, hwnd, true)) return msg->message == WM_QUIT ? 0 : 1;
+    // The journal's writer is woken here, where the loop waits anyway, not by the press that
+    // queued the entry.
+    wakeJournalWriterIfOwed();
     InputEvent event;
     if (display().waitInput(event, nextTimerDue())) handleInput(event);
   }

@@ -43,6 +43,9 @@ struct Window {
   HWND menuKeys = nullptr;
   std::vector<std::pair<std::u16string, HANDLE>> properties;  // SetPropW
   bool destroying = false;
+  // Its painting covers every pixel of its rectangle, so what lies beneath it needs no painting
+  // there (the running time changes under nothing but itself).
+  bool paintsWholeRect = false;
 };
 
 // Private messages of the platform's own windows (never sent to application windows).

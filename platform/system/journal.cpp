@@ -1,11 +1,12 @@
 // The journal: a database of its own beside the registry, in WAL mode and held exclusively by
 // the process that opened it (a second copy of the program finds it locked and goes on without).
 // The calls that add entries queue them under a short lock; the writer thread commits everything
-// waiting in one transaction with a full sync. While the journal holds entries (a race is being
-// kept) the writer looks at the queue every kWritePeriod by itself, so adding an entry wakes no
-// thread: an entry is on disk within that period and the sync, and the user-interface thread
-// neither waits for the disk nor pays for waking the writer. An empty journal's writer sleeps until
-// the first entry comes, which wakes it. Opening
+// waiting in one transaction with a full sync. Adding an entry wakes no thread: the wake is owed
+// and given when the user-interface thread is about to wait anyway (wakeJournalWriterIfOwed, from
+// the message loop), or by the next entry once one has waited kLongestOwed, should the loop be
+// busy that long. So a press neither waits for the disk nor pays for the wake, an entry is on disk
+// within a few milliseconds of the loop's next wait and the sync, and a writer with nothing to
+// write sleeps. Opening
 // sets aside what is not a journal of ours as the registry does; a write that fails ends the
 // writing for the run, and the user is told once, on the error output and to the application.
 #include "platform/system/journal.h"
@@ -14,6 +15,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -32,9 +34,9 @@ namespace {
 
 // A second copy's start waits this long for the file before it goes on without a journal.
 constexpr int64_t kOpenWaitMicros = 500'000;
-// How often the writer of a journal that holds entries looks for new ones; with the sync it is the
-// most an entry waits for the disk.
-constexpr std::chrono::milliseconds kWritePeriod{25};
+// The longest a queued entry waits for its wake while the loop is busy; with the sync, well
+// inside the 100 ms an entry may wait for the disk.
+constexpr std::chrono::milliseconds kLongestOwed{40};
 // Written batches kept for their memory, and the most memory one may hold to be kept.
 constexpr size_t kSpareBatches = 16;
 constexpr size_t kSpareBytes = 4096;
@@ -99,9 +101,13 @@ struct Journal {
   uint64_t queued = 0;       // batches queued since the journal opened
   uint64_t settledUpTo = 0;  // of those, the ones written or dropped
   bool stopping = false;
-  bool failed = false;    // a write failed: nothing more is written this run
-  bool periodic = false;  // the journal holds entries: the writer looks every kWritePeriod
-  std::thread writer;     // runs while the journal is open
+  bool failed = false;  // a write failed: nothing more is written this run
+  // The writer's wake for what was queued since it last took the queue, not yet given; read
+  // without the lock by the loop's check, which must cost next to nothing.
+  std::atomic<bool> wakeOwed{false};
+  // When the first entry behind the owed wake was queued: real time, as the disk's bound is.
+  std::chrono::steady_clock::time_point owedSince;
+  std::thread writer;  // runs while the journal is open
   NoticeBoard notices;
 
   std::mutex dbLock;  // the database: the writer's transactions, reads and the close
@@ -235,15 +241,6 @@ int writeBatches(Journal& j, const std::vector<Batch>& work) {
   return rc;
 }
 
-// Whether the journal holds entries once work is written, when it did before.
-bool holdsEntriesAfter(const std::vector<Batch>& work, bool before) {
-  for (const Batch& batch : work) {
-    if (batch.replace) before = false;
-    if (!batch.entries.empty()) before = true;
-  }
-  return before;
-}
-
 size_t bytesHeld(const Batch& batch) {
   size_t bytes = batch.entries.capacity() * sizeof(Entry);
   for (const Entry& entry : batch.entries) bytes += entry.data.capacity();
@@ -257,22 +254,14 @@ void writerLoop(Journal& j) {
   std::vector<Batch> work;
   std::unique_lock guard(j.lock);
   for (;;) {
-    if (j.queue.empty() && !j.stopping) {
-      if (j.periodic)
-        j.wake.wait_for(guard, kWritePeriod);
-      else
-        j.wake.wait(guard, [&j] { return j.stopping || !j.queue.empty(); });
-    }
-    if (j.queue.empty()) {
-      if (j.stopping) return;  // everything is written
-      continue;
-    }
+    j.wake.wait(guard, [&j] { return j.stopping || !j.queue.empty(); });
+    if (j.queue.empty()) return;  // stopping, and everything is written
     work.swap(j.queue);
+    j.wakeOwed.store(false, std::memory_order_relaxed);
     uint64_t upTo = j.queued;
     guard.unlock();
     int rc = writeBatches(j, work);
     guard.lock();
-    j.periodic = holdsEntriesAfter(work, j.periodic);
     if (rc != SQLITE_DONE) {
       j.failed = true;
       std::move(j.queue.begin(), j.queue.end(), std::back_inserter(work));
@@ -309,7 +298,7 @@ void closeJournal(Journal& j) {
   std::lock_guard guard(j.lock);
   j.stopping = false;
   j.failed = false;
-  j.periodic = false;
+  j.wakeOwed.store(false, std::memory_order_relaxed);
   j.queue.clear();
   j.spare.clear();
   j.discarded.clear();
@@ -363,27 +352,46 @@ BOOL queue(bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
     copyInto(batch, replace, entries, count);
     j.queue.push_back(std::move(batch));
     ++j.queued;
-    wake = !j.periodic;  // else the writer comes by itself within kWritePeriod
+    auto now = std::chrono::steady_clock::now();
+    if (!j.wakeOwed.exchange(true, std::memory_order_relaxed)) j.owedSince = now;
+    wake = now - j.owedSince >= kLongestOwed;  // the loop has been busy that long
+    if (wake) j.wakeOwed.store(false, std::memory_order_relaxed);
   }
   if (wake) j.wake.notify_one();
   return TRUE;
 }
 
-// Until everything queued so far is written or dropped; with hurry the writer starts at once.
-bool settle(bool hurry) {
+// Until everything queued so far is written or dropped; with hurry the writer is woken for it,
+// without it the wait ends at the bound should nothing wake the writer.
+bool settle(bool hurry, std::chrono::milliseconds bound = {}) {
   Journal& j = journal();
   std::unique_lock guard(j.lock);
   if (!isOpen(j)) return false;
   const uint64_t target = j.queued;
-  if (hurry) j.wake.notify_one();
-  j.settled.wait(guard, [&j, target] { return j.settledUpTo >= target; });
+  if (hurry) {
+    j.wakeOwed.store(false, std::memory_order_relaxed);
+    j.wake.notify_one();
+    j.settled.wait(guard, [&j, target] { return j.settledUpTo >= target; });
+  } else if (!j.settled.wait_for(guard, bound, [&j, target] { return j.settledUpTo >= target; })) {
+    return false;
+  }
   return !j.failed;
 }
 
 }  // namespace
 
-bool awaitJournalWriter() {
-  return settle(false);
+void wakeJournalWriterIfOwed() {
+  Journal& j = journal();
+  if (!j.wakeOwed.load(std::memory_order_relaxed)) return;
+  {
+    std::lock_guard guard(j.lock);
+    if (!j.wakeOwed.exchange(false, std::memory_order_relaxed)) return;
+  }
+  j.wake.notify_one();
+}
+
+bool awaitJournalWriter(std::chrono::milliseconds bound) {
+  return settle(false, bound);
 }
 
 void setJournalPath(const std::string& path) {

@@ -1,6 +1,7 @@
 // The journal's file: where it lives. The application's calls are in platform/api.h.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace device {
@@ -10,9 +11,12 @@ namespace device {
 void setJournalPath(const std::string& path);
 // The file the journal is in, or would be opened from.
 std::string journalPath();
-// Waits until everything handed to the journal so far is on disk, without hurrying the writer as
-// DeviceFlushJournal does: how long an entry waits for the disk. False when the journal is not open
-// or a write failed.
-bool awaitJournalWriter();
+// The message loop, about to wait: gives the writer the wake that entries queued since it last
+// looked are owed. Costs a load when nothing is owed.
+void wakeJournalWriterIfOwed();
+// Waits until everything handed to the journal so far is on disk, without waking the writer as
+// DeviceFlushJournal does: how long an entry waits for the disk. False when the journal is not
+// open, a write failed, or nothing had the writer write it within the bound.
+bool awaitJournalWriter(std::chrono::milliseconds bound = std::chrono::seconds(10));
 
 }  // namespace device

@@ -228,26 +228,40 @@ TEST_F(Journal, AWriteThatFailsIsToldOnceAndTheJournalIsEmptiedAtTheClose) {
   EXPECT_TRUE(readAllEntries().empty());
 }
 
-// Left to itself, without a flush or a close, the writer commits what it is handed: the first
-// entry wakes the writer of an empty journal, a later one is fetched by the writer itself, and once
-// the journal is emptied the next entry wakes it again. A process killed right after its entries
-// were written leaves them all in the file.
+// Without a flush or a close, the writer commits what it is handed once it is woken: by the loop
+// about to wait (the wake the entries are owed), or, with a loop busy for longer than an entry may
+// wait, by the next entry; before a new journal's first entry and after the journal was emptied as
+// well. A process killed right after its entries were written leaves them all in the file.
 TEST_F(Journal, WhatTheWriterCommitsByItselfOutlivesAKilledProcess) {
   const std::vector<Kept> first = {{1, 0, "start", "a"}, {2, 0, "lap", "b"}};
   const std::vector<Kept> afterEmptying = {{3, 1, "start", "c"}, {4, 1, "lap", "d"}};
   struct Run {
+    const char* name;
     bool emptyFirst;
+    bool loopWaits;  // else the loop is busy between the entries and never waits
     const std::vector<Kept>& appended;
   };
-  for (const Run& run : {Run{false, first}, Run{true, afterEmptying}}) {
-    SCOPED_TRACE(run.emptyFirst ? "after emptying" : "a new journal");
+  for (const Run& run :
+       {Run{"a new journal", false, true, first}, Run{"after emptying", true, true, afterEmptying},
+        Run{"a busy loop", true, false, first}}) {
+    SCOPED_TRACE(run.name);
     pid_t child = fork();
     if (child == 0) {
       bool ok = DeviceOpenJournal(nullptr) && (!run.emptyFirst || DeviceReplaceJournal(nullptr, 0));
+      // The busy loop starts with the writer asleep, everything before written.
+      if (!run.loopWaits) ok = ok && DeviceFlushJournal();
       for (const Kept& k : run.appended) {
         DEVICEJOURNALENTRY e = entryOf(k);
-        ok = ok && DeviceAppendJournal(&e, 1) && device::awaitJournalWriter();
+        ok = ok && DeviceAppendJournal(&e, 1);
+        if (run.loopWaits) {
+          device::wakeJournalWriterIfOwed();
+          ok = ok && device::awaitJournalWriter();
+        } else {
+          usleep(60'000);  // longer than an entry waits for its wake
+        }
       }
+      // The busy loop's last entry, queued after the first had waited too long, woke the writer.
+      if (!run.loopWaits) ok = ok && device::awaitJournalWriter();
       if (ok) kill(getpid(), SIGKILL);
       _exit(2);
     }

@@ -149,21 +149,29 @@ std::vector<std::string> fontFamiliesFor(std::u16string_view deviceFace) {
   return {"Liberation Sans", "DejaVu Sans Condensed"};
 }
 
-std::u32string codePointsOf(std::u16string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
+namespace {
+// Calls each with every code point of the text, without making a copy of it.
+template <typename Each>
+void forEachCodePoint(std::u16string_view text, Each&& each) {
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
     if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] < 0xE000) {
-      out.push_back(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      each(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (unit >= 0xD800 && unit < 0xE000) {
-      out.push_back(0xFFFD);
+      each(char32_t(0xFFFD));
     } else {
-      out.push_back(unit);
+      each(char32_t(unit));
     }
   }
+}
+}  // namespace
+
+std::u32string codePointsOf(std::u16string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  forEachCodePoint(text, [&out](char32_t ch) { out.push_back(ch); });
   return out;
 }
 
@@ -269,25 +277,60 @@ SdlFont* SdlFontCache::fontFor(SdlFont* font, char32_t ch) {
   return it->second ? it->second : font;
 }
 
-const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFace& face, char32_t ch) {
-  auto it = face.glyphMetrics.find(ch);
-  if (it != face.glyphMetrics.end()) return it->second;
+namespace {
+SdlGlyphMetrics measure(TTF_Font* ttf, char32_t ch) {
   SdlGlyphMetrics metrics;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(face.ttf, ch, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+  if (TTF_GlyphMetrics32(ttf, ch, &minx, &maxx, &miny, &maxy, &advance) == 0) {
     metrics.minx = minx;
     metrics.advance = advance;
   }
-  metrics.provided = TTF_GlyphIsProvided32(face.ttf, ch) != 0;
-  return face.glyphMetrics.emplace(ch, metrics).first->second;
+  metrics.provided = TTF_GlyphIsProvided32(ttf, ch) != 0;
+  metrics.measured = true;
+  return metrics;
+}
+
+// A glyph that cannot be drawn is remembered as one without ink.
+SdlGlyph render(TTF_Font* ttf, char32_t ch) {
+  return glyphFromRendered(TTF_RenderGlyph32_Blended(ttf, ch, SDL_Color{255, 255, 255, 255}));
+}
+}  // namespace
+
+const SdlGlyphMetrics& SdlFontCache::metricsOf(SdlFace& face, char32_t ch) {
+  if (ch < SdlFace::kLatin) {
+    if (face.latinMetrics.empty()) face.latinMetrics.resize(SdlFace::kLatin);
+    SdlGlyphMetrics& metrics = face.latinMetrics[ch];
+    if (!metrics.measured) metrics = measure(face.ttf, ch);
+    return metrics;
+  }
+  auto it = face.glyphMetrics.find(ch);
+  if (it != face.glyphMetrics.end()) return it->second;
+  return face.glyphMetrics.emplace(ch, measure(face.ttf, ch)).first->second;
 }
 
 const SdlGlyph& SdlFontCache::glyphOf(SdlFace& face, char32_t ch) {
+  if (ch < SdlFace::kLatin) {
+    if (face.latinGlyphs.empty()) face.latinGlyphs.resize(SdlFace::kLatin);
+    std::optional<SdlGlyph>& glyph = face.latinGlyphs[ch];
+    if (!glyph) glyph = render(face.ttf, ch);
+    return *glyph;
+  }
   if (auto it = face.glyphs.find(ch); it != face.glyphs.end()) return it->second;
   if (face.glyphs.size() >= kMaxGlyphs) face.glyphs.clear();
-  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.ttf, ch, SDL_Color{255, 255, 255, 255});
-  // A glyph that cannot be drawn is remembered as one without ink.
-  return face.glyphs.emplace(ch, glyphFromRendered(rendered)).first->second;
+  return face.glyphs.emplace(ch, render(face.ttf, ch)).first->second;
+}
+
+// SDL_ttf looks both glyphs up for every pair; printable ASCII pairs are asked once.
+int SdlFontCache::kerning(SdlFace& face, char32_t previous, char32_t ch) {
+  constexpr char32_t first = SdlFace::kKernFirst, span = SdlFace::kKernLast - SdlFace::kKernFirst + 1;
+  if (previous < first || ch < first || previous > SdlFace::kKernLast || ch > SdlFace::kKernLast)
+    return TTF_GetFontKerningSizeGlyphs32(face.ttf, previous, ch);
+  if (face.asciiKerning.empty()) face.asciiKerning.assign(span * span, SdlFace::kKernUnknown);
+  int8_t& kept = face.asciiKerning[(previous - first) * span + (ch - first)];
+  if (kept != SdlFace::kKernUnknown) return kept;
+  int amount = TTF_GetFontKerningSizeGlyphs32(face.ttf, previous, ch);
+  if (amount > INT8_MIN && amount <= INT8_MAX) kept = static_cast<int8_t>(amount);
+  return amount;
 }
 
 int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
@@ -295,13 +338,13 @@ int SdlFontCache::width(SdlFont* font, std::u16string_view text) {
   int pen = 0;
   SdlFont* previousFont = nullptr;
   char32_t previous = 0;
-  for (char32_t ch : codePointsOf(text)) {
+  forEachCodePoint(text, [&](char32_t ch) {
     SdlFont* f = fontFor(font, ch);
-    if (previous && f == previousFont) pen += TTF_GetFontKerningSizeGlyphs32(f->device.ttf, previous, ch);
+    if (previous && f == previousFont) pen += kerning(f->device, previous, ch);
     pen += metricsOf(f->device, ch).advance;
     previous = ch;
     previousFont = f;
-  }
+  });
   return pen;
 }
 
@@ -313,21 +356,27 @@ void SdlFontCache::draw(SdlFont* font, std::u16string_view text, int x, int top,
   int pen = x;                                        // device pixels, as measured
   SdlFont* previousFont = nullptr;
   char32_t previous = 0;
-  for (char32_t ch : codePointsOf(text)) {
+  // Only the glyphs that reach into the clip are looked up and drawn; a changed digit of a running
+  // time clips to its own cell. Ink reaches at most a cell's height past its advance.
+  const SDL_Rect& clip = target->clip_rect;
+  const int reach = font->metrics.height * zoom;
+  forEachCodePoint(text, [&](char32_t ch) {
     SdlFont* f = fontFor(font, ch);
-    if (previous && f == previousFont) pen += TTF_GetFontKerningSizeGlyphs32(f->device.ttf, previous, ch);
-    SdlFace& face = f->drawing();
+    if (previous && f == previousFont) pen += kerning(f->device, previous, ch);
     const SdlGlyphMetrics& measured = metricsOf(f->device, ch);
+    previous = ch;
+    previousFont = f;
+    const int cell = pen * zoom;
+    pen += measured.advance;
+    if (cell + measured.advance * zoom + reach <= clip.x || cell - reach >= clip.x + clip.w) return;
+    SdlFace& face = f->drawing();
     const SdlGlyphMetrics& drawn = metricsOf(face, ch);
     // Centred in the cell its device advance gives it: the zoomed face's hinted advance differs
     // from zoom times the device one by a pixel or two.
-    int origin = pen * zoom + (measured.advance * zoom - drawn.advance) / 2;
+    int origin = cell + (measured.advance * zoom - drawn.advance) / 2;
     // SDL_ttf's box starts at the pen, or at the ink when that reaches left of the pen.
     drawGlyph(glyphOf(face, ch), origin + std::min(0, drawn.minx), baseline - face.ascent, ink, target);
-    pen += measured.advance;
-    previous = ch;
-    previousFont = f;
-  }
+  });
 }
 
 // The display's text calls. Display handles are our own structures behind the interface's opaque

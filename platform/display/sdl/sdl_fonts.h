@@ -8,9 +8,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -26,12 +28,21 @@ struct SdlGlyphMetrics {
   int minx = 0;          // left edge of the ink relative to the pen, may be negative
   int advance = 0;       // pen movement
   bool provided = true;  // the face has a glyph of its own for the character
+  bool measured = false;
 };
 
-// One face's glyph measures, in its own pixels, and the glyphs it has drawn.
+// One face's glyph measures, in its own pixels, and the glyphs it has drawn. Latin-1, nearly all
+// the text there is, is kept by code point, the rest in maps: a running time is measured and
+// drawn a hundred times a second.
 struct SdlFace {
+  static constexpr char32_t kLatin = 256;
+  static constexpr char32_t kKernFirst = 32, kKernLast = 127;  // pairs of printable ASCII
+  static constexpr int8_t kKernUnknown = INT8_MIN;
   TTF_Font* ttf = nullptr;
   int ascent = 0;
+  std::vector<SdlGlyphMetrics> latinMetrics;  // kLatin once anything was measured
+  std::vector<std::optional<SdlGlyph>> latinGlyphs;
+  std::vector<int8_t> asciiKerning;  // by pair; kKernUnknown until asked
   std::unordered_map<char32_t, SdlGlyphMetrics> glyphMetrics;
   std::unordered_map<char32_t, SdlGlyph> glyphs;
 };
@@ -71,6 +82,7 @@ struct SdlFontCache {
  private:
   const SdlGlyphMetrics& metricsOf(SdlFace& face, char32_t ch);
   const SdlGlyph& glyphOf(SdlFace& face, char32_t ch);
+  int kerning(SdlFace& face, char32_t previous, char32_t ch);
   SdlFont* openFallback(const SdlFont* font, char32_t ch);
   // A font of the file at the point size (and zoom times it to draw), measured; null when it
   // cannot be opened.
