@@ -281,4 +281,49 @@ TEST_F(DrawingTest, AWindowIsNotRepaintedWhereAWindowAboveCoversItWhole) {
   EXPECT_EQ(paints, 1) << "what the cover hid is painted once it is gone";
 }
 
+// A static paints all of its rectangle: where it covers all of an area, nothing beneath it is
+// painted, through a window that only holds it; beneath it paints where the area reaches past the
+// static, and once the static is hidden.
+TEST_F(DrawingTest, WhatAStaticCoversWhollyIsNotPaintedBeneathIt) {
+  int paints = 0;
+  painter = [&](HDC) { ++paints; };
+  HWND holder = CreateWindowExW(0, u"paints", u"", WS_CHILD | WS_VISIBLE, 5, 5, 80, 60, canvas, nullptr,
+                                nullptr, nullptr);
+  HWND label = CreateWindowExW(0, u"STATIC", u"0:00.00", WS_CHILD | WS_VISIBLE | SS_CENTER, 10, 10, 50, 30,
+                               holder, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(holder && label);
+  repaint();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int paints;  // of the holder and the canvas beneath it
+  } cases[] = {
+      {"the static's text changes", [&] { SetWindowTextW(label, u"0:00.01"); }, 0},
+      {"an area of the holder inside the static",
+       [&] {
+         RECT r{12, 12, 40, 30};
+         InvalidateRect(holder, &r, FALSE);
+       },
+       0},
+      {"an area reaching past the static",
+       [&] {
+         RECT r{5, 5, 40, 30};
+         InvalidateRect(holder, &r, FALSE);
+       },
+       2},
+      {"the static hidden", [&] { ShowWindow(label, SW_HIDE); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    paints = 0;
+    screen().clear();
+    c.change();
+    device::paintInvalidWindows();
+    EXPECT_EQ(paints, c.paints);
+    if (c.paints == 0) {
+      EXPECT_FALSE(screen().fills.empty()) << "the static itself is painted";
+    }
+  }
+}
+
 }  // namespace
