@@ -9,9 +9,10 @@ const AcceleratorResource* acceleratorTable(HACCEL table);
 using namespace device;
 
 int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg) {
+  // Most messages are no keys (a running race's timers): they are passed on before any look-up.
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return 0;
   const AcceleratorResource* t = acceleratorTable(table);
-  if (!t || !msg || !IsWindow(hwnd)) return 0;
-  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
+  if (!t || !IsWindow(hwnd)) return 0;
   // An open menu owns the keyboard (its letters choose its items), as a modal menu would.
   if (menuOwnsKeyboard()) return 0;
   bool shift = shiftDown(), ctrl = ctrlDown(), alt = msg->message == WM_SYSKEYDOWN && altDown();

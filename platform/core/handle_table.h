@@ -41,7 +41,7 @@ class HandleTable {
   }
 
  private:
-  static constexpr size_t kRecent = 64;
+  static constexpr size_t kRecent = 256;  // a few pages of controls
   struct Recent {
     uintptr_t id = 0;
     Object* object = nullptr;

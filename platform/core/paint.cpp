@@ -134,17 +134,25 @@ void paintTree(Window* w, const RECT& area) {
     sendMessage(w, WM_PAINT, 0, 0);
     if (!windowFromHandle(handle)) return;
   }
-  // Handles, not pointers: a window's painting may destroy windows. Kept on the stack for the
-  // usual few, as this runs for every frame of a running time.
+  // The children that meet the area, by handle: a window's painting may destroy windows. Kept on
+  // the stack for the usual few, as this runs for every frame of a running time.
+  const RECT inClient{clientVisible.left - o.x, clientVisible.top - o.y, clientVisible.right - o.x,
+                      clientVisible.bottom - o.y};
   HWND few[48];
   std::vector<HWND> many;
-  const size_t count = w->children.size() > first ? w->children.size() - first : 0;
-  HWND* kids = few;
-  if (count > std::size(few)) {
-    many.resize(count);
-    kids = many.data();
+  size_t count = 0;
+  for (size_t i = first; i < w->children.size(); ++i) {
+    const Window* child = w->children[i];
+    RECT meets{};
+    if (!(child->style & WS_VISIBLE) || !intersect(meets, child->rect, inClient)) continue;
+    if (count == std::size(few)) many.assign(few, few + count);
+    if (count >= std::size(few))
+      many.push_back(child->handle);
+    else
+      few[count] = child->handle;
+    ++count;
   }
-  for (size_t i = 0; i < count; ++i) kids[i] = w->children[first + i]->handle;
+  const HWND* kids = count > std::size(few) ? many.data() : few;
   for (size_t i = 0; i < count; ++i)
     if (Window* child = windowFromHandle(kids[i]); child && (child->style & WS_VISIBLE))
       paintTree(child, clientVisible);

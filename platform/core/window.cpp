@@ -485,8 +485,13 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
 HWND GetDlgItem(HWND dialog, int id) {
   Window* w = windowFromHandle(dialog);
   if (!w) return nullptr;
-  for (Window* c : w->children)
-    if (c->id == id) return c->handle;
+  size_t& last = w->lastItemFound;
+  if (last < w->children.size() && w->children[last]->id == id) return w->children[last]->handle;
+  for (size_t i = 0; i < w->children.size(); ++i)
+    if (w->children[i]->id == id) {
+      last = i;
+      return w->children[i]->handle;
+    }
   return nullptr;
 }
 

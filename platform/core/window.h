@@ -27,6 +27,7 @@ struct Window {
   Window* parent = nullptr;       // set for WS_CHILD windows
   Window* owner = nullptr;        // set for top-level windows created with a parent
   std::vector<Window*> children;  // bottom of the z-order first
+  size_t lastItemFound = 0;       // where GetDlgItem found a child last: asked again and again
   DWORD style = 0;
   DWORD exStyle = 0;
   int id = 0;
