@@ -1,8 +1,9 @@
 // The device screen on the desktop. Layouts are in device pixels, but everything is drawn at the
 // window's own pixels: rectangles and clips scaled by the whole zoom factor, text rasterised at the
-// zoomed size (sdl_fonts.cpp), pictures scaled once (sdl_images.cpp). present copies only the
-// rectangles drawn into the window's surface and hands exactly those to the desktop. No renderer:
-// without a GPU it would be emulated in software and redraw the whole window every frame.
+// zoomed size (sdl_fonts.cpp), pictures scaled once (sdl_images.cpp). present hands exactly the
+// rectangles drawn to the desktop: on X in the requests themselves (sdl_x11_present.cpp), elsewhere
+// through the window's surface. No renderer: without a GPU it would be emulated in software and
+// redraw the whole window every frame.
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "platform/display/sdl/sdl_display_impl.h"
 #include "platform/display/sdl/sdl_input.h"
+#include "platform/display/sdl/sdl_x11_present.h"
 #include "platform/system/clock.h"
 #include "platform/system/text.h"
 
@@ -118,11 +120,18 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
     // when the desktop tells that the window is exposed.
     if (!mapWindowWithoutWaiting(display->x11, display->sdlWindow)) SDL_ShowWindow(display->sdlWindow);
     onX11ConnectionLost(display->x11, screenLost);
-    SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
-    if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
-    if (suitsDrawing(windowSurface->format)) {
-      display->screen = windowSurface;
-      display->drawsInWindow = true;
+    // Our own screen, sent to the window without a round trip; else the window's surface.
+    if (display->makeOwnScreen())
+      display->x11Image = makeX11Image(display->x11, display->sdlWindow, display->screen);
+    if (!display->x11Image.image) {
+      SDL_FreeSurface(display->screen);
+      display->screen = nullptr;
+      SDL_Surface* windowSurface = SDL_GetWindowSurface(display->sdlWindow);
+      if (!windowSurface) return fail(std::string("cannot draw into the window: ") + SDL_GetError());
+      if (suitsDrawing(windowSurface->format)) {
+        display->screen = windowSurface;
+        display->drawsInWindow = true;
+      }
     }
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
@@ -142,6 +151,7 @@ SdlDisplay::~SdlDisplay() {
     SDL_FreeSurface(image->zoomed);
   }
   images.clear();
+  freeX11Image(x11, x11Image);
   if (screen && !drawsInWindow) SDL_FreeSurface(screen);
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   if (awakeUntil >= 0 && videoStarted) SDL_EnableScreenSaver();
@@ -201,6 +211,13 @@ void SdlDisplay::copyToWindow(const SDL_Rect& r, SDL_Surface* target) {
 
 void SdlDisplay::present(const RECT* rects, int count) {
   if (!sdlWindow || !screen || !rects || count <= 0) return;
+  if (x11Image.image) {
+    shown.clear();
+    for (int i = 0; i < count; ++i)
+      if (SDL_Rect r = toWindow(rects[i]); r.w > 0 && r.h > 0) shown.push_back(r);
+    putX11Image(x11, x11Image, shown.data(), int(shown.size()));
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
   shown.clear();
@@ -217,6 +234,11 @@ void SdlDisplay::present(const RECT* rects, int count) {
 // After an expose the desktop shows the window's surface again.
 void SdlDisplay::presentAll() {
   if (!sdlWindow || !screen) return;
+  if (x11Image.image) {
+    shown.assign(1, boundsOf(screen));
+    putX11Image(x11, x11Image, shown.data(), 1);
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
   if (!target) return;
   if (!drawsInWindow) {
@@ -251,7 +273,7 @@ void SdlDisplay::followWindowSurface() {
 // The desktop resized the window: drawn into directly, its new surface holds nothing of ours.
 // Shown black, and the device is asked to paint everything again.
 bool SdlDisplay::pictureLost(InputEvent& event) {
-  if (!drawsInWindow || !screen) {
+  if (!drawsInWindow || !screen) {  // our own screen still holds it
     presentAll();
     return false;
   }

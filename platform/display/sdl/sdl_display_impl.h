@@ -17,6 +17,7 @@
 #include "platform/display/sdl/sdl_fonts.h"
 #include "platform/display/sdl/sdl_input.h"
 #include "platform/display/sdl/sdl_sound.h"
+#include "platform/display/sdl/sdl_x11_present.h"
 #include "platform/display/sdl/sdl_x11_watch.h"
 
 namespace device {
@@ -87,6 +88,7 @@ class SdlDisplay final : public Display {
   SDL_Window* sdlWindow = nullptr;
   SDL_Surface* screen = nullptr;  // the device screen drawn at the window's pixels (zoom x device)
   bool drawsInWindow = false;     // screen is the window's own surface: presenting copies nothing
+  SdlX11Image x11Image;           // screen put to the window on X by the device itself
   std::vector<SDL_Rect> shown;
   int64_t awakeUntil = -1;         // clock time at which the screen saver is allowed again; -1 allowed now
   std::deque<InputEvent> pending;  // further characters of one text event

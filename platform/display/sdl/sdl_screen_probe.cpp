@@ -30,7 +30,10 @@ bool SdlDisplay::saveFreshPicture(const std::string& path) {
   if (!screen) return false;
   if (!paintAfresh) return saveScreenshot(path);
   SDL_Surface* window = screen;
-  SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, window->format->format);
+  // The window's size, which the desktop may have changed: put on X, the screen keeps its own.
+  int w = window->w, h = window->h;
+  if (x11Image.image) SDL_GetWindowSize(sdlWindow, &w, &h);
+  SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, window->format->format);
   if (!fresh) return false;
   SDL_FillRect(fresh, nullptr, SDL_MapRGB(fresh->format, 0, 0, 0));
   screen = fresh;
