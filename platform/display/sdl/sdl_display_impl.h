@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -90,6 +91,7 @@ class SdlDisplay final : public Display {
   bool drawsInWindow = false;     // screen is the window's own surface: presenting copies nothing
   SdlX11Image x11Image;           // screen put to the window on X by the device itself
   std::vector<SDL_Rect> shown;
+  int64_t foundQuietAt = INT64_MIN / 2;  // when a poll without a wait last found no input
   int64_t awakeUntil = -1;         // clock time at which the screen saver is allowed again; -1 allowed now
   std::deque<InputEvent> pending;  // further characters of one text event
   // Destroyed before SDL stops (members go in reverse order).

@@ -20,6 +20,9 @@ namespace device {
 
 namespace {
 
+// How long after a poll found no input another poll without a wait is answered without asking.
+constexpr int64_t kQuietMicros = 200;
+
 // Keys the device has codes for that the interface header does not name.
 constexpr UINT kVkCapital = 0x14, kVkPause = 0x13, kVkNumpad0 = 0x60, kVkMultiply = 0x6A, kVkAdd = 0x6B,
                kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F, kVkSemicolon = 0xBA, kVkPlus = 0xBB,
@@ -435,8 +438,15 @@ bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
       got = SDL_WaitEvent(&sdlEvent);
       if (!got) SDL_Delay(10);  // an SDL failure must not turn into a busy loop
     } else if (waitMicros == 0) {
-      // Most polls between messages find nothing: the connection is asked before SDL pumps.
-      got = mayHaveInput(x11) ? SDL_PollEvent(&sdlEvent) : 0;
+      // Most polls between messages find nothing: the connection is asked before SDL pumps, and
+      // not again soon after it was found empty (the timers of a frame come one after another;
+      // input waits no longer than that for them, and a wait always asks).
+      if (now - foundQuietAt < kQuietMicros) {
+        got = 0;
+      } else {
+        got = mayHaveInput(x11) ? SDL_PollEvent(&sdlEvent) : 0;
+        if (!got) foundQuietAt = now;
+      }
     } else {
       // Rounded up: waking a little late is harmless, waking early would only wait again.
       int64_t millis = std::min<int64_t>((waitMicros + 999) / 1000, INT_MAX);
