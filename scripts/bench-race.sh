@@ -1,60 +1,76 @@
 #!/usr/bin/env bash
-# The real program's CPU under Xvfb at zoom 2, side by side with a plain SDL2 program that draws
-# eight running times as glyph cells (build/bench/kalvora_race_reference): first kalvora with eight
-# racers ready and none running (idle), then with all eight running, then the reference. Each line
-# gives user+system CPU as a percentage of one core and the wake-ups per second (voluntary context
-# switches), and the peak memory of each. Needs a built tree (build/) and xdotool.
+# The real program's cost under a private Xvfb, each figure beside a plain SDL2 program that draws
+# eight running times as glyph cells (kalvora_race_reference) measured in the same run: kalvora with
+# eight racers running at zoom 1, then the reference at zoom 1; kalvora at zoom 2 with eight racers
+# ready and none running (idle), then all eight running, then the reference at zoom 2; then kalvora
+# with one racer running at zoom 2. Each line gives the process's user+system CPU as a percentage
+# of one core (every thread's), its wake-ups per second (voluntary context switches summed over its
+# threads, and those of the threads other than the main one; a thread that ends within the window
+# loses its wake-ups from it), its threads, and the X server's CPU over the same seconds. Then the
+# peak memory of each at each zoom.
+#
+# SECONDS of each measurement as the first argument (default 20). ROUNDS (default 1) repeats the
+# whole sequence, the programs taking turns, and prints the median of each figure over the rounds:
+# the machine is shared and its load varies. Needs xdotool; builds what is missing. See
+# scripts/bench-common.sh for KALVORA_BUILD_DIR, KALVORA_REFERENCE_BUILD_DIR and KALVORA_DISPLAYS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-program=${KALVORA_BUILD_DIR:-build}/kalvora
-reference=build/bench/kalvora_race_reference
-[ -x "$program" ] || cmake --build --preset default --target kalvora
-[ -x "$reference" ] || cmake --build --preset default --target kalvora_race_reference
-work=$(mktemp -d)
-display=:$((RANDOM % 50 + 250))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 1
-mkdir -p "$work/device" "$work/documents"
-export DISPLAY=$display SDL_AUDIODRIVER=dummy KALVORA_DEVICE_DIR=$work/device KALVORA_DOCUMENTS_DIR=$work/documents
+source scripts/bench-common.sh
+bench_built "$program_build" kalvora
+bench_built "$tool_build" kalvora_race_reference
+reference=$tool_build/bench/kalvora_race_reference
+bench_session 250 299
 hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
-# Prints the process's CPU and wake-ups over the next $seconds, and the X server's CPU.
+font=$(fc-match -f '%{file}' 'Liberation Sans')
+
+# measure PID LABEL: the process's figures over the next $seconds, and the X server's CPU.
 measure() {
-  local pid=$1 label=$2 c0 w0 x0 c1 w1 x1
-  c0=$(cpu_ticks "$pid") w0=$(wakeups "$pid") x0=$(cpu_ticks $xvfb)
+  local pid=$1 label=$2 c0 w0 m0 x0 c1 w1 m1 x1
+  c0=$(cpu_ticks "$pid") x0=$(cpu_ticks "$xvfb")
+  read -r w0 m0 < <(wakeups "$pid")
   sleep "$seconds"
-  c1=$(cpu_ticks "$pid") w1=$(wakeups "$pid") x1=$(cpu_ticks $xvfb)
-  awk -v l="$label" -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v x="$((x1 - x0))" -v hz="$hz" -v s="$seconds" \
-    'BEGIN { printf "%-28s cpu_percent=%.2f wakeups_per_second=%.1f x_server_cpu_percent=%.2f\n",
-             l, 100 * c / hz / s, w / s, 100 * x / hz / s }'
+  c1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xvfb")
+  read -r w1 m1 < <(wakeups "$pid")
+  awk -v l="$label" -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v o="$((w1 - w0 - (m1 - m0)))" \
+    -v t="$(thread_count "$pid")" -v x="$((x1 - x0))" -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "%-36s cpu_percent=%.2f wakeups_per_second=%.1f other_threads_wakeups_per_second=%.1f threads=%d x_server_cpu_percent=%.2f\n",
+             l, 100 * c / hz / s, w / s, o / s, t, 100 * x / hz / s }'
 }
 # The most memory the process has held so far (VmHWM).
 peak_memory() {
-  awk -v l="$2" '/^VmHWM/ { printf "%-28s peak_rss_mb=%.1f\n", l, $2 / 1024 }' "/proc/$1/status"
+  awk -v l="$2" '/^VmHWM/ { printf "%-36s peak_rss_mb=%.1f\n", l, $2 / 1024 }' "/proc/$1/status"
 }
-"$program" --zoom=2 &
-pid=$!
-sleep 1.5
-xdotool type 8
-xdotool key Return
-sleep 2
-measure "$pid" "kalvora, 8 racers ready"
-xdotool key alt+e h  # Hot Keys on
-sleep 0.3
-xdotool key z  # Start All
-sleep 1
-measure "$pid" "kalvora, 8 racers running"
-peak_memory "$pid" "kalvora"
-kill -TERM "$pid"
-wait "$pid" || true
-font=$(fc-match -f '%{file}' 'Liberation Sans')
-"$reference" --seconds=$((seconds + 2)) --font="$font" >"$work/reference.out" &
-pid=$!
-sleep 1
-measure "$pid" "reference, 8 times drawn"
-peak_memory "$pid" "reference"
-wait "$pid" || true
+# measure_reference ZOOM: the reference drawing eight running times at the zoom, measured.
+measure_reference() {
+  local pid
+  "$reference" --seconds=$((seconds + 3)) --font="$font" --zoom="$1" >>"$work/reference.out" &
+  pid=$!
+  timeout 30 xdotool search --sync --onlyvisible --classname kalvora_race_reference >/dev/null
+  sleep 1
+  measure "$pid" "reference, 8 times drawn, zoom $1"
+  peak_memory "$pid" "reference, zoom $1"
+  wait "$pid" || true
+}
+
+for ((round = 0; round < rounds; round++)); do
+  kalvora_start 1 8
+  kalvora_start_all
+  measure "$kalvora" "kalvora, 8 racers running, zoom 1"
+  peak_memory "$kalvora" "kalvora, zoom 1"
+  kalvora_stop
+  measure_reference 1
+  kalvora_start 2 8
+  measure "$kalvora" "kalvora, 8 racers ready, zoom 2"
+  kalvora_start_all
+  measure "$kalvora" "kalvora, 8 racers running, zoom 2"
+  peak_memory "$kalvora" "kalvora, zoom 2"
+  kalvora_stop
+  measure_reference 2
+  kalvora_start 2 1
+  kalvora_start_all  # Start All with one racer: racer 1 runs
+  measure "$kalvora" "kalvora, 1 racer running, zoom 2"
+  kalvora_stop
+done >"$work/rounds"
+
+median_lines "$work/rounds"

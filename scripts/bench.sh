@@ -2,18 +2,25 @@
 # Every figure of the read-me's benchmark table in one run: builds what is missing, runs the
 # headless benchmarks and the whole-program measurements under a private Xvfb (each beside its
 # reference in the same run), and prints the table in Markdown. SECONDS of each CPU measurement
-# as the first argument (default 20).
+# and of the screen updates' watch as the first argument (default 20). KALVORA_BUILD_DIR names the
+# build everything is measured from (default build/; the scripts it runs take their references from
+# it too unless KALVORA_REFERENCE_BUILD_DIR says otherwise); KALVORA_DISPLAYS, see
+# scripts/bench-common.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+source scripts/bench-common.sh
+build=$program_build
+export KALVORA_BUILD_DIR=$build KALVORA_REFERENCE_BUILD_DIR=${KALVORA_REFERENCE_BUILD_DIR:-$build}
 scripts/install-deps.sh >/dev/null
-[ -d build ] || cmake --preset default >/dev/null
-cmake --build --preset default >/dev/null
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" --preset default >/dev/null
+cmake --build "$build" >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+trap '[ -z "$xvfb" ] || kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Headless: the median of five repetitions (real time), kept in microseconds.
-build/bench/kalvora_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$build/bench/kalvora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv \
   --benchmark_filter='^(RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*|MendOf2000Laps|RefillOf2000Laps)' \
   2>/dev/null | tr -d '"' | awk -F, '$1 ~ /_median$/ {
@@ -24,9 +31,9 @@ ms() { awk -v n="$1" '$1 == n { printf "%.2f", $2 / 1000 }' "$work/headless"; }
 
 # The race journal's benchmarks report counters, each run on its own: the LAP press with the journal
 # on and off in turn (medians, of five repetitions), and the journal's file after a 24-hour race.
-build/bench/kalvora_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$build/bench/kalvora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv --benchmark_filter='^LapPressWithAndWithoutJournal' 2>/dev/null >"$work/journal-press"
-build/bench/kalvora_bench --benchmark_format=csv --benchmark_filter='^JournalOf24HourRace' \
+"$build/bench/kalvora_bench" --benchmark_format=csv --benchmark_filter='^JournalOf24HourRace' \
   2>/dev/null >"$work/journal-size"
 # counter FILE ROW COUNTER: the named counter of the first row whose name matches ROW.
 counter() {
@@ -38,29 +45,52 @@ press_journal() { counter "$work/journal-press" '_median$' "$1"; }
 journal_size() { counter "$work/journal-size" '^JournalOf24HourRace' "$1"; }
 
 scripts/bench-race.sh "$seconds" >"$work/race" 2>/dev/null
-field() { awk -v l="$1" -v f="$2" 'index($0, l) == 1 { for (i = 1; i <= NF; i++) if (split($i, kv, "=") == 2 && kv[1] == f) print kv[2] }' "$work/race"; }
+scripts/bench-updates.sh "$seconds" >"$work/updates" 2>/dev/null
+# field FILE LABEL KEY: the figure KEY of the line whose label (what comes before its first
+# key=value) is LABEL.
+field() {
+  awk -v l="$2" -v f="$3" '{ label = $0; sub(/ +[a-z_]+=.*/, "", label) }
+    label == l { for (i = 1; i <= NF; i++) if (split($i, kv, "=") == 2 && kv[1] == f) print kv[2] }' "$1"
+}
+race() { field "$work/race" "$@"; }
+updates() { field "$work/updates" "$@"; }
 scripts/bench-press.sh 300 >"$work/press" 2>/dev/null
 press() { awk -v f="$1" '{ for (i = 1; i <= NF; i++) if (split($i, kv, "=") == 2 && kv[1] == f) print kv[2] }' "$work/press"; }
 
 # Start-up: fork to the window mapped, kalvora against the plain SDL2 program, under Xvfb.
-display=:$((RANDOM % 50 + 350))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 1
+bench_xvfb 350 399
 mkdir -p "$work/device" "$work/documents"
 export SDL_AUDIODRIVER=dummy KALVORA_DEVICE_DIR=$work/device KALVORA_DOCUMENTS_DIR=$work/documents
 font=$(fc-match -f '%{file}' 'Liberation Sans')
-startup() { DISPLAY=$display build/bench/kalvora_startup_to_map 15 "$@" 2>/dev/null | sed 's/.*median=\([0-9.]*\).*/\1/'; }
-start_kalvora=$(startup build/kalvora --zoom=2)
-start_reference=$(startup build/bench/kalvora_race_reference --seconds=30 --font="$font")
+startup() { "$build/bench/kalvora_startup_to_map" 15 "$@" 2>/dev/null | sed 's/.*median=\([0-9.]*\).*/\1/'; }
+start_kalvora=$(startup "$build/kalvora" --zoom=2)
+start_reference=$(startup "$build/bench/kalvora_race_reference" --seconds=30 --font="$font")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+# cost LABEL: CPU (X server's CPU), wake-ups per second of a line of bench-race.sh.
+cost() { echo "$(race "$1" cpu_percent) % ($(race "$1" x_server_cpu_percent) %), $(race "$1" wakeups_per_second)"; }
+# ratios LABEL REFERENCE: the process's CPU and the X server's, one line's over the other's.
+ratios() {
+  echo "CPU $(ratio "$(race "$1" cpu_percent)" "$(race "$2" cpu_percent)"), X server $(ratio \
+    "$(race "$1" x_server_cpu_percent)" "$(race "$2" x_server_cpu_percent)")"
+}
+# shown LABEL: a line of bench-updates.sh.
+shown() {
+  echo "$(updates "$1" updates_per_second)/s, $(updates "$1" median_ms) / $(updates "$1" p99_ms) /" \
+    "$(updates "$1" max_ms) ms, $(updates "$1" skipped) ($(updates "$1" skipped_percent) %; rounds with" \
+    "any: $(updates "$1" rounds_with_skips))"
+}
+k1="kalvora, 8 racers running, zoom 1" r1="reference, 8 times drawn, zoom 1"
+k2="kalvora, 8 racers running, zoom 2" r2="reference, 8 times drawn, zoom 2"
+one="kalvora, 1 racer running, zoom 2"
 cat <<TABLE
 | measurement | kalvora | reference in the same run |
 |---|---|---|
-| idle, 8 racers ready: CPU, wake-ups/s | $(field "kalvora, 8 racers ready" cpu_percent) %, $(field "kalvora, 8 racers ready" wakeups_per_second) | - |
-| 8 racers running at zoom 2: CPU (X server) | $(field "kalvora, 8 racers running" cpu_percent) % ($(field "kalvora, 8 racers running" x_server_cpu_percent) %) | plain SDL2 program drawing 8 times: $(field "reference, 8 times drawn" cpu_percent) % ($(field "reference, 8 times drawn" x_server_cpu_percent) %), $(ratio "$(field "kalvora, 8 racers running" cpu_percent)" "$(field "reference, 8 times drawn" cpu_percent)") |
+| idle, 8 racers ready at zoom 2: CPU, wake-ups/s (all threads) | $(race "kalvora, 8 racers ready, zoom 2" cpu_percent) %, $(race "kalvora, 8 racers ready, zoom 2" wakeups_per_second) | - |
+| 8 racers running at zoom 1: CPU (X server), wake-ups/s | $(cost "$k1") | plain SDL2 program drawing 8 times: $(cost "$r1"); $(ratios "$k1" "$r1") |
+| 8 racers running at zoom 2: CPU (X server), wake-ups/s | $(cost "$k2") | plain SDL2 program drawing 8 times: $(cost "$r2"); $(ratios "$k2" "$r2") |
+| 1 racer running at zoom 2: CPU (X server), wake-ups/s | $(cost "$one") | against the plain SDL2 program at zoom 2: $(ratios "$one" "$r2") |
+| every hundredth on the screen, 8 racers running at zoom 2: updates, intervals median / p99 / max, intervals of 15 ms or more (share; rounds with any) | $(shown "$k2") | plain SDL2 program: $(shown "$r2") |
 | press to stamp, 8 racers running (median / p99 / max) | $(press median) / $(press p99) / $(press max) us | - |
 | LAP press handled, headless, with the race journal (median; added, press by press) | $(press_journal with_journal_us) us (+$(press_journal added_us) us) | the same press without it, in turn in the same race: $(press_journal without_journal_us) us |
 | race journal after 24 h of 8 racers lapping every 30 s: final / peak size | $(journal_size journal_MB) / $(journal_size peak_MB) MB | the raw laps (12 bytes each): $(journal_size raw_laps_MB) MB |
@@ -70,5 +100,5 @@ cat <<TABLE
 | a mend of a racer with 2000 laps, the viewer refilled and everything drawn, the race journal on | $(ms MendOf2000Laps) ms | the viewer's refill and drawing alone: $(ms RefillOf2000Laps) ms |
 | lap viewer: sort by Rcr / Lap / Split / Speed | $(ms SortLapViewer/0) / $(ms SortLapViewer/1) / $(ms SortLapViewer/2) / $(ms SortLapViewer/3) ms | the rows sorted as a plain array: $(ms SortRowsWithoutTheList/0) / $(ms SortRowsWithoutTheList/1) / $(ms SortRowsWithoutTheList/2) / $(ms SortRowsWithoutTheList/3) ms |
 | start-up, fork to the window mapped (median of 15) | ${start_kalvora} ms | plain SDL2 program: ${start_reference} ms, $(ratio "$start_kalvora" "$start_reference") |
-| peak memory, 8 racers running | $(field "kalvora " peak_rss_mb) MB | plain SDL2 program: $(field "reference " peak_rss_mb) MB |
+| peak memory, 8 racers running at zoom 1 / 2 | $(race "kalvora, zoom 1" peak_rss_mb) / $(race "kalvora, zoom 2" peak_rss_mb) MB | plain SDL2 program: $(race "reference, zoom 1" peak_rss_mb) / $(race "reference, zoom 2" peak_rss_mb) MB |
 TABLE

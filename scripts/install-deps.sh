@@ -16,6 +16,7 @@ if [ "$wanted" = test ]; then
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei  # a font for Chinese names, which the device's families lack
     xvfb xdotool x11-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
+    libxdamage-dev libxfixes-dev  # the screen updates' benchmark watches the X server's damage
     chromium  # the race report opened by a real browser
     desktop-file-utils appstream groff-base man-db dpkg-dev lintian  # the install and package tests
     locales
