@@ -73,6 +73,20 @@ namespace {
 // 10 ms displays then wake the program once per period instead of eight times.
 constexpr int64_t kMaxPhaseShift = 5000;
 
+// The clock counts in hundredths of a second (GetTickCount / 10, the performance counter's
+// hundredths). A timer of whole hundredths is due as a hundredth begins, at the first such moment
+// no earlier than its period: a tick comes late, never early, so however late it comes (up to a
+// hundredth) it reads the hundredth it was due in, and a display it refreshes shows every
+// hundredth. Due just before a hundredth ends, the wake-up's own jitter would have some ticks read
+// the next one, and the display show one hundredth twice and skip another.
+constexpr int64_t kHundredth = 10'000;
+
+int64_t onHundredth(int64_t period, int64_t due) {
+  if (period % kHundredth != 0) return due;
+  const int64_t into = ((due % kHundredth) + kHundredth) % kHundredth;
+  return into == 0 ? due : due + kHundredth - into;
+}
+
 int64_t alignedDue(HWND hwnd, UINT_PTR id, int64_t period, int64_t due) {
   const int64_t window = std::min(period / 2, kMaxPhaseShift);
   const int64_t now = clockMicros();
@@ -92,7 +106,7 @@ int64_t alignedDue(HWND hwnd, UINT_PTR id, int64_t period, int64_t due) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (hwnd && !windowFromHandle(hwnd)) return 0;
   int64_t period = std::max<int64_t>(1, elapseMs) * 1000;
-  int64_t due = alignedDue(hwnd, id, period, clockMicros() + period);
+  int64_t due = onHundredth(period, alignedDue(hwnd, id, period, clockMicros() + period));
   for (Timer& t : timers())
     if (t.hwnd == hwnd && t.id == id) {
       // Setting a running timer again restarts its period.

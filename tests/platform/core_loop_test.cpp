@@ -73,11 +73,13 @@ TEST_F(LoopTest, TimersOfOnePeriodTickInStep) {
       {10, 3000, 10000},      // takes the first timer's tick at 10 ms, not its own at 13
       {10, 7000, 20000},      // the tick in step nearest its own: 20 ms, not 17
       {500, 3000, 500000},    // 3 ms early is near enough
-      {500, 7000, 507000},    // 7 ms is too far: 5 ms is the most a tick moves
+      {500, 7000, 510000},    // 7 ms is too far: its own, as the hundredth after 507 ms begins
       {500, 200000, 700000},  // nothing of the other is near
   };
-  int64_t start = 0;
   for (const Case& c : cases) {
+    // Each starts as a hundredth begins, where a timer of whole hundredths keeps its own period.
+    const int64_t start = (device::clockMicros() / 10000 + 1) * 10000;
+    device::setVirtualClock(start);
     SetTimer(timed, 1, c.periodMs, nullptr);
     screen().at(start + c.secondStartsAt, [&] { SetTimer(timed, 2, c.periodMs, nullptr); });
     const int64_t end = start + c.secondFirstTick + 3 * c.periodMs * 1000 + 1;
@@ -93,7 +95,37 @@ TEST_F(LoopTest, TimersOfOnePeriodTickInStep) {
     ASSERT_EQ(second.size(), 4u) << c.periodMs << " ms, second at " << c.secondStartsAt;
     for (int k = 0; k < 4; ++k)
       EXPECT_EQ(second[k], c.secondFirstTick + k * c.periodMs * 1000) << c.periodMs << " ms, tick " << k;
-    start = device::clockMicros();
+  }
+}
+
+// A timer of whole hundredths is due as a hundredth of the clock begins, so a display it refreshes
+// reads every hundredth however late its wake-up; a timer of another period keeps its own.
+TEST_F(LoopTest, ATimerOfWholeHundredthsIsDueAsAHundredthBegins) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = timedTickProc;
+  wc.lpszClassName = u"hundredth ticks";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND timed =
+      CreateWindowExW(0, u"hundredth ticks", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    UINT periodMs;
+    int64_t setAt;      // microseconds into a hundredth
+    int64_t firstTick;  // microseconds after the hundredth it was set in began
+  } cases[] = {
+      {10, 3500, 20000},  // 13.5 ms is inside a hundredth: the next one's start
+      {20, 0, 20000},     // set as a hundredth begins: its own period
+      {15, 3500, 18500},  // not whole hundredths: its own period
+  };
+  for (const Case& c : cases) {
+    const int64_t hundredth = (device::clockMicros() / 10000 + 1) * 10000;
+    device::setVirtualClock(hundredth + c.setAt);
+    SetTimer(timed, 1, c.periodMs, nullptr);
+    screen().at(hundredth + c.firstTick + c.periodMs * 1000 + 1, [&] { KillTimer(timed, 1); });
+    timedTicks.clear();
+    runLoop();
+    ASSERT_EQ(timedTicks.size(), 2u) << c.periodMs << " ms";
+    EXPECT_EQ(timedTicks[0].second - hundredth, c.firstTick) << c.periodMs << " ms";
+    EXPECT_EQ(timedTicks[1].second - timedTicks[0].second, c.periodMs * 1000) << c.periodMs << " ms";
   }
 }
 
