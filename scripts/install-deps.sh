@@ -7,13 +7,14 @@ wanted=${1:-test}
 case "$wanted" in run | test) ;; *) echo "usage: $0 [run|test]" >&2; exit 2 ;; esac
 packages=(
   g++ cmake ninja-build pkg-config
-  libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libx11-dev
+  libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xdg-utils  # the help page opens in the desktop's browser
 )
 if [ "$wanted" = test ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
+    libsdl2-image-dev  # the tests read and write PNGs with a decoder other than the program's
     fonts-wqy-microhei  # a font for Chinese names, which the device's families lack
     xvfb xdotool x11-utils openbox x11-xserver-utils  # X servers, input, a window manager, xrandr
     libxdamage-dev libxfixes-dev  # the screen updates' benchmark watches the X server's damage

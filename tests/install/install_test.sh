@@ -334,9 +334,11 @@ case_package() {
 $(diff <(expected_files | LC_ALL=C sort) <(echo "$contents"))" [ "$contents" = "$(expected_files | LC_ALL=C sort)" ]
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libfontconfig1 libsqlite3-0; do
+  for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libfontconfig1 libsqlite3-0; do
     check "the package depends on $library: $depends" grep -q "$library" <<<"$depends"
   done
+  # Its pictures are PNGs read with libpng: an image library of many formats would be loaded at every start.
+  check "the package does not depend on SDL2_image: $depends" bash -c "! grep -q libsdl2-image <<<'$depends'"
   check "the package depends on a font the device's families are served by: $depends" \
     grep -q "fonts-liberation2 | fonts-dejavu-core" <<<"$depends"
   check "the package depends on the desktop's opener: $depends" grep -q "xdg-utils" <<<"$depends"

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -86,7 +87,9 @@ TEST_P(SdlScreenshot, RoundTripsEveryPixelOfTheWindow) {
   std::remove(path.c_str());
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(blockColour(display->surface(), zoom, 5, 5), RGB(1, 2, 3));
+  errno = 0;
   EXPECT_FALSE(display->saveScreenshot("/nonexistent-folder/shot.png"));
+  EXPECT_EQ(errno, ENOENT);  // what the user is told
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, SdlScreenshot, ::testing::Values(1, 2), sdltest::zoomName);

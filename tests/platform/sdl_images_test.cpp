@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -75,6 +76,35 @@ TEST_P(SdlImages, DrawsPngPartsBlendedOntoTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, SdlImages, ::testing::Values(1, 3), sdltest::zoomName);
+
+// The device's own pictures (4-bit palettes, 8-bit with alpha) decode to exactly the pixels an
+// independent decoder reads from the same files, alpha not premultiplied.
+TEST(SdlImageData, ResourcePicturesDecodeAsAnotherDecoderReadsThem) {
+  auto display = makeDisplay(false);
+  ASSERT_NE(display, nullptr);
+  for (const char* name : {"bitmap101", "bitmap102", "icon1023", "icon1023-16", "icon1024"}) {
+    const std::string path = std::string(KALVORA_SOURCE_DIR) + "/res/images/" + name + ".png";
+    auto png = readFile(path);
+    ASSERT_FALSE(png.empty()) << path;
+    DisplayImage* image = display->loadImage(png.data(), png.size());
+    ASSERT_NE(image, nullptr) << name;
+    const SDL_Surface* ours = reinterpret_cast<SdlImage*>(image)->surface;
+    SDL_Surface* read = IMG_Load(path.c_str());
+    ASSERT_NE(read, nullptr) << IMG_GetError();
+    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(read);
+    ASSERT_EQ(ours->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888)) << name;
+    ASSERT_EQ(ours->w, theirs->w) << name;
+    ASSERT_EQ(ours->h, theirs->h) << name;
+    int differing = 0;
+    for (int y = 0; y < ours->h; ++y)
+      differing += std::memcmp(static_cast<const Uint8*>(ours->pixels) + y * ours->pitch,
+                               static_cast<const Uint8*>(theirs->pixels) + y * theirs->pitch,
+                               size_t(ours->w) * 4) != 0;
+    SDL_FreeSurface(theirs);
+    EXPECT_EQ(differing, 0) << name << ": rows that differ";
+  }
+}
 
 TEST(SdlImageData, BadImageDataGivesNoImage) {
   auto display = makeDisplay(false);

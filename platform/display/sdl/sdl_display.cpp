@@ -4,14 +4,13 @@
 // rectangles drawn to the desktop: on X in the requests themselves (sdl_x11_present.cpp), elsewhere
 // through the window's surface. No renderer: without a GPU it would be emulated in software and
 // redraw the whole window every frame.
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/display/sdl/sdl_display_impl.h"
 #include "platform/display/sdl/sdl_input.h"
+#include "platform/display/sdl/sdl_png.h"
 #include "platform/display/sdl/sdl_x11_present.h"
 #include "platform/system/clock.h"
 #include "platform/system/text.h"
@@ -295,7 +294,7 @@ void SdlDisplay::releaseScreenSaverIfDue(int64_t now) {
 }
 
 bool SdlDisplay::saveScreenshot(const std::string& path) {
-  return screen && IMG_SavePNG(screen, path.c_str()) == 0;
+  return screen && writePng(screen, path);
 }
 
 }  // namespace device

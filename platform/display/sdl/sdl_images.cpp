@@ -2,13 +2,12 @@
 // the window's pixels and blended onto the screen when drawn. The scaling is nearest-neighbour:
 // the pictures are pixel art drawn for the device (toolbar strips, 16 and 32 pixel icons), which
 // smoothing would blur and tint at their edges, and every device pixel keeps its exact colour.
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/display/sdl/sdl_display_impl.h"
+#include "platform/display/sdl/sdl_png.h"
 
 namespace device {
 
@@ -40,14 +39,7 @@ SDL_Surface* scaledByWholeFactor(SDL_Surface* source, int zoom) {
 }  // namespace
 
 DisplayImage* SdlDisplay::loadImage(const unsigned char* data, size_t size) {
-  if (!data || size == 0 || size > size_t(INT32_MAX)) return nullptr;
-  SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
-  if (!stream) return nullptr;
-  SDL_Surface* decoded = IMG_Load_RW(stream, 1);
-  if (!decoded) return nullptr;
-  // A colour key or a palette's transparency becomes alpha here.
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(decoded);
+  SDL_Surface* converted = decodePng(data, size);
   if (!converted) return nullptr;
   SDL_Surface* zoomed = nullptr;
   if (zoomFactor > 1 && !(zoomed = scaledByWholeFactor(converted, zoomFactor))) {

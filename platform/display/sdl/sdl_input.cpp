@@ -252,7 +252,6 @@ SdlSignals::SdlSignals(bool withProbe) {
   fcntl(signalPipe[1], F_SETFL, fcntl(signalPipe[1], F_GETFL) | O_NONBLOCK);
   closeSignalled.store(0);
   probeSignalled.store(0);
-  signalThread = std::thread(forwardSignals, wakeType);
   struct sigaction action {};
   action.sa_handler = onCloseSignal;
   sigemptyset(&action.sa_mask);
@@ -268,6 +267,13 @@ SdlSignals::SdlSignals(bool withProbe) {
   signalsInstalled = started = true;
 }
 
+// Not started before it is needed: once a process has a second thread, the C library locks every
+// stream and allocation for good, and Xlib reading its compose table as SDL opens the window took
+// half as long again (6 ms). A signal caught before waits in the pipe and is forwarded then.
+void SdlSignals::startForwarding() {
+  if (started && !signalThread.joinable()) signalThread = std::thread(forwardSignals, wakeType);
+}
+
 SdlSignals::~SdlSignals() {
   if (!started) return;
   sigaction(SIGINT, &previousInt, nullptr);
@@ -278,7 +284,7 @@ SdlSignals::~SdlSignals() {
   char quit = 'q';
   while (write(signalPipe[1], &quit, 1) < 0 && errno == EINTR) {
   }
-  signalThread.join();
+  if (signalThread.joinable()) signalThread.join();
   for (int* pipeEnds : {signalPipe, wakePipe}) {
     close(pipeEnds[0]);
     close(pipeEnds[1]);
@@ -402,6 +408,8 @@ bool SdlDisplay::translate(const SDL_Event& e, InputEvent& event) {
 }
 
 bool SdlDisplay::waitInput(InputEvent& event, int64_t deadlineMicros) {
+  // Only a wait needs the signals' events: started at the first, after the window is shown.
+  if (signals) signals->startForwarding();
   for (;;) {
     if (!pending.empty()) {
       event = pending.front();

@@ -18,9 +18,11 @@ std::u16string utf16OfUtf8(const char* text);
 
 // While started, SIGINT, SIGTERM and SIGHUP are caught, and with the probe SIGUSR1 too (the tests' screen
 // probe, sdl_screen_probe.cpp): each sets a flag and pushes an SDL event of wakeEventType, so a wait
-// for input returns; a wait of our own on the X connection watches wakeFd as well.
+// for input returns; a wait of our own on the X connection watches wakeFd as well. The signals are
+// caught from the start, their events pushed once startForwarding has been called (by the first wait).
 struct SdlSignals {
   explicit SdlSignals(bool withProbe);
+  void startForwarding();
   ~SdlSignals();
   SdlSignals(const SdlSignals&) = delete;
   SdlSignals& operator=(const SdlSignals&) = delete;

@@ -6,12 +6,12 @@
 // itself. The test reads the window while nothing can change it, then continues the process
 // (SIGCONT). Painted afresh, not the window's own surface: a picture the desktop lost, or a part
 // never painted again, is then a difference too.
-#include <SDL2/SDL_image.h>
 #include <signal.h>
 
 #include <cstdio>
 
 #include "platform/display/sdl/sdl_display_impl.h"
+#include "platform/display/sdl/sdl_png.h"
 
 namespace device {
 
@@ -39,7 +39,7 @@ bool SdlDisplay::saveFreshPicture(const std::string& path) {
   screen = fresh;
   paintAfresh();
   screen = window;
-  bool saved = IMG_SavePNG(fresh, path.c_str()) == 0;
+  bool saved = writePng(fresh, path);
   SDL_FreeSurface(fresh);
   return saved;
 }

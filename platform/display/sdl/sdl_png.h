@@ -1,0 +1,21 @@
+// PNG pictures of the SDL display through libpng, which the fonts' FreeType loads anyway: the
+// device's pictures read, screenshots and the tests' screen probe written. No image library with
+// its many formats is loaded at start.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <string>
+
+namespace device {
+
+// The picture a PNG holds, as a new ARGB8888 surface with alpha (a palette's or a colour key's
+// transparency becomes alpha); null for data that is no PNG libpng can read, or without memory.
+SDL_Surface* decodePng(const unsigned char* data, size_t size);
+
+// Writes a surface (a screen: its alpha, if any, is left out) as an 8-bit RGB PNG. False when it
+// could not be written, with errno telling why where the file was at fault; no part is left.
+bool writePng(SDL_Surface* surface, const std::string& path);
+
+}  // namespace device
