@@ -5,6 +5,7 @@
 // the next start.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -107,13 +108,16 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
   forgetDrawing(0.55);
 
   // The heap is measured from the third minute on, once the screen's record has reached its size.
+  // SQLite's own memory is left out: the page cache of the registry and the journal grows with
+  // their files up to its bound, and how far depends on when the writer ran, not on the race.
+  auto heapOutsideSqlite = [] { return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()); };
   size_t heapAtStart = 0, lapsAtStart = 0, heapGrowth = 0, lapsAdded = 0;
   at(180, [&] {
-    heapAtStart = mallinfo2().uordblks;
+    heapAtStart = heapOutsideSqlite();
     for (const RacerRecord& r : racers) lapsAtStart += static_cast<size_t>(r.lapCount);
   });
   at(stopAll - 1, [&] {
-    heapGrowth = mallinfo2().uordblks - heapAtStart;
+    heapGrowth = heapOutsideSqlite() - heapAtStart;
     for (const RacerRecord& r : racers) lapsAdded += static_cast<size_t>(r.lapCount);
     lapsAdded -= lapsAtStart;
   });
