@@ -22,7 +22,7 @@ trap '[ -z "$xvfb" ] || kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 # Headless: the median of five repetitions (real time), kept in microseconds.
 "$build/bench/kalvora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv \
-  --benchmark_filter='^(RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*|MendOf2000Laps|RefillOf2000Laps)' \
+  --benchmark_filter='^(RefreshTickOfEightRacers|ExportLaps/100000|WriteCallsOnly/100000|OpenLapViewer|SortLapViewer/.*|SortRowsWithoutTheList/.*|MendOf2000Laps|RefillOf2000Laps|ResultsPaintedAfterALapOf2000Laps|ReportOf2000Laps)' \
   2>/dev/null | tr -d '"' | awk -F, '$1 ~ /_median$/ {
     sub(/_median$/, "", $1); f = $5 == "ns" ? 0.001 : $5 == "ms" ? 1000 : $5 == "s" ? 1e6 : 1
     printf "%s %.4g\n", $1, $3 * f }' >"$work/headless"
@@ -35,6 +35,12 @@ ms() { awk -v n="$1" '$1 == n { printf "%.2f", $2 / 1000 }' "$work/headless"; }
   --benchmark_format=csv --benchmark_filter='^LapPressWithAndWithoutJournal' 2>/dev/null >"$work/journal-press"
 "$build/bench/kalvora_bench" --benchmark_format=csv --benchmark_filter='^JournalOf24HourRace' \
   2>/dev/null >"$work/journal-size"
+# The LAP press with the results window open and closed in turn, and the report's size (each on
+# its own: their counters differ).
+"$build/bench/kalvora_bench" --benchmark_format=csv --benchmark_filter='^LapPressWithResultsOpenAndClosed' \
+  2>/dev/null >"$work/results-press"
+"$build/bench/kalvora_bench" --benchmark_format=csv --benchmark_filter='^ReportOf2000Laps' \
+  2>/dev/null >"$work/report"
 # counter FILE ROW COUNTER: the named counter of the first row whose name matches ROW.
 counter() {
   tr -d '"' <"$1" | awk -F, -v row="$2" -v name="$3" '
@@ -43,6 +49,8 @@ counter() {
 }
 press_journal() { counter "$work/journal-press" '_median$' "$1"; }
 journal_size() { counter "$work/journal-size" '^JournalOf24HourRace' "$1"; }
+results_press() { counter "$work/results-press" '^LapPressWithResultsOpenAndClosed' "$1"; }
+report_kb() { awk -v b="$(counter "$work/report" '^ReportOf2000Laps' bytes)" 'BEGIN { printf "%.0f", b / 1024 }'; }
 
 scripts/bench-race.sh "$seconds" >"$work/race" 2>/dev/null
 scripts/bench-updates.sh "$seconds" >"$work/updates" 2>/dev/null
@@ -62,9 +70,16 @@ bench_xvfb 350 399
 mkdir -p "$work/device" "$work/documents"
 export SDL_AUDIODRIVER=dummy KALVORA_DEVICE_DIR=$work/device KALVORA_DOCUMENTS_DIR=$work/documents
 font=$(fc-match -f '%{file}' 'Liberation Sans')
-startup() { "$build/bench/kalvora_startup_to_map" 15 "$@" 2>/dev/null | sed 's/.*median=\([0-9.]*\).*/\1/'; }
-start_kalvora=$(startup "$build/kalvora" --zoom=2)
-start_reference=$(startup "$build/bench/kalvora_race_reference" --seconds=30 --font="$font")
+# One run of each in turn, 15 rounds: runs in blocks drift with the machine's load far more than
+# the two differ.
+startup() { "$build/bench/kalvora_startup_to_map" 1 "$@" 2>/dev/null | sed 's/.*median=\([0-9.]*\).*/\1/'; }
+for ((round = 0; round < 15; round++)); do
+  startup "$build/kalvora" --zoom=2 >>"$work/start-kalvora"
+  startup "$build/bench/kalvora_race_reference" --seconds=30 --font="$font" >>"$work/start-reference"
+done
+median_of() { sort -n "$1" | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+start_kalvora=$(median_of "$work/start-kalvora")
+start_reference=$(median_of "$work/start-reference")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
 # cost LABEL: CPU (X server's CPU), wake-ups per second of a line of bench-race.sh.
@@ -98,7 +113,10 @@ cat <<TABLE
 | export of 100 000 laps | $(ms ExportLaps/100000) ms | the same number of bare writes: $(ms WriteCallsOnly/100000) ms, $(ratio "$(us ExportLaps/100000)" "$(us WriteCallsOnly/100000)") |
 | lap viewer on 2000 laps: open (fill) | $(ms OpenLapViewer) ms | - |
 | a mend of a racer with 2000 laps, the viewer refilled and everything drawn, the race journal on | $(ms MendOf2000Laps) ms | the viewer's refill and drawing alone: $(ms RefillOf2000Laps) ms |
+| the results window painted after a lap, 8 racers and 2000 laps | $(ms ResultsPaintedAfterALapOf2000Laps) ms | - |
+| LAP press with the results window open, 2000 laps (it is painted anew) | $(results_press open_us) us | the same press with it closed, in turn in the same race: $(results_press closed_us) us |
+| race report of 2000 laps, made in memory | $(ms ReportOf2000Laps) ms, $(report_kb) KB | - |
 | lap viewer: sort by Rcr / Lap / Split / Speed | $(ms SortLapViewer/0) / $(ms SortLapViewer/1) / $(ms SortLapViewer/2) / $(ms SortLapViewer/3) ms | the rows sorted as a plain array: $(ms SortRowsWithoutTheList/0) / $(ms SortRowsWithoutTheList/1) / $(ms SortRowsWithoutTheList/2) / $(ms SortRowsWithoutTheList/3) ms |
-| start-up, fork to the window mapped (median of 15) | ${start_kalvora} ms | plain SDL2 program: ${start_reference} ms, $(ratio "$start_kalvora" "$start_reference") |
+| start-up, fork to the window mapped (median of 15, the two in turn) | ${start_kalvora} ms | plain SDL2 program: ${start_reference} ms, $(ratio "$start_kalvora" "$start_reference") |
 | peak memory, 8 racers running at zoom 1 / 2 | $(race "kalvora, zoom 1" peak_rss_mb) / $(race "kalvora, zoom 2" peak_rss_mb) MB | plain SDL2 program: $(race "reference, zoom 1" peak_rss_mb) / $(race "reference, zoom 2" peak_rss_mb) MB |
 TABLE
