@@ -144,9 +144,12 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
   WinMain(nullptr, nullptr, nullptr, SW_SHOW);
 
   EXPECT_EQ(wrongDisplays, 0);
-  // A 40-byte lap node takes a 48-byte chunk; nothing else may grow.
+  // A 40-byte lap node takes a 48-byte chunk; nothing else may grow. The slack is for what fills
+  // once, as the long race's: tables as a burst fills them, and the race journal's batches kept
+  // for reuse (16 at most), of which a loaded machine, its writer further behind, keeps more; a
+  // leak of 8 bytes a lap would be 180 KB.
   EXPECT_GT(lapsAdded, 0u);
-  EXPECT_LE(heapGrowth, lapsAdded * 48 + 16 * 1024);
+  EXPECT_LE(heapGrowth, lapsAdded * 48 + 32 * 1024);
 
   // Every racer's block in the file: its laps as planned, then Stop All's partial lap, each with
   // the lap's speed over 400 meters in kil/hour; the final time is the sum of the laps.
