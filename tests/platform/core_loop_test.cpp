@@ -59,12 +59,18 @@ LRESULT timedTickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-TEST_F(LoopTest, TimersOfOnePeriodTickInStep) {
+// A window whose timers' ticks go to timedTicks with their times.
+HWND makeTimedTicksWindow() {
   WNDCLASSW wc{};
   wc.lpfnWndProc = timedTickProc;
   wc.lpszClassName = u"timed ticks";
-  ASSERT_NE(RegisterClassW(&wc), 0);
-  HWND timed = CreateWindowExW(0, u"timed ticks", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (!RegisterClassW(&wc)) return nullptr;
+  return CreateWindowExW(0, u"timed ticks", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(LoopTest, TimersOfOnePeriodTickInStep) {
+  HWND timed = makeTimedTicksWindow();
+  ASSERT_NE(timed, nullptr);
   struct Case {
     UINT periodMs;
     int64_t secondStartsAt;   // microseconds after the first timer started
@@ -101,12 +107,8 @@ TEST_F(LoopTest, TimersOfOnePeriodTickInStep) {
 // A timer of whole hundredths is due as a hundredth of the clock begins, so a display it refreshes
 // reads every hundredth however late its wake-up; a timer of another period keeps its own.
 TEST_F(LoopTest, ATimerOfWholeHundredthsIsDueAsAHundredthBegins) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = timedTickProc;
-  wc.lpszClassName = u"hundredth ticks";
-  ASSERT_NE(RegisterClassW(&wc), 0);
-  HWND timed =
-      CreateWindowExW(0, u"hundredth ticks", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND timed = makeTimedTicksWindow();
+  ASSERT_NE(timed, nullptr);
   struct Case {
     UINT periodMs;
     int64_t setAt;      // microseconds into a hundredth
