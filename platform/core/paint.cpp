@@ -2,7 +2,6 @@
 #include "platform/core/paint.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "platform/core/handle_table.h"
@@ -100,20 +99,20 @@ bool hidesBeneath(const Window* w, const RECT& area) {
   return false;
 }
 
-// The first of w's children to paint over clientVisible (screen coordinates; o is w's client
-// origin): the topmost one that hides all of it, with w itself and the children below it unseen
-// there; 0 when none does, and w paints too (hidden is false).
-size_t firstChildSeen(const Window* w, POINT o, const RECT& clientVisible, bool& hidden) {
-  const RECT inClient{clientVisible.left - o.x, clientVisible.top - o.y, clientVisible.right - o.x,
-                      clientVisible.bottom - o.y};
-  for (size_t i = w->children.size(); i-- > 0;) {
-    if (hidesBeneath(w->children[i], inClient)) {
-      hidden = true;
-      return i;
-    }
-  }
-  hidden = false;
-  return 0;
+// The topmost of w's children that hides all of inClient (w's client coordinates), under which
+// neither w nor its other children show; children.size() when none does.
+size_t hiderOf(const Window* w, const RECT& inClient) {
+  for (size_t i = w->children.size(); i-- > 0;)
+    if (hidesBeneath(w->children[i], inClient)) return i;
+  return w->children.size();
+}
+
+// The children still to paint, by handle (a window's painting may destroy windows), each level of
+// paintTree's recursion after the one that called it: no allocation once it has grown, as this
+// runs for every frame of a running time.
+std::vector<HWND>& childrenToPaint() {
+  static std::vector<HWND> handles;
+  return handles;
 }
 
 void paintTree(Window* w, const RECT& area) {
@@ -125,37 +124,29 @@ void paintTree(Window* w, const RECT& area) {
   RECT screenClient{o.x, o.y, o.x + c.right, o.y + c.bottom};
   RECT clientVisible{};
   if (!intersect(clientVisible, screenClient, visible)) return;
-  bool hidden = false;
-  const size_t first = firstChildSeen(w, o, clientVisible, hidden);
+  const RECT inClient{clientVisible.left - o.x, clientVisible.top - o.y, clientVisible.right - o.x,
+                      clientVisible.bottom - o.y};
+  const size_t hider = hiderOf(w, inClient);
   HWND handle = w->handle;
-  if (!hidden) {
+  if (hider == w->children.size()) {
     activeClip = clientVisible;
     activeWindow = handle;
     sendMessage(w, WM_PAINT, 0, 0);
     if (!windowFromHandle(handle)) return;
   }
-  // The children that meet the area, by handle: a window's painting may destroy windows. Kept on
-  // the stack for the usual few, as this runs for every frame of a running time.
-  const RECT inClient{clientVisible.left - o.x, clientVisible.top - o.y, clientVisible.right - o.x,
-                      clientVisible.bottom - o.y};
-  HWND few[48];
-  std::vector<HWND> many;
-  size_t count = 0;
-  for (size_t i = first; i < w->children.size(); ++i) {
+  std::vector<HWND>& pending = childrenToPaint();
+  const size_t mine = pending.size();
+  for (size_t i = hider == w->children.size() ? 0 : hider; i < w->children.size(); ++i) {
     const Window* child = w->children[i];
     RECT meets{};
-    if (!(child->style & WS_VISIBLE) || !intersect(meets, child->rect, inClient)) continue;
-    if (count == std::size(few)) many.assign(few, few + count);
-    if (count >= std::size(few))
-      many.push_back(child->handle);
-    else
-      few[count] = child->handle;
-    ++count;
+    if ((child->style & WS_VISIBLE) && intersect(meets, child->rect, inClient))
+      pending.push_back(child->handle);
   }
-  const HWND* kids = count > std::size(few) ? many.data() : few;
-  for (size_t i = 0; i < count; ++i)
-    if (Window* child = windowFromHandle(kids[i]); child && (child->style & WS_VISIBLE))
+  const size_t end = pending.size();
+  for (size_t i = mine; i < end; ++i)
+    if (Window* child = windowFromHandle(pending[i]); child && (child->style & WS_VISIBLE))
       paintTree(child, clientVisible);
+  pending.resize(mine);
 }
 
 // Every visible window, each top-level one with what lies on it, where it meets area; from the

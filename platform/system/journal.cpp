@@ -21,6 +21,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -361,20 +362,18 @@ BOOL queue(bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
   return TRUE;
 }
 
-// Until everything queued so far is written or dropped; with hurry the writer is woken for it,
-// without it the wait ends at the bound should nothing wake the writer.
-bool settle(bool hurry, std::chrono::milliseconds bound = {}) {
+// Until everything queued so far is written or dropped, for at most bound (none: as long as it
+// takes); false when it was not by then, the journal is not open or a write failed.
+bool settle(std::optional<std::chrono::milliseconds> bound) {
   Journal& j = journal();
   std::unique_lock guard(j.lock);
   if (!isOpen(j)) return false;
   const uint64_t target = j.queued;
-  if (hurry) {
-    j.wakeOwed.store(false, std::memory_order_relaxed);
-    j.wake.notify_one();
-    j.settled.wait(guard, [&j, target] { return j.settledUpTo >= target; });
-  } else if (!j.settled.wait_for(guard, bound, [&j, target] { return j.settledUpTo >= target; })) {
+  auto done = [&j, target] { return j.settledUpTo >= target; };
+  if (!bound)
+    j.settled.wait(guard, done);
+  else if (!j.settled.wait_for(guard, *bound, done))
     return false;
-  }
   return !j.failed;
 }
 
@@ -391,7 +390,7 @@ void wakeJournalWriterIfOwed() {
 }
 
 bool awaitJournalWriter(std::chrono::milliseconds bound) {
-  return settle(false, bound);
+  return settle(bound);
 }
 
 void setJournalPath(const std::string& path) {
@@ -452,7 +451,9 @@ BOOL DeviceReplaceJournal(const DEVICEJOURNALENTRY* entries, UINT count) {
 }
 
 BOOL DeviceFlushJournal(void) {
-  return device::settle(true);
+  // Whatever the writer has not taken yet is owed a wake.
+  device::wakeJournalWriterIfOwed();
+  return device::settle(std::nullopt);
 }
 
 void DeviceCloseJournal(void) {
