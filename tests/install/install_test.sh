@@ -410,6 +410,11 @@ case_package_install() {
   local version
   version=$(env -i PATH=/usr/bin:/bin HOME="$home" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$root/usr/bin/kalvora" --version 2>&1)
   check "the installed kalvora --version answers: $version" [ "$version" = "kalvora $VERSION" ]
+  # It opens SQLite and fontconfig itself when it first needs them: they cost nothing before its window shows.
+  local needed
+  needed=$(readelf -d "$root/usr/bin/kalvora" | grep NEEDED)
+  check "the installed kalvora loads neither SQLite nor fontconfig at its start: $needed" \
+    bash -c "! grep -qE 'libsqlite3|libfontconfig' <<<'$needed'"
   check "man finds the installed page: $(man -M "$root/usr/share/man" -aw kalvora 2>&1)" \
     grep -qx "$root/usr/share/man/man1/kalvora.1.gz" <(man -M "$root/usr/share/man" -aw kalvora 2>/dev/null)
   # Every dependency, or one of its alternatives, is a package of this machine.
