@@ -7,7 +7,7 @@ wanted=${1:-test}
 case "$wanted" in run | test) ;; *) echo "usage: $0 [run|test]" >&2; exit 2 ;; esac
 packages=(
   g++ cmake ninja-build pkg-config
-  libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev libfontconfig-dev libx11-dev
+  libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev libfontconfig-dev libx11-dev libxext-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xdg-utils  # the help page opens in the desktop's browser
 )

@@ -73,12 +73,17 @@ class ProgramTest : public ::testing::Test {
     for (const char* sub : {"documents", "device", "home"})
       std::filesystem::create_directories(folder_ + "/" + sub);
   }
-  // An X server of the test's own instead of the shared one: Xvfb of this size, bare or under openbox.
-  void useOwnServer(int width, int height, bool windowManager) {
+  // An X server of the test's own instead of the shared one: Xvfb of this size, bare or under
+  // openbox, with sharedMemory false one that shares no memory with its clients, as a server on
+  // another machine cannot.
+  void useOwnServer(int width, int height, bool windowManager, bool sharedMemory = true) {
     if (run("command -v Xvfb").empty())
       GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
     std::string error;
-    ASSERT_TRUE(ownServer_.start(width, height, windowManager, folder_ + "/home", &error)) << error;
+    ASSERT_TRUE(ownServer_.start(
+        width, height, windowManager, folder_ + "/home", &error,
+        sharedMemory ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}))
+        << error;
     display_ = ownServer_.display;
   }
 

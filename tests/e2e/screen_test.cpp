@@ -16,8 +16,9 @@ struct Desktop {
   const char* name;
   bool windowManager;
   int zoom;
-  const char* screen;  // the device screen, "WxH"
-  bool narrow;         // the portrait layout of a narrow screen
+  const char* screen;        // the device screen, "WxH"
+  bool narrow;               // the portrait layout of a narrow screen
+  bool sharedMemory = true;  // the server shares memory with the program
 };
 
 // Device pixels of the two layouts: the second racer's tab, a command bar button with a tooltip,
@@ -39,7 +40,8 @@ class DesktopShows : public ProgramTest, public ::testing::WithParamInterface<De
     sscanf(GetParam().screen, "%dx%d", &width, &height);
     width_ = width;
     height_ = height;
-    useOwnServer(std::max(1024, width * zoom_ + 160), height * zoom_ + 200, GetParam().windowManager);
+    useOwnServer(std::max(1024, width * zoom_ + 160), height * zoom_ + 200, GetParam().windowManager,
+                 GetParam().sharedMemory);
   }
   const Layout& layout() const { return GetParam().narrow ? kNarrow : kLandscape; }
   POINT middle() const { return POINT{width_ / 2, height_ / 2}; }
@@ -216,16 +218,16 @@ void PrintTo(const Desktop& desktop, std::ostream* out) {
   *out << desktop.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DesktopShows,
-                         ::testing::Values(Desktop{"Bare_Zoom1", false, 1, "640x480", false},
-                                           Desktop{"Bare_Zoom2", false, 2, "640x480", false},
-                                           Desktop{"Bare_Zoom3", false, 3, "640x480", false},
-                                           Desktop{"Openbox_Zoom1", true, 1, "640x480", false},
-                                           Desktop{"Openbox_Zoom2", true, 2, "640x480", false},
-                                           Desktop{"Bare_Narrow_Zoom2", false, 2, "240x320", true},
-                                           Desktop{"Openbox_Narrow_Zoom3", true, 3, "240x320", true}),
-                         [](const ::testing::TestParamInfo<Desktop>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DesktopShows,
+    ::testing::Values(Desktop{"Bare_Zoom1", false, 1, "640x480", false},
+                      Desktop{"Bare_Zoom2", false, 2, "640x480", false},
+                      Desktop{"Bare_Zoom2_NoSharedMemory", false, 2, "640x480", false, false},
+                      Desktop{"Bare_Zoom3", false, 3, "640x480", false},
+                      Desktop{"Openbox_Zoom1", true, 1, "640x480", false},
+                      Desktop{"Openbox_Zoom2", true, 2, "640x480", false},
+                      Desktop{"Bare_Narrow_Zoom2", false, 2, "240x320", true},
+                      Desktop{"Openbox_Narrow_Zoom3", true, 3, "240x320", true}),
+    [](const ::testing::TestParamInfo<Desktop>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -41,13 +41,16 @@ class PrivateXServer {
   PrivateXServer& operator=(const PrivateXServer&) = delete;
   ~PrivateXServer() { stop(); }
 
-  // Starts the server (and the window manager); false with error set when either does not come up.
-  bool start(int width, int height, bool withWindowManager, const std::string& home, std::string* error) {
+  // Starts the server (and the window manager) with the options added to Xvfb's own; false with
+  // error set when either does not come up.
+  bool start(int width, int height, bool withWindowManager, const std::string& home, std::string* error,
+             const std::vector<std::string>& options = {}) {
     int ready[2];
     if (pipe(ready) != 0) return fail(error, "no pipe for the X server");
     std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args = {
         "Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size, "-nolisten", "tcp", "-noreset"};
+    args.insert(args.end(), options.begin(), options.end());
     bool spawned = spawn(args, environ, &server_);
     close(ready[1]);
     std::string number;
