@@ -70,10 +70,10 @@ bench_xvfb 350 399
 mkdir -p "$work/device" "$work/documents"
 export SDL_AUDIODRIVER=dummy KALVORA_DEVICE_DIR=$work/device KALVORA_DOCUMENTS_DIR=$work/documents
 font=$(fc-match -f '%{file}' 'Liberation Sans')
-# One run of each in turn, 15 rounds: runs in blocks drift with the machine's load far more than
-# the two differ.
+# One run of each in turn, 41 rounds: runs in blocks drift with the machine's load far more than
+# the two differ, and fewer rounds leave a median a few per cent either way.
 startup() { "$build/bench/kalvora_startup_to_map" 1 "$@" 2>/dev/null | sed 's/.*median=\([0-9.]*\).*/\1/'; }
-for ((round = 0; round < 15; round++)); do
+for ((round = 0; round < 41; round++)); do
   startup "$build/kalvora" --zoom=2 >>"$work/start-kalvora"
   startup "$build/bench/kalvora_race_reference" --seconds=30 --font="$font" >>"$work/start-reference"
 done
@@ -117,6 +117,6 @@ cat <<TABLE
 | LAP press with the results window open, 2000 laps (it is painted anew) | $(results_press open_us) us | the same press with it closed, in turn in the same race: $(results_press closed_us) us |
 | race report of 2000 laps, made in memory | $(ms ReportOf2000Laps) ms, $(report_kb) KB | - |
 | lap viewer: sort by Rcr / Lap / Split / Speed | $(ms SortLapViewer/0) / $(ms SortLapViewer/1) / $(ms SortLapViewer/2) / $(ms SortLapViewer/3) ms | the rows sorted as a plain array: $(ms SortRowsWithoutTheList/0) / $(ms SortRowsWithoutTheList/1) / $(ms SortRowsWithoutTheList/2) / $(ms SortRowsWithoutTheList/3) ms |
-| start-up, fork to the window mapped (median of 15, the two in turn) | ${start_kalvora} ms | plain SDL2 program: ${start_reference} ms, $(ratio "$start_kalvora" "$start_reference") |
+| start-up, fork to the window mapped (median of 41, the two in turn) | ${start_kalvora} ms | plain SDL2 program: ${start_reference} ms, $(ratio "$start_kalvora" "$start_reference") |
 | peak memory, 8 racers running at zoom 1 / 2 | $(race "kalvora, zoom 1" peak_rss_mb) / $(race "kalvora, zoom 2" peak_rss_mb) MB | plain SDL2 program: $(race "reference, zoom 1" peak_rss_mb) / $(race "reference, zoom 2" peak_rss_mb) MB |
 TABLE
