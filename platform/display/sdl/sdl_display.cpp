@@ -1,9 +1,9 @@
 // The device screen on the desktop. Layouts are in device pixels, but everything is drawn at the
 // window's own pixels: rectangles and clips scaled by the whole zoom factor, text rasterised at the
 // zoomed size (sdl_fonts.cpp), pictures scaled once (sdl_images.cpp). present hands exactly the
-// rectangles drawn to the desktop: on X in the requests themselves (sdl_x11_present.cpp), elsewhere
-// through the window's surface. No renderer: without a GPU it would be emulated in software and
-// redraw the whole window every frame.
+// rectangles drawn to the desktop: on X itself, from a screen the X server shares where it can
+// (sdl_x11_present.cpp), elsewhere through the window's surface. No renderer: without a GPU it
+// would be emulated in software and redraw the whole window every frame.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -8,8 +8,6 @@
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-
-#include <cstring>
 #endif
 
 namespace device {
@@ -54,12 +52,11 @@ XShmSegmentInfo* shareWithServer(::Display* display, const SDL_Surface* screen) 
   return shared;
 }
 
-// A surface like screen over the shared memory, with screen's pixels; screen itself is freed.
+// A surface like screen over the shared memory, black as a new segment is; screen itself is freed.
 bool moveIntoShared(SDL_Surface*& screen, XShmSegmentInfo* shared) {
   SDL_Surface* moved = SDL_CreateRGBSurfaceWithFormatFrom(shared->shmaddr, screen->w, screen->h, 32,
                                                           screen->pitch, screen->format->format);
   if (!moved) return false;
-  std::memcpy(moved->pixels, screen->pixels, size_t(screen->pitch) * size_t(screen->h));
   SDL_FreeSurface(screen);
   screen = moved;
   return true;

@@ -24,9 +24,9 @@ struct SdlX11Image {
 };
 
 // An image of screen for the window, when the window's visual takes screen's pixels unchanged.
-// When the server can share memory with us, screen is replaced by a surface of the same size and
-// contents whose pixels are that memory (the old one is freed); freeX11Image releases the memory,
-// so the screen is freed after it and never drawn into again.
+// When the server can share memory with us, screen (a new one, not yet drawn into) is replaced by a
+// black surface of the same size whose pixels are that memory (the old one is freed); freeX11Image
+// releases the memory, so the screen is freed after it and never drawn into again.
 SdlX11Image makeX11Image(const SdlX11Watch& watch, SDL_Window* window, SDL_Surface*& screen);
 void freeX11Image(const SdlX11Watch& watch, SdlX11Image& image);
 // Sends the rectangles (window pixels, inside the screen) and flushes them to the server.
