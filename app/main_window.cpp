@@ -128,7 +128,15 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_APP_ASK_TIMERS:
       // A race taken back from the journal brings its own number of racers.
-      if (!offerRaceRestore(hwnd)) runTimerCountDialog(hwnd);
+      switch (offerRaceRestore(hwnd)) {
+        case RestoreAnswer::Unanswered:
+          return 0;  // the program is ending
+        case RestoreAnswer::StartAfresh:
+          runTimerCountDialog(hwnd);
+          break;
+        case RestoreAnswer::Restore:
+          break;
+      }
       PostMessageW(hwnd, WM_APP_BUILD_SHEET, 0, 0);
       return 0;
     case WM_APP_BUILD_SHEET:

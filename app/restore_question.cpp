@@ -7,16 +7,23 @@
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 
-bool offerRaceRestore(HWND owner) {
-  if (!hasRaceToRestore() ||
-      MessageBoxW(owner, u"Restore the race that was running when kalvora last stopped?", u"Kalvora",
-                  MB_YESNO | MB_ICONQUESTION) != IDYES) {
+RestoreAnswer offerRaceRestore(HWND owner) {
+  if (!hasRaceToRestore()) {
     discardJournaledRace();
-    return false;
+    return RestoreAnswer::StartAfresh;
   }
-  takeBackRaceSettings(shell.maxRacers);
-  shell.hotKeysOn = journaledHotKeys();  // an operator timing by keys goes on by keys
-  return true;
+  switch (MessageBoxW(owner, u"Restore the race that was running when kalvora last stopped?", u"Kalvora",
+                      MB_YESNO | MB_ICONQUESTION)) {
+    case IDYES:
+      takeBackRaceSettings(shell.maxRacers);
+      shell.hotKeysOn = journaledHotKeys();  // an operator timing by keys goes on by keys
+      return RestoreAnswer::Restore;
+    case IDNO:
+      discardJournaledRace();
+      return RestoreAnswer::StartAfresh;
+    default:  // the box went with the program: only an explicit No gives the race up
+      return RestoreAnswer::Unanswered;
+  }
 }
 
 void showRestoredRace() {

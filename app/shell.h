@@ -49,10 +49,12 @@ void tellSettingsTrouble(HWND owner);
 void tellJournalTrouble(HWND owner);
 BOOL timerCountDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 // Before the timer-count question (restore_question.cpp): asks whether to take back a race the
-// journal holds that was not reset. True when the user said Yes: the number of racers, their texts
-// and the track are set, and the question is not asked. No, or nothing to take back, empties the
-// journal.
-bool offerRaceRestore(HWND owner);
+// journal holds that was not reset. Restore when the user said Yes: the number of racers, their
+// texts and the track are set, and the timer-count question is not asked. No, or nothing to take
+// back, empties the journal. A question the program's end closed (a signal, a logout) is no answer:
+// the race stays in the journal for the next start, and nothing more is asked.
+enum class RestoreAnswer { Restore, StartAfresh, Unanswered };
+RestoreAnswer offerRaceRestore(HWND owner);
 // Once the racer sheet is built after a Yes: every racer gets its record, lap list, statistics,
 // page and timers back.
 void showRestoredRace();
