@@ -1,5 +1,8 @@
 // The question at start whether to take back the race the journal holds, and the race shown again
 // on the new sheet.
+#include <string>
+#include <vector>
+
 #include "app/racer_view.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
@@ -26,6 +29,34 @@ RestoreAnswer offerRaceRestore(HWND owner) {
   }
 }
 
+namespace {
+
+// "Racer 6", "Racers 5 and 7", "Racers 5, 6 and 8", "Racers 5 to 8".
+std::u16string racersNamed(unsigned racerBits) {
+  std::vector<int> numbers;
+  for (int i = 0; i < kMaxRacers; ++i)
+    if (racerBits & (1u << i)) numbers.push_back(i + 1);
+  auto number = [](int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); };
+  if (numbers.size() == 1) return u"Racer " + number(numbers[0]);
+  if (numbers.size() > 2 && numbers.back() - numbers.front() + 1 == static_cast<int>(numbers.size()))
+    return u"Racers " + number(numbers.front()) + u" to " + number(numbers.back());
+  std::u16string list = u"Racers ";
+  for (size_t i = 0; i < numbers.size(); ++i)
+    list += (i == 0 ? u"" : i + 1 == numbers.size() ? u" and " : u", ") + number(numbers[i]);
+  return list;
+}
+
+void tellRacersNotShown(unsigned racerBits) {
+  const std::u16string text = racersNamed(racerBits) +
+                              u" of the race taken back cannot be shown: this screen shows " +
+                              std::u16string(1, u'0' + shell.maxRacers) +
+                              u" racers. They are kept in the race journal as they were, and come back when "
+                              u"kalvora starts on a larger screen.";
+  MessageBoxW(shell.mainWindow, text.c_str(), u"Kalvora", MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 void showRestoredRace() {
   const Centiseconds now = readClock();
   const RestoredRace restored = takeBackRace(now);
@@ -38,4 +69,5 @@ void showRestoredRace() {
     restartRestoredRacer(racer, now);
   }
   finishRaceRestore(now);
+  if (restored.notShown) tellRacersNotShown(restored.notShown);
 }

@@ -47,11 +47,11 @@ void runMessageLoop() {
   }
 }
 
-// Closes the race journal, frees the lap lists of the shown racers and writes the settings; the
-// count is bounded by the records there are, whatever the registry held.
+// Closes the race journal, frees the lap lists (of racers kept past the shown ones too) and
+// writes the settings.
 void keepRaceAndSettings() {
   closeRaceJournal();
-  for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) freeLapList(racers[i]);
+  for (RacerRecord& racer : racers) freeLapList(racer);
   saveSettings(appSettings, racerTexts());
 }
 

@@ -24,9 +24,9 @@ bool endsLap(RaceEvent event) {
   return event == RaceEvent::Lap || event == RaceEvent::Stop || event == RaceEvent::StopAll;
 }
 
-// Every shown racer is reset (a racer without a page yet counts as reset).
+// Every racer held is reset (a racer without a page yet counts as reset).
 bool raceIsReset() {
-  for (int i = 0; i < shownRacerCount(); ++i)
+  for (int i = 0; i < journaledRacerCount(); ++i)
     if (racers[i].state == Running || racers[i].state == Stopped) return false;
   return true;
 }
@@ -49,7 +49,8 @@ DEVICEJOURNALENTRY recordEntry(const char* kind, Centiseconds now, const RacerRe
                                bool withLap) {
   const int index = static_cast<int>(&racer - racers);
   ByteWriter out{data};
-  putRecord(out, racer, racer.page ? racer.speedUnit : -1);
+  // A kept racer has the unit its page had where it was shown.
+  putRecord(out, racer, racer.page || index >= shownRacerCount() ? racer.speedUnit : -1);
   if (withLap && racer.lastLapNode) putLap(out, *racer.lastLapNode);
   return DEVICEJOURNALENTRY{now, index, kind, data, static_cast<DWORD>(out.at - data)};
 }
@@ -99,7 +100,7 @@ void addTrack(EntryList& list) {
 
 void addRacerCount(EntryList& list) {
   ByteWriter out{list.add(kSheetSubject, kRacersEntry, 8)};
-  out.put<int32_t>(appSettings.timerCount);
+  out.put<int32_t>(journaledRacerCount());
   out.put<int32_t>(appSettings.speedUnit);
 }
 
@@ -204,13 +205,17 @@ void journalChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
 
 }  // namespace
 
+int journaledRacerCount() {
+  return std::clamp(std::max(shownRacerCount(), raceJournal.keptRacers), 0, kMaxRacers);
+}
+
 void writeCheckpoint(Centiseconds now) {
   EntryList list{{}, {}, now};
   list.bytes.reserve(4 + 6 * kMaxRacers + undoSteps().size());
   addRacerCount(list);
   addTrack(list);
   addHotKeys(list);
-  for (int i = 0; i < shownRacerCount(); ++i) addRacer(list, racers[i]);
+  for (int i = 0; i < journaledRacerCount(); ++i) addRacer(list, racers[i]);
   for (const UndoStep& step : undoSteps()) addUndoStep(list, step);
   list.seal();
   handedOver(DeviceReplaceJournal(list.entries.data(), static_cast<UINT>(list.entries.size())));

@@ -125,9 +125,15 @@ struct RaceJournalState {
   bool troubleHandedOn;  // the trouble has been handed on to be shown
   int sinceCheckpoint;   // entries added since the latest checkpoint
   bool hotKeysOn;        // Edit > Hot Keys, which a race taken back comes back with
+  // The racers of a race taken back, when the screen shows fewer: those past the shown ones keep
+  // their records (without a page) and stay in the journal as they were.
+  int keptRacers;
   void (*troubleSeen)();
 };
 extern RaceJournalState raceJournal;
+
+// The racers the journal holds: the shown ones, and any kept past them.
+int journaledRacerCount();
 
 // The whole race as it stands replaces what the journal holds.
 void writeCheckpoint(Centiseconds now);

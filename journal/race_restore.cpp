@@ -350,13 +350,15 @@ void takeBackRaceSettings(int maxRacers) {
   if (race.hasSpeedUnit) appSettings.speedUnit = race.speedUnit;
   // The pages read the rest of the track from the library by this name.
   if (race.hasTrack) std::memcpy(appSettings.track.name, race.trackName, sizeof race.trackName);
-  for (int i = 0; i < appSettings.timerCount; ++i) {
+  // A racer past the shown ones keeps its texts too: the journal holds them with its record.
+  for (int i = 0; i < std::max(race.count, appSettings.timerCount); ++i) {
     WCHAR* fields[3] = {racers[i].driver, racers[i].vehicle, racers[i].comments};
     for (int field = 0; field < 3; ++field)
       if (race.racers[i].hasText[field])
         std::memcpy(fields[field], race.racers[i].text[field], kTextUnits * sizeof(WCHAR));
   }
   raceJournal.hotKeysOn = race.hotKeysOn;
+  raceJournal.keptRacers = race.count;
   raceJournal.restoring = true;
 }
 
@@ -377,8 +379,13 @@ RestoredRace takeBackRecords(Centiseconds now, bool withPages) {
     appSettings.track.distanceUnit = race.distanceUnit;
     restored.lapLength = true;
   }
-  for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i)
-    if (restoreRacer(i, race, now, withPages)) restored.racers |= 1u << i;
+  // Racers the screen has no page for are taken back without one, and kept as they were.
+  for (int i = 0; i < std::max(race.count, shownRacerCount()); ++i) {
+    const bool shown = i < shownRacerCount();
+    if (!restoreRacer(i, race, now, withPages && shown)) continue;
+    restored.racers |= 1u << i;
+    if (!shown && racers[i].state != Ready) restored.notShown |= 1u << i;
+  }
   setUndoSteps(race.sameBoot ? race.undoSteps : std::vector<UndoStep>{});
   return restored;
 }

@@ -14,15 +14,18 @@ bool hasRaceToRestore();
 // Not taken back (No, or nothing to take): the journal is emptied.
 void discardJournaledRace();
 // Taken back, before the sheet is built: the number of racers (at most maxRacers), the speed-unit
-// setting, the track's name and the racers' texts are set.
+// setting, the track's name and the racers' texts are set. Racers past maxRacers are kept: the
+// journal goes on holding them.
 void takeBackRaceSettings(int maxRacers);
 // What takeBackRace gave back.
 struct RestoredRace {
   unsigned racers = 0;     // the racers whose records were taken back
+  unsigned notShown = 0;   // of those, the ones timed past what the screen shows: kept, with no page
   bool lapLength = false;  // the current track's lap length is the journal's
 };
 // Once the sheet is built: every racer with a page and a journaled record gets its record, lap
-// list, speed unit and what its page showed back. On the same boot a running racer runs on, its
+// list, speed unit and what its page showed back; a racer kept past the shown ones gets them
+// without a page. On the same boot a running racer runs on, its
 // time including the gap; after a reboot it is stopped at the journal's last clock reading. The
 // pages are not written: the caller shows them.
 RestoredRace takeBackRace(Centiseconds now);

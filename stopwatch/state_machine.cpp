@@ -257,13 +257,14 @@ void lapResetPressed(RacerRecord& racer) {
 
 void hotKeyCommand(RacerRecord& racer, int command) {
   // The first page receives every hot key; the command counts racers from its record on.
+  // Only shown racers: one past them is Blank, or kept from a race on a larger screen, unseen.
   const int first = static_cast<int>(&racer - racers);
   if (command >= kFirstStartStopHotKey && command < kFirstStartStopHotKey + kMaxRacers) {
     int index = first + command - kFirstStartStopHotKey;
-    if (index < kMaxRacers) startStopPressed(racers[index]);
+    if (index < shownRacerCount()) startStopPressed(racers[index]);
   } else if (command >= kFirstLapResetHotKey && command < kFirstLapResetHotKey + kMaxRacers) {
     int index = first + command - kFirstLapResetHotKey;
-    if (index < kMaxRacers) lapResetPressed(racers[index]);
+    if (index < shownRacerCount()) lapResetPressed(racers[index]);
   } else if (command == kStartAllHotKey) {
     startAll();
   } else if (command == kStopAllHotKey) {

@@ -68,4 +68,42 @@ TEST_F(JournalTest, ASignalAtTheRestoreQuestionKeepsTheRace) {
   EXPECT_EQ(journalEntries(), "");
 }
 
+// Eight racers timed on the landscape screen come back on the narrow one as four pages; the other
+// four are told of and kept, so that a later start on the landscape screen brings all eight back,
+// each with the lap it was given.
+TEST_F(JournalTest, ARestoreOnTheNarrowScreenKeepsTheRacersItCannotShow) {
+  timeAndKill(8);
+  screen_ = "240x320";
+  start();
+  pointAt(120, 160);
+  keys("Return");  // Yes
+  expectShown("the racers that are not shown, told", "not-shown.png");
+  keys("Return");
+  expectShown("four racers taken back");
+  keys("alt+f c");
+  ASSERT_EQ(waitForExit(10), 0) << programErrors();
+  const std::string journaled = journalEntries();
+  EXPECT_NE(journaled.find(" -1 racers 08000000"), std::string::npos) << journaled;
+  for (int racer = 4; racer < 8; ++racer)
+    EXPECT_NE(journaled.find(" " + std::to_string(racer) + " pressed laps "), std::string::npos)
+        << "racer " << racer + 1 << "'s lap is kept: " << journaled;
+
+  screen_ = "640x480";
+  start();
+  pointAt(320, 240);
+  keys("Return");  // Yes: no racer is left out here
+  keys("alt+f s");
+  keys("Return");  // the Save dialog offers race.csv
+  keys("alt+f c");
+  ASSERT_EQ(waitForExit(10), 0) << programErrors();
+  std::ifstream in(folder_ + "/documents/race.csv", std::ios::binary);
+  std::vector<int> laps;  // of each racer in the file
+  for (std::string line, previous; std::getline(in, line); previous = line) {
+    if (line.rfind("Racer", 0) == 0) laps.push_back(0);
+    if (!laps.empty() && line.rfind("1,", 0) == 0 && previous.rfind("Laps,Split,Speed", 0) == 0)
+      ++laps.back();
+  }
+  EXPECT_EQ(laps, std::vector<int>(8, 1));
+}
+
 }  // namespace

@@ -354,6 +354,64 @@ TEST_F(RaceJournal, AMendedRaceKilledComesBackMendedAndItsMendsAreUndoneAfterThe
   runProgram();
 }
 
+// Six racers killed on the landscape screen, taken back on the narrow one: four pages, and a box
+// that names racers 5 and 6. They are out of reach there (their hot keys do nothing) and out of
+// Reset All, so the journal goes on holding them, with their laps, for a larger screen.
+TEST_F(RaceJournal, RacersTheNarrowScreenCannotShowAreToldOfAndKept) {
+  ChildOutcome outcome = testing_device::runInChild(
+      [this] {
+        answerTimerCount(0.1, 6);
+        at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+        at(11, [] { lapReset(4); });
+        at(12, [] { lapReset(5); });
+        at(13, [] {
+          DeviceFlushJournal();
+          raise(SIGKILL);
+        });
+        WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+      },
+      nullptr);
+  ASSERT_EQ(outcome, ChildOutcome::Crashed) << "the race was to be killed";
+  useScreen(SIZE{240, 320});
+  device::setVirtualClock(20'000'000);
+  at(20.1, [] { testing_device::click(GetDlgItem(GetActiveWindow(), IDYES)); });
+  check(20.2, [this] {
+    ASSERT_EQ(appSettings.timerCount, 4);
+    // The narrow box wraps its sentence into lines.
+    std::u16string shown;
+    for (const auto& line : screen().texts) shown += line.text + u" ";
+    EXPECT_NE(shown.find(u"Racers 5 and 6 of the race taken back"), std::u16string::npos);
+    testing_device::click(GetDlgItem(GetActiveWindow(), IDOK));
+  });
+  at(21, [] {
+    program_testing::chooseMenu(u'E', u'H');  // Hot Keys on: Y would lap racer 6, 6 stop it
+    testing_device::pressKey('Y');
+    testing_device::pressKey('6');
+    program_testing::clickBarButton(kCmdResetAll);
+  });
+  check(21.1, [] {
+    EXPECT_EQ(racers[5].state, Running);
+    EXPECT_EQ(laps(5), (std::vector<Centiseconds>{1100}));
+    EXPECT_FALSE(journalKinds().empty()) << "racers 5 and 6 still run";
+  });
+  closeAt(22);
+  runProgram();
+
+  useScreen(SIZE{640, 480});
+  device::setVirtualClock(30'000'000);
+  answerRestore(30.1, true);
+  check(30.2, [] {
+    ASSERT_EQ(appSettings.timerCount, 6);
+    EXPECT_EQ(racers[0].state, Ready) << "reset on the narrow screen";
+    EXPECT_EQ(laps(4), (std::vector<Centiseconds>{1000}));
+    EXPECT_EQ(laps(5), (std::vector<Centiseconds>{1100}));
+    EXPECT_EQ(racers[5].state, Running);
+    EXPECT_GE(racers[5].elapsed, 2900u) << "it ran on all along, from 1 s";
+  });
+  closeAt(31);
+  runProgram();
+}
+
 // --report=FILE: the killed race is written as a report without a window, and neither the journal
 // nor the settings change; with no race in the journal nothing is written and the status says so.
 TEST_F(RaceJournal, TheJournaledRaceIsWrittenAsAReportWithoutAWindow) {
