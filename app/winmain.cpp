@@ -79,7 +79,12 @@ int writeJournaledReport(LPCWSTR path) {
   initRacers();
   loadStartSettings();
   prepareClock();
-  openRaceJournal(nullptr);
+  openRaceJournal(nullptr, JournalUse::ReadOnly);
+  if (!journaledRaceFault().empty()) {
+    std::fprintf(stderr, "kalvora: the race journal cannot be used: %s\n", journaledRaceFault().c_str());
+    closeRaceJournal();
+    return 1;
+  }
   if (!hasRaceToRestore()) {
     std::fputs("kalvora: the race journal holds no race to report\n", stderr);
     closeRaceJournal();

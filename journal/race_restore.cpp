@@ -1,12 +1,14 @@
 // Reading the race journal at start, and the race taken back into the records once the user said
-// so. The entries are read once, before the message loop; an entry that is not what its kind says
-// (short, or with values no record can have) is passed over.
+// so. The entries are read once, before the message loop. A journal with an entry that is not what
+// its kind says (short, of a kind or a racer no race has, with values no record can have), or with
+// laps whose racer has no record, cannot be used: it is set aside as a damaged one is.
 #include "journal/race_restore.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -50,6 +52,7 @@ struct JournaledRace {
   bool hotKeysOn = false;  // a journal from before hot keys were kept: off, as at any start
   JournaledRacer racers[kMaxRacers];
   std::vector<UndoStep> undoSteps;
+  std::string fault;  // why it cannot be used, for the user; empty when it can
 };
 
 // Read at start; gone once the question is answered and the race is back.
@@ -78,29 +81,38 @@ bool readText(ByteReader& in, WCHAR* text, int limit) {
   return in.ok;
 }
 
-void readRacerCount(ByteReader in, JournaledRace& race) {
+// Each reader of an entry returns false when the entry cannot be used.
+bool readRacerCount(ByteReader in, JournaledRace& race) {
   int32_t count = in.get<int32_t>(), speedUnit = in.get<int32_t>();
-  if (!in.ok || in.left || count < 1 || count > kMaxRacers) return;
+  if (!in.ok || in.left) return false;
+  if (count < 1 || count > kMaxRacers) {
+    if (race.fault.empty()) race.fault = "it gives a race of " + std::to_string(count) + " racers";
+    return false;
+  }
   race.count = count;
   race.speedUnit = speedUnit;
   race.hasSpeedUnit = true;
+  return true;
 }
 
-void readHotKeys(ByteReader in, JournaledRace& race) {
+bool readHotKeys(ByteReader in, JournaledRace& race) {
   const int32_t on = in.get<int32_t>();
-  if (in.ok && !in.left && (on == 0 || on == 1)) race.hotKeysOn = on == 1;
+  if (!in.ok || in.left || (on != 0 && on != 1)) return false;
+  race.hotKeysOn = on == 1;
+  return true;
 }
 
-void readTrack(ByteReader in, JournaledRace& race) {
+bool readTrack(ByteReader in, JournaledRace& race) {
   int32_t distanceUnit = in.get<int32_t>();
   double lapLength = in.get<double>();
   WCHAR name[kTrackTextUnits], lapLengthText[kTrackTextUnits];
-  if (!readText(in, name, kTrackTextUnits) || !readText(in, lapLengthText, kTrackTextUnits)) return;
+  if (!readText(in, name, kTrackTextUnits) || !readText(in, lapLengthText, kTrackTextUnits)) return false;
   race.hasTrack = true;
   race.distanceUnit = distanceUnit;
   race.lapLength = lapLength;
   std::memcpy(race.trackName, name, sizeof name);
   std::memcpy(race.lapLengthText, lapLengthText, sizeof lapLengthText);
+  return true;
 }
 
 bool validPress(uint8_t kind) {
@@ -143,44 +155,46 @@ bool readLap(ByteReader& in, bool withPress, JournaledLap& lap) {
   return true;
 }
 
-void readLaps(ByteReader in, bool withPress, JournaledRacer& racer) {
-  if (in.left % (withPress ? kPressLapBytes : kLapBytes)) return;
+bool readLaps(ByteReader in, bool withPress, JournaledRacer& racer) {
+  if (in.left % (withPress ? kPressLapBytes : kLapBytes)) return false;
   racer.laps.clear();
-  for (JournaledLap lap{}; in.left && readLap(in, withPress, lap);) racer.laps.push_back(lap);
+  for (JournaledLap lap{}; in.left;) {
+    if (!readLap(in, withPress, lap)) return false;
+    racer.laps.push_back(lap);
+  }
+  return true;
 }
 
-void readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, JournaledRacer& racer) {
+bool readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, JournaledRacer& racer) {
   for (int field = 0; field < 3; ++field) {
     if (!isKind(kind, kTextEntries[field])) continue;
-    if (in.left % sizeof(WCHAR) || in.left / sizeof(WCHAR) >= kTextUnits) return;
+    if (in.left % sizeof(WCHAR) || in.left / sizeof(WCHAR) >= kTextUnits) return false;
     std::memset(racer.text[field], 0, sizeof racer.text[field]);
     if (in.left) std::memcpy(racer.text[field], in.at, in.left);  // an empty blob may have no bytes
     racer.hasText[field] = true;
-    return;
+    return true;
   }
-  if (isKind(kind, kLapsEntry) || isKind(kind, kPressedLapsEntry)) {
-    readLaps(in, isKind(kind, kPressedLapsEntry), racer);
-    return;
-  }
+  if (isKind(kind, kLapsEntry) || isKind(kind, kPressedLapsEntry))
+    return readLaps(in, isKind(kind, kPressedLapsEntry), racer);
   if (isKind(kind, kBaseEntry)) {
     RacerRecord base{};
     int32_t unit = -1;
     uint32_t shown = 0;
-    if (in.left != kPressRecordBytes || !readRecord(in, true, base, unit, shown)) return;
+    if (in.left != kPressRecordBytes || !readRecord(in, true, base, unit, shown)) return false;
     base.speedUnit = unit;
     base.pageShown = shown;
     racer.base = base;
     racer.hasBase = true;
-    return;
+    return true;
   }
   const int change = changeOfKind(kind);
   const bool withPress = in.left == kPressRecordBytes || in.left == kPressRecordAndLapBytes;
   if (change == kNotARecord || (!withPress && in.left != kRecordBytes && in.left != kRecordAndLapBytes))
-    return;
+    return false;
   RacerRecord record{};
   int32_t unit = -1;
   uint32_t shown = 0;
-  if (!readRecord(in, withPress, record, unit, shown)) return;
+  if (!readRecord(in, withPress, record, unit, shown)) return false;
   racer.hasRecord = true;
   racer.record = record;
   racer.unit = unit;
@@ -196,16 +210,20 @@ void readRacerEntry(const char* kind, ByteReader in, JournaledRace& race, Journa
     racer.hasBase = true;
   }
   JournaledLap lap{};
-  if (in.left && readLap(in, withPress, lap)) racer.laps.push_back(lap);
+  if (in.left) {
+    if (!readLap(in, withPress, lap)) return false;
+    racer.laps.push_back(lap);
+  }
   // A page's unit choice is also the setting the next new page takes.
   if (change != kNoChange && event == RaceEvent::Unit) {
     race.speedUnit = racer.unit;
     race.hasSpeedUnit = true;
   }
+  return true;
 }
 
 // An undo step as the journal writes it; nothing when it is not whole.
-void readUndoStep(ByteReader in, JournaledRace& race) {
+bool readUndoStep(ByteReader in, JournaledRace& race) {
   UndoStep step;
   const auto kind = in.get<uint8_t>();
   step.racer = in.get<uint8_t>();
@@ -219,33 +237,49 @@ void readUndoStep(ByteReader in, JournaledRace& race) {
   if (!in.ok || kind > static_cast<uint8_t>(UndoKind::Reset) || !validPress(pressKind) ||
       step.racer >= kMaxRacers || step.toRacer >= kMaxRacers || step.index < 0 || step.toIndex < 0 ||
       noteUnits > in.left / sizeof(WCHAR))
-    return;
+    return false;
   step.kind = static_cast<UndoKind>(kind);
   step.press.kind = static_cast<LapPress>(pressKind);
   for (uint32_t i = 0; i < noteUnits; ++i) step.note += in.get<WCHAR>();
   const auto resetCount = in.get<uint32_t>();
-  if (!in.ok || resetCount > kMaxRacers) return;
+  if (!in.ok || resetCount > kMaxRacers) return false;
   for (uint32_t r = 0; r < resetCount; ++r) {
     ResetRacer kept{in.get<uint8_t>(), in.get<uint8_t>() != 0, {}, {}};
     int32_t unit = -1;
     uint32_t shown = 0;
-    if (kept.racer >= kMaxRacers || !readRecord(in, true, kept.base, unit, shown)) return;
+    if (kept.racer >= kMaxRacers || !readRecord(in, true, kept.base, unit, shown)) return false;
     kept.base.speedUnit = unit;
     kept.base.pageShown = shown;
     const auto count = in.get<uint32_t>();
-    if (!in.ok || count > in.left / 5) return;
+    if (!in.ok || count > in.left / 5) return false;
     kept.presses.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       RacerPress press{in.get<Centiseconds>(), LapPress::Unknown};
       const auto pressed = in.get<uint8_t>();
-      if (!validPress(pressed)) return;
+      if (!validPress(pressed)) return false;
       press.kind = static_cast<LapPress>(pressed);
       kept.presses.push_back(press);
     }
     step.reset.push_back(std::move(kept));
   }
-  if (!in.ok || in.left) return;
+  if (!in.ok || in.left) return false;
   race.undoSteps.push_back(std::move(step));
+  return true;
+}
+
+bool readSheetEntry(const char* kind, ByteReader in, JournaledRace& race) {
+  if (isKind(kind, kRacersEntry)) return readRacerCount(in, race);
+  if (isKind(kind, kTrackEntry)) return readTrack(in, race);
+  if (isKind(kind, kHotKeysEntry)) return readHotKeys(in, race);
+  if (isKind(kind, kUndoEntry)) return readUndoStep(in, race);
+  return false;
+}
+
+// The kind as the user may read it: the journal's own names are short words; anything else is cut.
+std::string kindText(const char* kind) {
+  std::string text;
+  for (const char* c = kind; *c && text.size() < 15; ++c) text += *c >= ' ' && *c < 0x7F ? *c : '?';
+  return text;
 }
 
 BOOL takeEntry(const DEVICEJOURNALENTRY* entry, LPARAM parameter) {
@@ -253,15 +287,28 @@ BOOL takeEntry(const DEVICEJOURNALENTRY* entry, LPARAM parameter) {
   race.any = true;
   race.lastClock = entry->clock;
   ByteReader in{entry->data, entry->data ? entry->size : 0};
-  if (entry->subject == kSheetSubject) {
-    if (isKind(entry->kind, kRacersEntry)) readRacerCount(in, race);
-    if (isKind(entry->kind, kTrackEntry)) readTrack(in, race);
-    if (isKind(entry->kind, kHotKeysEntry)) readHotKeys(in, race);
-    if (isKind(entry->kind, kUndoEntry)) readUndoStep(in, race);
-  } else if (entry->subject >= 0 && entry->subject < kMaxRacers) {
-    readRacerEntry(entry->kind, in, race, race.racers[entry->subject]);
+  const LONG subject = entry->subject;
+  if (subject != kSheetSubject && (subject < 0 || subject >= kMaxRacers)) {
+    if (race.fault.empty())
+      race.fault = "it holds an entry of racer " + std::to_string(subject + 1LL) + ", which no race has";
+    return TRUE;
   }
+  const bool read = subject == kSheetSubject ? readSheetEntry(entry->kind, in, race)
+                                             : readRacerEntry(entry->kind, in, race, race.racers[subject]);
+  if (!read && race.fault.empty())
+    race.fault = "its entry \"" + kindText(entry->kind) + "\"" +
+                 (subject == kSheetSubject ? std::string() : " of racer " + std::to_string(subject + 1)) +
+                 " cannot be read";
   return TRUE;
+}
+
+// Laps, or a start for mends, belong to a racer whose record the journal holds.
+void checkRacersWhole(JournaledRace& race) {
+  for (int i = 0; i < kMaxRacers && race.fault.empty(); ++i) {
+    const JournaledRacer& racer = race.racers[i];
+    if (!racer.hasRecord && (!racer.laps.empty() || racer.hasBase))
+      race.fault = "it holds laps of racer " + std::to_string(i + 1) + " without the racer's record";
+  }
 }
 
 // A racer of the journaled race is running or stopped.
@@ -314,13 +361,16 @@ bool restoreRacer(int index, const JournaledRace& race, Centiseconds now, bool w
   return true;
 }
 
+std::string journalFault;
+
 }  // namespace
 
-void openRaceJournal(void (*troubleSeen)()) {
+void openRaceJournal(void (*troubleSeen)(), JournalUse use) {
   BOOL sameBoot = FALSE;
   raceJournal = RaceJournalState{};
   raceJournal.troubleSeen = troubleSeen;
   journaled.reset();  // what an earlier opening read is not this journal's race
+  journalFault.clear();
   raceJournal.open = DeviceOpenJournal(&sameBoot) != FALSE;
   if (!raceJournal.open) return;
   auto race = std::make_unique<JournaledRace>();
@@ -330,7 +380,18 @@ void openRaceJournal(void (*troubleSeen)()) {
     closeRaceJournal();
     return;
   }
+  checkRacersWhole(*race);
+  if (!race->fault.empty()) {
+    journalFault = race->fault;
+    if (use == JournalUse::ReadOnly) return;
+    raceJournal.open = DeviceSetAsideJournal(journalFault.c_str()) != FALSE;
+    return;
+  }
   if (race->any) journaled = std::move(race);
+}
+
+const std::string& journaledRaceFault() {
+  return journalFault;
 }
 
 bool hasRaceToRestore() {

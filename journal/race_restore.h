@@ -2,13 +2,20 @@
 // user asked (by the app), the settings and then the records given back, in this order.
 #pragma once
 
+#include <string>
+
 #include "platform/api.h"
 #include "stopwatch/racer.h"
 
 // At start, after the settings are read and the clock prepared: opens the journal and reads the
 // race it holds. Without a journal the program goes on exactly as without one. troubleSeen is
-// called once when the device could not take a write, so that the user can be told.
-void openRaceJournal(void (*troubleSeen)());
+// called once when the device could not take a write, so that the user can be told. A journal
+// whose race cannot be used is set aside (the device tells the user) and a new one started, unless
+// it is only read (for a report): then it holds no race, and journaledRaceFault says why.
+enum class JournalUse { ForTheRace, ReadOnly };
+void openRaceJournal(void (*troubleSeen)(), JournalUse use = JournalUse::ForTheRace);
+// Why the journal's race could not be used, for the user; empty when it could.
+const std::string& journaledRaceFault();
 // Whether the journal holds a race that was not reset.
 bool hasRaceToRestore();
 // Not taken back (No, or nothing to take): the journal is emptied.

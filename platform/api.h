@@ -1225,6 +1225,10 @@ BOOL DeviceAppendJournal(const DEVICEJOURNALENTRY* entries, UINT count);
 BOOL DeviceReplaceJournal(const DEVICEJOURNALENTRY* entries, UINT count);
 // Waits until everything queued is on disk; TRUE when it was kept.
 BOOL DeviceFlushJournal(void);
+// What the journal holds cannot be used, for the reason given ("it names racer 12"): the file is
+// moved aside unchanged, as a damaged one is, the user told by a notice, and a new, empty journal
+// opened in its place. FALSE when there is none to be had then.
+BOOL DeviceSetAsideJournal(LPCSTR reason);
 // Writes what is queued and closes the journal. A journal that could no longer be written is
 // emptied if it can be, so that it never offers what went on without it.
 void DeviceCloseJournal(void);

@@ -143,6 +143,15 @@ void tellNotOpened(Journal& j, const std::string& path, const std::string& reaso
                      ". The race goes on, but it is not kept if kalvora stops unexpectedly.");
 }
 
+void tellMovedAside(Journal& j, const std::string& path, const std::string& reason,
+                    const std::string& movedTo) {
+  std::lock_guard guard(j.lock);
+  // Every move is told, even to a name an earlier one had.
+  j.notices.tell("aside:" + std::to_string(j.notices.told.size()) + movedTo,
+                 "kalvora could not use its race journal " + path + ": " + reason + "; it was moved to " +
+                     movedTo + " and a new journal was started.");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 // ---------------------------------------------------------------------------------------------
@@ -196,11 +205,7 @@ bool openAt(Journal& j, const std::string& path) {
   };
   rules.tellNotOpened = [&j, &path](const std::string& reason) { tellNotOpened(j, path, reason); };
   rules.tellMovedAside = [&j, &path](const std::string& reason, const std::string& movedTo) {
-    std::lock_guard guard(j.lock);
-    // Every move is told, even to a name an earlier one had.
-    j.notices.tell("aside:" + std::to_string(j.notices.told.size()) + movedTo,
-                   "kalvora could not use its race journal " + path + ": " + reason + "; it was moved to " +
-                       movedTo + " and a new journal was started.");
+    tellMovedAside(j, path, reason, movedTo);
   };
   StoreFile file = openStoreFile(path, rules);
   if (!file.db) return false;
@@ -416,6 +421,21 @@ BOOL DeviceOpenJournal(BOOL* sameBoot) {
   }
   if (sameBoot) *sameBoot = !j.boot.empty() && j.storedBoot == j.boot;
   return TRUE;
+}
+
+BOOL DeviceSetAsideJournal(LPCSTR reason) {
+  device::Journal& j = journal();
+  if (!device::isOpen(j)) return FALSE;
+  const std::string path = j.path;
+  device::closeJournal(j);
+  const std::string why = reason && *reason ? reason : "what it holds cannot be used";
+  if (std::optional<std::string> moved = device::setAside(path)) {
+    device::tellMovedAside(j, path, why, *moved);
+  } else {
+    device::tellNotOpened(j, path, why + " and could not be moved aside");
+    return FALSE;
+  }
+  return DeviceOpenJournal(nullptr);
 }
 
 BOOL DeviceReadJournal(DEVICEJOURNALPROC proc, LPARAM param) {

@@ -691,6 +691,81 @@ TEST_F(RaceJournal, ADamagedTruncatedOrNewerJournalIsSetAsideAndTheStartGoesOn) 
   }
 }
 
+// A journal whose entries no race can have is not passed over in silence: it is set aside as a
+// damaged one is, unchanged, the box says why, and the start goes on as without a race. Each case
+// is a running racer's whole race with one entry more.
+TEST_F(RaceJournal, AJournalOfEntriesNoRaceCanHaveIsSetAsideAndTold) {
+  const std::string path = folder() + "/device/journal.db";
+  auto record = [](int32_t state) {
+    RacerRecord racer{};
+    racer.state = static_cast<RacerState>(state);
+    std::vector<BYTE> bytes(kPressRecordBytes);
+    ByteWriter out{bytes.data()};
+    putRecord(out, racer, 0);
+    return bytes;
+  };
+  auto count = [](int32_t racers) {
+    std::vector<BYTE> bytes(8);
+    ByteWriter out{bytes.data()};
+    out.put(racers);
+    out.put<int32_t>(0);
+    return bytes;
+  };
+  struct Case {
+    const char* reason;  // as the box gives it
+    LONG subject;
+    const char* kind;
+    std::vector<BYTE> data;
+  };
+  const Case cases[] = {
+      {"it holds an entry of racer 13, which no race has", 12, kRecordEntry, record(Running)},
+      {"it gives a race of 1000 racers", kSheetSubject, kRacersEntry, count(1000)},
+      {"it gives a race of 0 racers", kSheetSubject, kRacersEntry, count(0)},
+      {"it holds laps of racer 3 without the racer's record", 2, kPressedLapsEntry,
+       std::vector<BYTE>(kPressLapBytes)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    for (const auto& entry : fs::directory_iterator(folder() + "/device"))
+      if (entry.path().filename().string().rfind("journal.db", 0) == 0) fs::remove(entry.path());
+    const std::vector<BYTE> racers = count(1), running = record(Running);
+    const DEVICEJOURNALENTRY entries[] = {{0, kSheetSubject, kRacersEntry, racers.data(), 8},
+                                          {0, 0, kRecordEntry, running.data(), kPressRecordBytes},
+                                          {0, c.subject, c.kind, c.data.data(), DWORD(c.data.size())}};
+    ASSERT_TRUE(DeviceOpenJournal(nullptr));
+    ASSERT_TRUE(DeviceReplaceJournal(entries, 3));
+    DeviceCloseJournal();
+    std::ifstream in(path, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+
+    origin = static_cast<double>(device::clockMicros()) / 1e6;
+    at(0.1, [this, &c] {
+      HWND box = GetActiveWindow();
+      EXPECT_EQ(testing_device::windowText(box), u"Race journal");
+      std::u16string shown;
+      for (const auto& line : screen().texts) shown += line.text + u" ";
+      EXPECT_NE(shown.find(std::u16string(c.reason, c.reason + std::strlen(c.reason))), std::u16string::npos)
+          << narrow(shown);
+      testing_device::click(GetDlgItem(box, IDOK));
+    });
+    check(0.15, [] { EXPECT_TRUE(journalKinds().empty()) << "a new journal"; });
+    answerTimerCount(0.2, 1);  // not the restore question: there is no race to take back
+    closeAt(1);
+    runProgram();
+
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(folder() + "/device")) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("journal.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
+        aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream kept(folder() + "/device/" + aside[0], std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == before) << "moved aside unchanged";
+    fs::remove(folder() + "/device/" + aside[0]);
+  }
+}
+
 // A journal folder nobody may write in (for root: a read-only mount in the child's own mount
 // table): one message before the timer-count question, and the program works as without it.
 TEST_F(RaceJournal, AnUnwritableJournalFolderGivesOneMessageAndAWorkingProgram) {
