@@ -201,6 +201,29 @@ class RaceJournal : public program_testing::ProgramTest {
     }
     return lines;
   }
+  static std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // The journal's files gone from the device folder, and what was set aside beside them.
+  void removeJournalFiles() const {
+    for (const auto& entry : fs::directory_iterator(folder() + "/device"))
+      if (entry.path().filename().string().rfind("journal.db", 0) == 0) fs::remove(entry.path());
+  }
+  // One journal was set aside under journal.db.<label>-DATE-TIME, and holds what the journal did;
+  // it is removed then.
+  void expectSetAsideOnce(const std::string& label, const std::string& before) const {
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(folder() + "/device")) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("journal.db." + label + "-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos)
+        aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(fileText(folder() + "/device/" + aside[0]) == before) << "moved aside unchanged";
+    fs::remove(folder() + "/device/" + aside[0]);
+  }
   std::string dumpPath() const { return folder() + "/killed-race.txt"; }
   std::vector<std::string> dumped() const {
     std::vector<std::string> lines;
@@ -658,12 +681,10 @@ TEST_F(RaceJournal, ADamagedTruncatedOrNewerJournalIsSetAsideAndTheStartGoesOn) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : fs::directory_iterator(folder() + "/device"))
-      if (entry.path().filename().string().rfind("journal.db", 0) == 0) fs::remove(entry.path());
+    removeJournalFiles();
     c.make();
     origin = static_cast<double>(device::clockMicros()) / 1e6;
-    std::ifstream in(path, std::ios::binary);
-    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    const std::string before = fileText(path);
     ASSERT_FALSE(before.empty());
 
     at(0.1, [this] {
@@ -678,16 +699,7 @@ TEST_F(RaceJournal, ADamagedTruncatedOrNewerJournalIsSetAsideAndTheStartGoesOn) 
     closeAt(2);
     runProgram();
 
-    std::vector<std::string> aside;
-    for (const auto& entry : fs::directory_iterator(folder() + "/device")) {
-      std::string name = entry.path().filename().string();
-      if (name.rfind("journal.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
-        aside.push_back(name);
-    }
-    ASSERT_EQ(aside.size(), 1u);
-    std::ifstream kept(folder() + "/device/" + aside[0], std::ios::binary);
-    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == before) << "moved aside unchanged";
-    fs::remove(folder() + "/device/" + aside[0]);
+    expectSetAsideOnce("damaged", before);
   }
 }
 
@@ -726,8 +738,7 @@ TEST_F(RaceJournal, AJournalOfEntriesNoRaceCanHaveIsSetAsideAndTold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    for (const auto& entry : fs::directory_iterator(folder() + "/device"))
-      if (entry.path().filename().string().rfind("journal.db", 0) == 0) fs::remove(entry.path());
+    removeJournalFiles();
     const std::vector<BYTE> racers = count(1), running = record(Running);
     const DEVICEJOURNALENTRY entries[] = {{0, kSheetSubject, kRacersEntry, racers.data(), 8},
                                           {0, 0, kRecordEntry, running.data(), kPressRecordBytes},
@@ -735,8 +746,7 @@ TEST_F(RaceJournal, AJournalOfEntriesNoRaceCanHaveIsSetAsideAndTold) {
     ASSERT_TRUE(DeviceOpenJournal(nullptr));
     ASSERT_TRUE(DeviceReplaceJournal(entries, 3));
     DeviceCloseJournal();
-    std::ifstream in(path, std::ios::binary);
-    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    const std::string before = fileText(path);
 
     origin = static_cast<double>(device::clockMicros()) / 1e6;
     at(0.1, [this, &c] {
@@ -753,16 +763,7 @@ TEST_F(RaceJournal, AJournalOfEntriesNoRaceCanHaveIsSetAsideAndTold) {
     closeAt(1);
     runProgram();
 
-    std::vector<std::string> aside;
-    for (const auto& entry : fs::directory_iterator(folder() + "/device")) {
-      std::string name = entry.path().filename().string();
-      if (name.rfind("journal.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
-        aside.push_back(name);
-    }
-    ASSERT_EQ(aside.size(), 1u);
-    std::ifstream kept(folder() + "/device/" + aside[0], std::ios::binary);
-    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == before) << "moved aside unchanged";
-    fs::remove(folder() + "/device/" + aside[0]);
+    expectSetAsideOnce("damaged", before);
   }
 }
 
