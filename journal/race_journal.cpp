@@ -39,8 +39,18 @@ void handedOver(BOOL queued) {
 }
 
 void append(const DEVICEJOURNALENTRY* entries, UINT count) {
-  handedOver(DeviceAppendJournal(entries, count));
-  raceJournal.sinceCheckpoint += static_cast<int>(count);
+  if (DeviceAppendJournal(entries, count)) {
+    raceJournal.sinceCheckpoint += static_cast<int>(count);
+    return;
+  }
+  // The file was deleted while the race ran: made again at once, with the whole race (this change
+  // in it), and the user told.
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+    writeCheckpoint(count ? entries[0].clock : readClock());
+    if (raceJournal.troubleSeen) raceJournal.troubleSeen();
+    return;
+  }
+  handedOver(FALSE);
 }
 
 // The racer's record into data (kPressRecordAndLapBytes), with the lap at the tail of its list when

@@ -398,6 +398,23 @@ bool hasRaceToRestore() {
   return raceJournal.open && journaled && notAllReset(*journaled);
 }
 
+bool latestJournaledLap(int& racer, int& lap) {
+  if (!journaled) return false;
+  bool found = false;
+  Centiseconds youngest = 0;  // the age at the latest entry, which the clock may have wrapped across
+  for (int i = 0; i < kMaxRacers; ++i) {
+    const std::vector<JournaledLap>& laps = journaled->racers[i].laps;
+    if (!journaled->racers[i].hasRecord || laps.empty()) continue;
+    const Centiseconds age = journaled->lastClock - laps.back().end.pressClock;
+    if (found && age >= youngest) continue;
+    found = true;
+    youngest = age;
+    racer = i;
+    lap = static_cast<int>(laps.size());
+  }
+  return found;
+}
+
 void discardJournaledRace() {
   if (!raceJournal.open || !journaled) return;
   emptyRaceJournal();

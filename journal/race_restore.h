@@ -18,6 +18,9 @@ void openRaceJournal(void (*troubleSeen)(), JournalUse use = JournalUse::ForTheR
 const std::string& journaledRaceFault();
 // Whether the journal holds a race that was not reset.
 bool hasRaceToRestore();
+// Where the journaled race stops: the racer (from 0) whose lap was the latest kept, and that lap's
+// number (from 1); false when it kept no lap. For a journal that missed writes.
+bool latestJournaledLap(int& racer, int& lap);
 // Not taken back (No, or nothing to take): the journal is emptied.
 void discardJournaledRace();
 // Taken back, before the sheet is built: the number of racers (at most maxRacers), the speed-unit

@@ -1219,10 +1219,18 @@ BOOL DeviceOpenJournal(BOOL* sameBoot);
 // bytes are valid during the call only.
 BOOL DeviceReadJournal(DEVICEJOURNALPROC proc, LPARAM param);
 // Queues entries to be added after those held, kept all together or not at all; FALSE when the
-// journal is not open or can no longer be written (the user is told by a notice).
+// journal is not open or can no longer be written (the user is told by a notice). FALSE with
+// GetLastError() ERROR_FILE_NOT_FOUND when its file was found gone (deleted while the program
+// ran): what it held is lost, and everything must be handed over again by DeviceReplaceJournal,
+// which makes the file anew (the user is told by a notice).
 BOOL DeviceAppendJournal(const DEVICEJOURNALENTRY* entries, UINT count);
 // Queues the replacement of everything held by these entries, in one step; none empty it.
 BOOL DeviceReplaceJournal(const DEVICEJOURNALENTRY* entries, UINT count);
+// TRUE when the entries DeviceReadJournal hands over are those of a journal whose writing failed
+// in an earlier run that then stopped without closing it: the later changes of its race are
+// missing. *lastKept is the local time of the last write it kept. A replacement written after the
+// opening makes the journal whole again.
+BOOL DeviceJournalMissedWrites(SYSTEMTIME* lastKept);
 // Waits until everything queued is on disk; TRUE when it was kept.
 BOOL DeviceFlushJournal(void);
 // What the journal holds cannot be used, for the reason given ("it names racer 12"): the file is
@@ -1230,7 +1238,8 @@ BOOL DeviceFlushJournal(void);
 // opened in its place. FALSE when there is none to be had then.
 BOOL DeviceSetAsideJournal(LPCSTR reason);
 // Writes what is queued and closes the journal. A journal that could no longer be written is
-// emptied if it can be, so that it never offers what went on without it.
+// emptied if it can be, else set aside by a rename, so that it never offers what went on without
+// it (the user is told by a notice).
 void DeviceCloseJournal(void);
 // What the user must be told about the journal's file, as DeviceTakeRegistryNotice.
 BOOL DeviceTakeJournalNotice(LPWSTR text, int units);

@@ -214,13 +214,18 @@ std::string failureReason(int rc, const std::string& path, const std::string& re
   }
 }
 
-std::optional<std::string> setAside(const std::string& path) {
+namespace {
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+}  // namespace
+
+std::optional<std::string> setAside(const std::string& path, const std::string& label,
+                                    const std::string& namedAfter) {
   char stamp[32];
   time_t now = time(nullptr);
   struct tm local;
   localtime_r(&now, &local);
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string base = path + ".damaged-" + stamp;
+  std::string base = (namedAfter.empty() ? path : namedAfter) + "." + label + "-" + stamp;
   for (int n = 1; n < 1000; ++n) {
     std::string target = n == 1 ? base : base + "-" + std::to_string(n);
     if (pathExists(target) || pathExists(target + "-journal") || pathExists(target + "-wal")) continue;
@@ -230,11 +235,39 @@ std::optional<std::string> setAside(const std::string& path) {
       if ((errno != EINVAL && errno != ENOSYS) || std::rename(path.c_str(), target.c_str()) != 0)
         return std::nullopt;
     }
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    for (const char* suffix : kCompanionSuffixes)
       if (pathExists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
     return target;
   }
   return std::nullopt;
+}
+
+void removeDatabaseFiles(const std::string& path) {
+  unlink(path.c_str());
+  for (const char* suffix : kCompanionSuffixes) unlink((path + suffix).c_str());
+}
+
+bool moveDatabaseFiles(const std::string& from, const std::string& to) {
+  if (!pathExists(from)) return false;
+  for (const char* suffix : kCompanionSuffixes) unlink((to + suffix).c_str());
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  for (const char* suffix : kCompanionSuffixes)
+    if (pathExists(from + suffix)) std::rename((from + suffix).c_str(), (to + suffix).c_str());
+  return true;
+}
+
+bool lastWritten(const std::string& path, SYSTEMTIME& when) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return false;
+  time_t latest = info.st_mtime;
+  if (stat((path + "-wal").c_str(), &info) == 0) latest = std::max(latest, info.st_mtime);
+  struct tm local;
+  localtime_r(&latest, &local);
+  when = SYSTEMTIME{static_cast<WORD>(local.tm_year + 1900), static_cast<WORD>(local.tm_mon + 1),
+                    static_cast<WORD>(local.tm_wday),        static_cast<WORD>(local.tm_mday),
+                    static_cast<WORD>(local.tm_hour),        static_cast<WORD>(local.tm_min),
+                    static_cast<WORD>(local.tm_sec),         0};
+  return true;
 }
 
 StoreFile openStoreFile(const std::string& path, const StoreFileRules& rules) {

@@ -93,8 +93,18 @@ std::string folderOf(const std::string& path);
 // What SQLite's rc on path means, for the user; readOnlyReason, when given, explains a refused write.
 std::string failureReason(int rc, const std::string& path, const std::string& readOnlyReason);
 // Moves path (and its journal, WAL and shared-memory files) to a name that is not taken yet, beside
-// it; never overwrites. The new name, or nothing when it could not be moved.
-std::optional<std::string> setAside(const std::string& path);
+// it: <namedAfter>.<label>-DATE-TIME, namedAfter being path unless given; never overwrites. The new
+// name, or nothing when it could not be moved.
+std::optional<std::string> setAside(const std::string& path, const std::string& label = "damaged",
+                                    const std::string& namedAfter = "");
+// Moves the database at from, with its journal, WAL and shared-memory files, to the name to; what
+// was there is removed first, companions and all, so that no file of it is taken for the moved
+// one's. A rename needs no space on the disk. False when the database file itself was not moved.
+bool moveDatabaseFiles(const std::string& from, const std::string& to);
+// Removes the database at path with its companion files.
+void removeDatabaseFiles(const std::string& path);
+// When the database at path (or its WAL) was last written, in local time; false when it is not there.
+bool lastWritten(const std::string& path, SYSTEMTIME& when);
 
 // How a store wants its file opened; what the registry and the journal differ in.
 struct StoreFileRules {

@@ -13,6 +13,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +72,7 @@ struct Entry {
 
 struct Batch {
   bool replace;  // everything held goes first
+  bool reopen;   // the file was found gone: it is made anew before this batch (a replace) is written
   std::vector<Entry> entries;
 };
 
@@ -119,6 +121,19 @@ struct Journal {
   std::string boot;            // this boot's id
   std::string storedBoot;      // the id the file holds
   int64_t busyDeadline = 0;
+  // The file that was opened (under lock): a file gone from the path, or another in its place, is
+  // no longer the journal, however well the open one takes its writes.
+  dev_t fileDevice = 0;
+  ino_t fileInode = 0;
+  bool lost = false;  // under lock: found gone; appends are refused until the whole race comes again
+  // A write that fails ends the writing for the run, and what the file holds then is moved to
+  // partialPathOf(path) at once: a start after a kill offers it as a race that missed writes, a
+  // close sets it aside (by renames, which need no space on a full disk).
+  bool madePartial = false;
+  // At the start, a partial journal of an earlier run, whose entries are read instead of this
+  // file's (which has none), until a replacement written here supersedes it.
+  std::string partialRead;
+  std::string partialBoot;
 
   ~Journal();
 };
@@ -130,6 +145,22 @@ Journal& journal() {
 
 std::string pathOf(const Journal& j) {
   return j.configuredPath.empty() ? folderOf(registryPath()) + "/journal.db" : j.configuredPath;
+}
+
+std::string partialPathOf(const std::string& path) {
+  return path + ".partial";
+}
+
+bool holdsEntries(sqlite3* db) {
+  int64_t any = 0;
+  int rc = SQLITE_OK;
+  return queryInt(db, "SELECT EXISTS(SELECT 1 FROM entries)", any, rc) && any == 1;
+}
+
+void closeDatabase(Journal& j) {
+  j.sql.finalize();
+  sqlite3_close_v2(j.db);
+  j.db = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,7 +242,92 @@ bool openAt(Journal& j, const std::string& path) {
   if (!file.db) return false;
   j.db = file.db;
   j.storedBoot = storedBootOf(j.db);
+  struct stat info {};
+  stat(path.c_str(), &info);
+  std::lock_guard guard(j.lock);
+  j.fileDevice = info.st_dev;
+  j.fileInode = info.st_ino;
   return true;
+}
+
+// A partial journal of ours, opened to be read; null when it is not one (told, and set aside).
+sqlite3* openPartial(Journal& j, const std::string& partial) {
+  int rc = SQLITE_OK;
+  sqlite3* db = openDatabaseFile(partial, false, false, &j.busyDeadline, rc);
+  if (db) sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (db && checkHealth(db, rc) == Health::Good && classify(db, kJournalFormat, rc) == Kind::Ours) return db;
+  sqlite3_close_v2(db);
+  if (std::optional<std::string> moved = setAside(partial))
+    tellMovedAside(j, partial, "it is not a whole kalvora race journal", *moved);
+  return nullptr;
+}
+
+// At the opening: a partial journal left by a run killed after a failed write is what a start
+// offers, unless this file holds a race of its own, which came later.
+void findPartial(Journal& j) {
+  const std::string partial = partialPathOf(j.path);
+  j.partialRead.clear();
+  if (!pathExists(partial)) return;
+  if (holdsEntries(j.db)) {
+    if (std::optional<std::string> moved = setAside(partial, "unfinished", j.path))
+      tellMovedAside(j, partial, "a later race journal is beside it", *moved);
+    return;
+  }
+  if (sqlite3* db = openPartial(j, partial)) {
+    j.partialRead = partial;
+    j.partialBoot = storedBootOf(db);
+    sqlite3_close_v2(db);
+  }
+}
+
+// After a failed write: what the file holds is moved to the partial journal's name. Without the
+// database lock's owner: the writer, with nothing held.
+void movePartial(Journal& j) {
+  std::lock_guard db(j.dbLock);
+  if (!j.db || !holdsEntries(j.db)) return;
+  closeDatabase(j);
+  j.madePartial = moveDatabaseFiles(j.path, partialPathOf(j.path));
+}
+
+// At a close after a failed write, what the journal holds stopped with that write: it must not
+// be offered as the race. The file is emptied, a partial journal (this run's, or the earlier one
+// this run took its race from) removed, both without needing space on the disk; what cannot be
+// emptied or removed is set aside, and the user told.
+void emptyUnfinished(Journal& j) {
+  std::vector<std::string> left;
+  if (j.db && sqlite3_exec(j.db, "DELETE FROM entries", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    closeDatabase(j);
+    left.push_back(j.path);
+  } else if (!j.db && !j.madePartial && pathExists(j.path)) {
+    left.push_back(j.path);  // it could be neither read for entries nor moved at the failure
+  }
+  const std::string partial = partialPathOf(j.path);
+  if ((j.madePartial || !j.partialRead.empty()) && pathExists(partial)) {
+    removeDatabaseFiles(partial);
+    if (pathExists(partial)) left.push_back(partial);
+  }
+  for (const std::string& path : left) {
+    std::optional<std::string> moved = setAside(path, "unfinished", j.path);
+    std::lock_guard guard(j.lock);
+    j.notices.tell("unfinished:" + path,
+                   moved
+                       ? "kalvora could not write its race journal to the end, nor empty it, so it was moved "
+                         "to " +
+                             *moved + " lest the next start offer it as the race."
+                       : "kalvora could not write its race journal " + path +
+                             " to the end, nor empty it or move it aside: the next start may offer the race "
+                             "as it was when the writing stopped.");
+  }
+  j.madePartial = false;
+  j.partialRead.clear();
+}
+
+// The journal's file made anew where it was found gone (its folder too), for a replacement of
+// everything; the writer, under the database lock.
+int reopen(Journal& j) {
+  if (j.db) closeDatabase(j);
+  j.storedBoot.clear();
+  return openAt(j, j.path) ? SQLITE_OK : SQLITE_CANTOPEN;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,10 +337,18 @@ bool openAt(Journal& j, const std::string& path) {
 // Everything taken from the queue, in one transaction; SQLITE_DONE when it is on disk.
 int writeBatches(Journal& j, const std::vector<Batch>& work) {
   std::lock_guard db(j.dbLock);
+  for (const Batch& batch : work)
+    if (batch.reopen) {
+      if (int rc = reopen(j); rc != SQLITE_OK) return rc;
+      break;
+    }
+  if (!j.db) return SQLITE_CANTOPEN;
+  bool replaced = false;
   int rc = stepOnce(j.sql[kBegin]);
   sqlite3_stmt* insert = j.sql[kInsert];
   for (auto batch = work.begin(); rc == SQLITE_DONE && batch != work.end(); ++batch) {
     if (batch->replace) rc = stepOnce(j.sql[kClear]);
+    replaced = replaced || batch->replace;
     for (auto e = batch->entries.begin(); rc == SQLITE_DONE && e != batch->entries.end(); ++e) {
       sqlite3_bind_int64(insert, 1, e->clock);
       sqlite3_bind_int64(insert, 2, e->subject);
@@ -244,6 +368,11 @@ int writeBatches(Journal& j, const std::vector<Batch>& work) {
     return rc;
   }
   j.storedBoot = j.boot;
+  // What this file holds now takes the place of the earlier run's partial journal.
+  if (replaced && !j.partialRead.empty()) {
+    removeDatabaseFiles(j.partialRead);
+    j.partialRead.clear();
+  }
   return rc;
 }
 
@@ -277,6 +406,9 @@ void writerLoop(Journal& j) {
                      "kalvora could not write its race journal " + j.path + ": " +
                          failureReason(rc, j.path, "") +
                          ". The race goes on, but from now on it is not kept if kalvora stops unexpectedly.");
+      guard.unlock();
+      movePartial(j);
+      guard.lock();
     }
     for (Batch& written : work)
       (j.spare.size() < kSpareBatches && bytesHeld(written) <= kSpareBytes ? j.spare : j.discarded)
@@ -296,14 +428,14 @@ void closeJournal(Journal& j) {
   j.wake.notify_all();
   j.writer.join();
   std::lock_guard db(j.dbLock);
-  // What it holds stopped with the failed write: it must not be offered as the race.
-  if (j.failed) sqlite3_exec(j.db, "DELETE FROM entries", nullptr, nullptr, nullptr);
-  j.sql.finalize();
-  sqlite3_close_v2(j.db);
-  j.db = nullptr;
+  if (j.failed) emptyUnfinished(j);
+  if (j.db) closeDatabase(j);
   std::lock_guard guard(j.lock);
   j.stopping = false;
   j.failed = false;
+  j.lost = false;
+  j.madePartial = false;
+  j.partialRead.clear();
   j.wakeOwed.store(false, std::memory_order_relaxed);
   j.queue.clear();
   j.spare.clear();
@@ -329,6 +461,7 @@ bool present(const DEVICEJOURNALENTRY* entries, UINT count) {
 
 void copyInto(Batch& batch, bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
   batch.replace = replace;
+  batch.reopen = false;
   batch.entries.resize(count);
   for (UINT i = 0; i < count; ++i) {
     const DEVICEJOURNALENTRY& e = entries[i];
@@ -341,7 +474,31 @@ void copyInto(Batch& batch, bool replace, const DEVICEJOURNALENTRY* entries, UIN
 }
 
 // Copies the entries into a batch of the queue; with replace they take the place of everything.
+// Every row of the statement reading the entries to proc, until it returns FALSE: SQLITE_DONE, or
+// the failure.
+int readEntries(sqlite3_stmt* read, DEVICEJOURNALPROC proc, LPARAM param) {
+  int rc;
+  while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+    DEVICEJOURNALENTRY entry{};
+    entry.clock = static_cast<DWORD>(sqlite3_column_int64(read, 0));
+    entry.subject = static_cast<LONG>(sqlite3_column_int64(read, 1));
+    entry.kind = reinterpret_cast<LPCSTR>(sqlite3_column_text(read, 2));
+    entry.data = static_cast<const BYTE*>(sqlite3_column_blob(read, 3));
+    entry.size = static_cast<DWORD>(sqlite3_column_bytes(read, 3));
+    if (!entry.kind) entry.kind = "";
+    if (!proc(&entry, param)) return SQLITE_DONE;
+  }
+  return rc;
+}
+
+// Whether the file opened is still at the path (a look at the folder, no reading of the disk).
+bool stillThere(const Journal& j) {
+  struct stat info;
+  return stat(j.path.c_str(), &info) == 0 && info.st_dev == j.fileDevice && info.st_ino == j.fileInode;
+}
+
 BOOL queue(bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
+  SetLastError(ERROR_WRITE_FAULT);
   if (!present(entries, count)) return FALSE;
   Journal& j = journal();
   bool wake;
@@ -350,12 +507,26 @@ BOOL queue(bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
     j.discarded.clear();
     if (!isOpen(j) || j.failed) return FALSE;
     if (!replace && !count) return TRUE;
+    // Deleted while the race was timed (its folder too, say): a kill would lose the race. The file
+    // is made again with the whole race, which the caller is asked for.
+    if (!j.lost && !stillThere(j)) {
+      j.lost = true;
+      j.notices.tell("gone:" + j.path, "kalvora's race journal " + j.path +
+                                           " was deleted while kalvora ran; it is made again, with the whole "
+                                           "race.");
+    }
+    if (j.lost && !replace) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return FALSE;
+    }
     Batch batch;
     if (!j.spare.empty()) {
       batch = std::move(j.spare.back());
       j.spare.pop_back();
     }
     copyInto(batch, replace, entries, count);
+    batch.reopen = j.lost;
+    j.lost = false;
     j.queue.push_back(std::move(batch));
     ++j.queued;
     auto now = std::chrono::steady_clock::now();
@@ -364,6 +535,7 @@ BOOL queue(bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
     if (wake) j.wakeOwed.store(false, std::memory_order_relaxed);
   }
   if (wake) j.wake.notify_one();
+  SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 
@@ -417,9 +589,21 @@ BOOL DeviceOpenJournal(BOOL* sameBoot) {
   if (!device::isOpen(j)) {
     j.boot = device::bootId();
     if (!device::openAt(j, device::pathOf(j))) return FALSE;
+    device::findPartial(j);
     j.writer = std::thread(device::writerLoop, std::ref(j));
   }
-  if (sameBoot) *sameBoot = !j.boot.empty() && j.storedBoot == j.boot;
+  const std::string& stored = j.partialRead.empty() ? j.storedBoot : j.partialBoot;
+  if (sameBoot) *sameBoot = !j.boot.empty() && stored == j.boot;
+  return TRUE;
+}
+
+BOOL DeviceJournalMissedWrites(SYSTEMTIME* lastKept) {
+  device::Journal& j = journal();
+  std::lock_guard db(j.dbLock);
+  if (j.partialRead.empty()) return FALSE;
+  SYSTEMTIME when{};
+  device::lastWritten(j.partialRead, when);
+  if (lastKept) *lastKept = when;
   return TRUE;
 }
 
@@ -442,22 +626,20 @@ BOOL DeviceReadJournal(DEVICEJOURNALPROC proc, LPARAM param) {
   device::Journal& j = journal();
   if (!proc || !DeviceFlushJournal()) return FALSE;
   std::lock_guard db(j.dbLock);
+  if (!j.partialRead.empty()) {
+    sqlite3* partial = device::openPartial(j, j.partialRead);
+    sqlite3_stmt* read = nullptr;
+    int rc = partial ? sqlite3_prepare_v2(partial, device::kStatements[device::kRead], -1, &read, nullptr)
+                     : SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK) rc = device::readEntries(read, proc, param);
+    sqlite3_finalize(read);
+    sqlite3_close_v2(partial);
+    if (rc == SQLITE_DONE) return TRUE;
+    j.partialRead.clear();  // set aside as not whole, or unreadable: this file's entries, none, are read
+  }
   if (!j.db) return FALSE;
   sqlite3_stmt* read = j.sql[device::kRead];
-  int rc;
-  while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-    DEVICEJOURNALENTRY entry{};
-    entry.clock = static_cast<DWORD>(sqlite3_column_int64(read, 0));
-    entry.subject = static_cast<LONG>(sqlite3_column_int64(read, 1));
-    entry.kind = reinterpret_cast<LPCSTR>(sqlite3_column_text(read, 2));
-    entry.data = static_cast<const BYTE*>(sqlite3_column_blob(read, 3));
-    entry.size = static_cast<DWORD>(sqlite3_column_bytes(read, 3));
-    if (!entry.kind) entry.kind = "";
-    if (!proc(&entry, param)) {
-      rc = SQLITE_DONE;
-      break;
-    }
-  }
+  const int rc = device::readEntries(read, proc, param);
   sqlite3_reset(read);
   return rc == SQLITE_DONE;
 }

@@ -115,6 +115,15 @@ class RaceJournal : public program_testing::ProgramTest {
         testing_device::click(GetDlgItem(box, IDNO));
     });
   }
+  // The race journal's box, on top: closed with OK.
+  void answerJournalNotice(double seconds) {
+    at(seconds, [] {
+      HWND box = GetActiveWindow();
+      EXPECT_EQ(testing_device::windowText(box), u"Race journal");
+      ASSERT_NE(GetDlgItem(box, IDOK), nullptr);
+      testing_device::click(GetDlgItem(box, IDOK));
+    });
+  }
   void closeAt(double seconds) {
     at(seconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
   }
@@ -687,12 +696,7 @@ TEST_F(RaceJournal, ADamagedTruncatedOrNewerJournalIsSetAsideAndTheStartGoesOn) 
     const std::string before = fileText(path);
     ASSERT_FALSE(before.empty());
 
-    at(0.1, [this] {
-      HWND box = GetActiveWindow();
-      EXPECT_EQ(testing_device::windowText(box), u"Race journal");
-      ASSERT_NE(GetDlgItem(box, IDOK), nullptr);
-      testing_device::click(GetDlgItem(box, IDOK));
-    });
+    answerJournalNotice(0.1);
     answerTimerCount(0.2, 1);
     at(1, [] { startStop(0); });
     check(1.1, [] { EXPECT_EQ(journalKinds().front(), "racers") << "a new journal keeps the race"; });
@@ -767,6 +771,157 @@ TEST_F(RaceJournal, AJournalOfEntriesNoRaceCanHaveIsSetAsideAndTold) {
   }
 }
 
+// The device folder on a small tmpfs that a file fills while two racers lap: the journal's first
+// write that fails is told once, and what the journal held is moved aside at once (a rename needs
+// no space). Closed with the disk still full, the program leaves no race to offer. Killed instead,
+// the next start, with room again, offers the race that was kept and says where it stops; Yes
+// brings back exactly the laps written before the failure. In a child of its own mount table.
+TEST_F(RaceJournal, AFullDiskNeverLeavesAStaleRaceOfferedAsTheWholeOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "a tmpfs of its own needs root";
+  const std::string device = folder() + "/device", filler = device + "/filler";
+  const std::string partial = device + "/journal.db.partial", failedAt = folder() + "/failed-at";
+  // Writes until the disk takes no more.
+  auto fillDisk = [filler] {
+    std::FILE* out = std::fopen(filler.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0) {
+    }
+    std::fclose(out);
+  };
+  // Both racers lap every 0.2 s until the journal can no longer be written, the disk filled after
+  // their third laps; how many laps were pressed goes to failedAt.
+  std::function<void(double, int)> lapUntilFailure = [&](double seconds, int lap) {
+    at(seconds, [] { lapReset(0); });
+    at(seconds + 0.05, [] { lapReset(1); });
+    at(seconds + 0.1, [&, seconds, lap] {
+      if (lap == 3) fillDisk();
+      if (DeviceFlushJournal() && lap < 2000)
+        lapUntilFailure(seconds + 0.2, lap + 1);
+      else
+        std::ofstream(failedAt) << lap;
+    });
+  };
+  // Every box at the exit closed with OK (the settings cannot be kept on a full disk).
+  auto closeWithBoxes = [this](double seconds) {
+    closeAt(seconds);
+    for (int i = 1; i <= 3; ++i)
+      at(seconds + 0.1 * i, [] {
+        if (HWND ok = GetDlgItem(GetActiveWindow(), IDOK)) testing_device::click(ok);
+      });
+  };
+  std::string why;
+  const ChildOutcome outcome = testing_device::runInChild(
+      [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", device.c_str(), "tmpfs", 0, "size=384k") != 0)
+          GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+        seedTrack();
+        // Closed with the disk full.
+        origin = static_cast<double>(device::clockMicros()) / 1e6;
+        answerTimerCount(0.1, 2);
+        at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+        lapUntilFailure(2, 1);
+        check(500, [&] {
+          EXPECT_TRUE(fs::exists(partial)) << "moved aside at the failure";
+          EXPECT_FALSE(fs::exists(device + "/journal.db"));
+          program_testing::clickBarButton(kCmdStopAll);  // the next change finds the journal failed
+        });
+        answerJournalNotice(500.1);
+        closeWithBoxes(501);
+        runProgram();
+        EXPECT_FALSE(fs::exists(partial)) << "emptied at the close";
+        fs::remove(filler);
+        origin = static_cast<double>(device::clockMicros()) / 1e6;
+        answerTimerCount(0.1, 2);  // no race is offered
+        closeAt(1);
+        runProgram();
+
+        // Killed with the disk full: a child of the child, in the same mount table.
+        const ChildOutcome killed = testing_device::runInChild([&] {
+          origin = static_cast<double>(device::clockMicros()) / 1e6;
+          answerTimerCount(0.1, 2);
+          at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+          lapUntilFailure(2, 1);
+          at(500, [] { raise(SIGKILL); });
+          WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+        });
+        ASSERT_EQ(killed, ChildOutcome::Crashed);
+        resetProcess();
+        device::resetDeviceState();
+        useScreen(SIZE{640, 480});
+        InitCommonControls();
+        fs::remove(filler);
+        int pressed = 0;
+        std::ifstream(failedAt) >> pressed;
+        ASSERT_GT(pressed, 3);
+        // The batch that failed held both racers' last laps: the ones before it are kept.
+        const std::string kept = std::to_string(pressed - 1);
+        origin = static_cast<double>(device::clockMicros()) / 1e6;
+        at(0.1, [this, kept] {
+          std::u16string shown;
+          for (const auto& line : screen().texts) shown += line.text + u" ";
+          EXPECT_NE(shown.find(u"Restore the race that was running when kalvora last stopped?"),
+                    std::u16string::npos);
+          const std::string note =
+              "Its journal could not be written to the end: the race is kept only up to lap " + kept +
+              " of Racer 2, at ";
+          EXPECT_NE(shown.find(std::u16string(note.begin(), note.end())), std::u16string::npos)
+              << narrow(shown);
+          testing_device::click(GetDlgItem(GetActiveWindow(), IDYES));
+        });
+        check(0.2, [&] {
+          EXPECT_EQ(laps(0).size(), static_cast<size_t>(pressed - 1));
+          EXPECT_EQ(laps(1).size(), static_cast<size_t>(pressed - 1));
+          EXPECT_EQ(racers[0].state, Running);
+          EXPECT_TRUE(DeviceFlushJournal());
+          EXPECT_FALSE(fs::exists(partial)) << "the race is in the journal again";
+        });
+        closeAt(1);
+        runProgram();
+      },
+      &why);
+  EXPECT_EQ(outcome, ChildOutcome::Passed) << why;
+}
+
+// The device folder deleted while two racers run (its registry and journal with it): the next
+// change finds the journal's file gone, the file is made again with the whole race at once, and
+// the user is told once. Killed after, the race comes back whole.
+TEST_F(RaceJournal, AJournalDeletedMidRaceIsMadeAgainWithTheWholeRace) {
+  const std::string device = folder() + "/device";
+  ChildOutcome outcome = testing_device::runInChild(
+      [&] {
+        answerTimerCount(0.1, 2);
+        at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
+        at(11, [] { lapReset(0); });
+        at(12, [&] {
+          EXPECT_TRUE(DeviceFlushJournal());
+          fs::remove_all(device);
+        });
+        at(16, [] { lapReset(1); });  // finds the file gone
+        answerJournalNotice(16.1);
+        at(21, [] { lapReset(0); });
+        at(22, [] {
+          EXPECT_NE(testing_device::windowText(GetActiveWindow()), u"Race journal") << "told once";
+          EXPECT_TRUE(DeviceFlushJournal());
+          raise(SIGKILL);
+        });
+        WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+      },
+      nullptr);
+  ASSERT_EQ(outcome, ChildOutcome::Crashed) << "the race was to be killed";
+  useScreen(SIZE{640, 480});
+  device::setVirtualClock(30'000'000);
+  answerRestore(30.1, true);
+  check(30.2, [] {
+    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 1000}));
+    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1500}));
+    EXPECT_EQ(racers[0].state, Running);
+  });
+  closeAt(31);
+  runProgram();
+}
+
 // A journal folder nobody may write in (for root: a read-only mount in the child's own mount
 // table): one message before the timer-count question, and the program works as without it.
 TEST_F(RaceJournal, AnUnwritableJournalFolderGivesOneMessageAndAWorkingProgram) {
@@ -782,11 +937,7 @@ TEST_F(RaceJournal, AnUnwritableJournalFolderGivesOneMessageAndAWorkingProgram) 
       ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
     }
     device::setJournalPath(locked + "/journal.db");
-    at(0.1, [] {
-      HWND box = GetActiveWindow();
-      EXPECT_EQ(testing_device::windowText(box), u"Race journal");
-      testing_device::click(GetDlgItem(box, IDOK));
-    });
+    answerJournalNotice(0.1);
     answerTimerCount(0.2, 2);
     at(1, [] { startStop(0); });
     at(2, [] { lapReset(0); });
