@@ -1,6 +1,8 @@
 // Lap statistics, speeds and the speed conversion table.
 #include "stopwatch/lap_statistics.h"
 
+#include <cmath>
+
 #include "stopwatch/race_shell.h"
 #include "store/settings.h"
 
@@ -155,7 +157,11 @@ void computeSpeed(const RacerRecord& racer, Centiseconds time, double distance, 
   const int32_t unit = racer.speedUnit;
   if (unit < MinPer100Yards || unit > MinPerKilometer) return;
   if (distanceUnit < Meters || distanceUnit > Miles) return;
-  result = convert(unit, distanceUnit, static_cast<double>(time), distance);
+  result = finiteSpeed(convert(unit, distanceUnit, static_cast<double>(time), distance));
+}
+
+double finiteSpeed(double speed) {
+  return std::isfinite(speed) ? speed : 0.0;
 }
 
 uint32_t statisticsShown(const RacerRecord& racer) {

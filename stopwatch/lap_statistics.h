@@ -37,10 +37,13 @@ void refreshSpeeds(RacerRecord& racer);
 void changeSpeedUnit(RacerRecord& racer, int32_t unit);
 // The current track changed: every shown racer's speeds, recomputed and shown before, are reported.
 void reportTrackChange();
-// The speed or pace of time over distance (in distanceUnit), in the racer's speed unit. A unit or
-// distance unit out of range leaves result untouched.
+// The speed or pace of time over distance (in distanceUnit), in the racer's speed unit; one that is
+// no finite number counts as 0. A unit or distance unit out of range leaves result untouched.
 void computeSpeed(const RacerRecord& racer, Centiseconds time, double distance, int32_t distanceUnit,
                   double& result);
+// The speed itself, or 0 for one that is no finite number: a pace over a lap length too small to
+// divide by, a speed over an infinite one. No such speed is shown or written.
+double finiteSpeed(double speed);
 // The statistics texts (kLapTimesShown ...) the statistics of the record have needed since its
 // latest reset (a reset itself writes all of them).
 uint32_t statisticsShown(const RacerRecord& racer);

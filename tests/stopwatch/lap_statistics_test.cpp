@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "app/racer_page.h"
@@ -136,6 +137,37 @@ TEST_F(LapStatistics, ZeroNegativeAndOutOfRangeRules) {
   EXPECT_EQ(speedOf(9000, 400, -1), -7.0);
   selectUnit(-1);
   EXPECT_EQ(speedOf(9000, 400, 0), -7.0);  // nothing selected: untouched
+}
+
+TEST_F(LapStatistics, ASpeedOrPaceThatIsNoFiniteNumberCountsAsZero) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const struct Case {
+    int unit;
+    Centiseconds time;
+    double distance;
+    int32_t distanceUnit;
+  } cases[] = {
+      {MinPer100Yards, 9000, 1e-320, Meters},         // the pace overflows
+      {MinPerMile, 1, 5e-324, Miles},                 // even over a hundredth
+      {MinPerKilometer, 0xFFFFFFFF, 1e-306, Meters},  // over a long lap, not over a hundredth
+      {MilesPerHour, 1, 1e308, Kilometers},           // the distance in feet overflows
+      {KilometersPerHour, 9000, kInfinity, Meters},
+      {KilometersPerHour, 9000, -kInfinity, Yards},
+      {MilesPerHour, 9000, std::numeric_limits<double>::quiet_NaN(), Meters},
+  };
+  for (const Case& c : cases) {
+    selectUnit(c.unit);
+    EXPECT_EQ(speedOf(c.time, c.distance, c.distanceUnit), 0.0)
+        << "unit " << c.unit << ", " << c.time << " over " << c.distance << " in " << c.distanceUnit;
+  }
+  // The laps' own speeds stay while their average, over twice the lap length, overflows.
+  useTrack(1e308, Meters);
+  selectUnit(KilometersPerHour);
+  lapAt(9000);
+  lapAt(18000);
+  EXPECT_GT(racer.lastLapSpeed, 1e300);
+  EXPECT_EQ(racer.avgSpeed, 0.0);
+  EXPECT_EQ(text(2003), u"0");
 }
 
 TEST_F(LapStatistics, WidenTextCopiesBytesUpToItsLimit) {
