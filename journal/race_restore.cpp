@@ -14,6 +14,7 @@
 
 #include "journal/race_journal.h"
 #include "journal/race_journal_format.h"
+#include "stopwatch/lap_statistics.h"
 #include "stopwatch/race_mend.h"
 #include "store/settings.h"
 
@@ -138,6 +139,9 @@ bool readRecord(ByteReader& in, bool withPress, RacerRecord& record, int32_t& un
     return false;
   record.state = static_cast<RacerState>(state);
   record.lapBegunBy = static_cast<LapPress>(begunBy);
+  // As the speeds are computed now, whatever an earlier build journaled.
+  for (double* speed : {&record.lastLapSpeed, &record.prevLapSpeed, &record.bestLapSpeed, &record.avgSpeed})
+    *speed = finiteSpeed(*speed);
   return true;
 }
 
@@ -145,7 +149,7 @@ bool readRecord(ByteReader& in, bool withPress, RacerRecord& record, int32_t& un
 bool readLap(ByteReader& in, bool withPress, JournaledLap& lap) {
   lap = JournaledLap{};
   lap.lapTime = in.get<Centiseconds>();
-  lap.speed = in.get<double>();
+  lap.speed = finiteSpeed(in.get<double>());
   if (!withPress) return in.ok;
   lap.end.pressClock = in.get<Centiseconds>();
   const auto begunBy = in.get<uint8_t>(), endedBy = in.get<uint8_t>();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -277,6 +278,36 @@ class RaceJournal : public program_testing::ProgramTest {
     ASSERT_EQ(outcome, ChildOutcome::Crashed) << "the race was to be killed";
     ASSERT_GT(dumped().size(), 10u);
     useScreen(SIZE{640, 480});  // the child's script stays behind
+  }
+
+  // The journal of a sheet of one racer, stopped at record.lapStamp: the count and speed unit, the
+  // record with its page's unit and what the page showed, and its laps (time and speed).
+  static void storeStoppedRacer(const RacerRecord& record, int32_t unit, uint32_t shown,
+                                const std::vector<std::pair<Centiseconds, double>>& laps) {
+    BYTE recordBytes[kRecordBytes];
+    ByteWriter out{recordBytes};
+    out.put<int32_t>(Stopped);
+    out.put<int32_t>(unit);
+    out.put<uint32_t>(shown);
+    visitRecordFields(record, [&out](const auto& field) { out.put(field); });
+    BYTE racersBytes[8];
+    ByteWriter count{racersBytes};
+    count.put<int32_t>(1);
+    count.put<int32_t>(unit);
+    std::vector<BYTE> lapBytes(laps.size() * kLapBytes);
+    ByteWriter lap{lapBytes.data()};
+    for (const auto& [time, speed] : laps) {
+      lap.put<Centiseconds>(time);
+      lap.put<double>(speed);
+    }
+    const Centiseconds clock = record.lapStamp;
+    const DEVICEJOURNALENTRY entries[] = {
+        {clock, kSheetSubject, kRacersEntry, racersBytes, sizeof racersBytes},
+        {clock, 0, kRecordEntry, recordBytes, sizeof recordBytes},
+        {clock, 0, kLapsEntry, lapBytes.data(), static_cast<DWORD>(lapBytes.size())}};
+    ASSERT_TRUE(DeviceOpenJournal(nullptr));
+    ASSERT_TRUE(DeviceReplaceJournal(entries, 3));
+    DeviceCloseJournal();
   }
 
   double origin = 0;
@@ -600,26 +631,7 @@ TEST_F(RaceJournal, ALapCountFarPastItsLapsIsRestoredWithoutTheMemoryOfThatMany)
   record.elapsed = record.lapMark = record.lastLap = record.bestLap = record.avgLap = record.totalLapTime =
       2500;
   record.lapCount = record.lapsTimed = record.lapsSpeeded = kCount;
-  BYTE recordBytes[kRecordBytes];
-  ByteWriter out{recordBytes};
-  out.put<int32_t>(Stopped);
-  out.put<int32_t>(0);   // the page's speed unit
-  out.put<uint32_t>(0);  // what the page shows
-  visitRecordFields(record, [&out](auto& field) { out.put(field); });
-  BYTE racersBytes[8];
-  ByteWriter count{racersBytes};
-  count.put<int32_t>(1);
-  count.put<int32_t>(0);
-  BYTE lapBytes[kLapBytes];
-  ByteWriter lap{lapBytes};
-  lap.put<Centiseconds>(2500);
-  lap.put<double>(0.0);
-  const DEVICEJOURNALENTRY entries[] = {{2600, kSheetSubject, kRacersEntry, racersBytes, sizeof racersBytes},
-                                        {2600, 0, kRecordEntry, recordBytes, sizeof recordBytes},
-                                        {2600, 0, kLapsEntry, lapBytes, sizeof lapBytes}};
-  ASSERT_TRUE(DeviceOpenJournal(nullptr));
-  ASSERT_TRUE(DeviceReplaceJournal(entries, 3));
-  DeviceCloseJournal();
+  storeStoppedRacer(record, 0, 0, {{2500, 0.0}});
 
   std::string why;
   const ChildOutcome outcome = testing_device::runInChild(
@@ -647,6 +659,42 @@ TEST_F(RaceJournal, ALapCountFarPastItsLapsIsRestoredWithoutTheMemoryOfThatMany)
       &why);
   EXPECT_EQ(outcome, ChildOutcome::Passed) << why;
 #endif
+}
+
+// A race journaled by a build that let a tiny lap length overflow its paces: every speed that is no
+// finite number comes back as 0, on the page and in the lap list.
+TEST_F(RaceJournal, SpeedsJournaledAsNoFiniteNumberComeBackAsZero) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  RacerRecord record{};
+  record.startTime = 100;
+  record.stopTime = record.lapStamp = record.lastTick = 5100;
+  record.elapsed = record.lapMark = record.totalLapTime = 5000;
+  record.lastLap = record.prevLap = record.bestLap = record.avgLap = 2500;
+  record.lapCount = record.lapsTimed = record.lapsSpeeded = 2;
+  record.lastLapSpeed = kInfinity;
+  record.prevLapSpeed = -kInfinity;
+  record.bestLapSpeed = kInfinity;
+  record.avgSpeed = std::numeric_limits<double>::quiet_NaN();
+  record.lapLength = 1e-320;
+  storeStoppedRacer(record, MinPer100Meters, kAllStatisticsShown | kCounterThreeDigits,
+                    {{2500, kInfinity}, {2500, std::numeric_limits<double>::quiet_NaN()}});
+
+  answerRestore(0.1, true);
+  check(0.2, [] {
+    const RacerRecord& r = racers[0];
+    ASSERT_EQ(laps(0), (std::vector<Centiseconds>{2500, 2500}));
+    for (LapNode* lap = r.firstLap; lap; lap = lap->next) EXPECT_EQ(lap->speed, 0.0);
+    for (double speed : {r.lastLapSpeed, r.prevLapSpeed, r.bestLapSpeed, r.avgSpeed}) EXPECT_EQ(speed, 0.0);
+    EXPECT_EQ(text(0, 2001), u"0");
+    EXPECT_EQ(text(0, 2003), u"0");
+    for (int list : {kLastLapList, kPrevLapList}) {
+      WCHAR row[32] = {};
+      SendDlgItemMessageW(r.page, list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
+      EXPECT_EQ(std::u16string(row), u"0") << list;
+    }
+  });
+  closeAt(0.3);
+  runProgram();
 }
 
 // A journal that is not one to read gives a clean start: it is moved aside unchanged (the user is
