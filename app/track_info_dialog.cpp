@@ -86,13 +86,45 @@ BOOL initTrackInfo(HWND dialog) {
   return TRUE;
 }
 
+// A lap length typed that gives no sensible speeds is asked about; false when the operator would
+// rather correct it, whose box then has the focus and its text selected. An empty box wants no
+// speeds and is not asked about.
+bool keepLapLength(HWND dialog, const TrackInfo& typed) {
+  if (!typed.lapLengthText[0]) return true;
+  const WCHAR* gives = nullptr;
+  switch (judgeLapLength(typed.lapLength, typed.distanceUnit)) {
+    case LapLengthSpeeds::Finite:
+      return true;
+    case LapLengthSpeeds::Negative:
+      gives = u"the speeds would be negative";
+      break;
+    case LapLengthSpeeds::Zero:
+      gives = u"every speed would be 0";
+      break;
+    case LapLengthSpeeds::None:
+      gives = u"it gives no speeds";
+      break;
+  }
+  WCHAR question[kTrackTextUnits + 64];
+  wsprintfW(question, u"Lap length \"%s\": %s. Keep it?", typed.lapLengthText, gives);
+  if (MessageBoxW(dialog, question, u"Lap Length", MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+  HWND box = GetDlgItem(dialog, kTrackLapLengthEdit);
+  SetFocus(box);
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  return false;
+}
+
 // A name that cannot be an entry is treated as no name: the dialog stays open, nothing changes;
-// a typed one is told what is wrong with it.
+// a typed one is told what is wrong with it. A lap length the operator would rather correct keeps
+// the dialog open the same way.
 void confirmTrack(HWND dialog) {
   WCHAR name[kTrackTextUnits];
   if (!readStorableName(dialog, name, true)) return;
   TrackInfo& current = appSettings.track;
-  readTrackFields(dialog, current);
+  TrackInfo typed = current;
+  readTrackFields(dialog, typed);
+  if (!keepLapLength(dialog, typed)) return;
+  current = typed;
   saveTrack(current.name, current);
   for (int i = 0; i < appSettings.timerCount && i < kMaxRacers; ++i) {
     HWND page = racers[i].page;

@@ -2,6 +2,7 @@
 #include "stopwatch/lap_statistics.h"
 
 #include <cmath>
+#include <limits>
 
 #include "stopwatch/race_shell.h"
 #include "store/settings.h"
@@ -162,6 +163,23 @@ void computeSpeed(const RacerRecord& racer, Centiseconds time, double distance, 
 
 double finiteSpeed(double speed) {
   return std::isfinite(speed) ? speed : 0.0;
+}
+
+LapLengthSpeeds judgeLapLength(double lapLength, int32_t distanceUnit) {
+  if (!std::isfinite(lapLength)) return LapLengthSpeeds::None;
+  if (lapLength == 0.0) return LapLengthSpeeds::Zero;
+  if (lapLength < 0.0) return LapLengthSpeeds::Negative;
+  const bool everyUnit = distanceUnit < Meters || distanceUnit > Miles;
+  // Speeds are largest over the shortest lap, paces over the longest.
+  constexpr Centiseconds kShortestLap = 1, kLongestLap = std::numeric_limits<Centiseconds>::max();
+  for (int32_t distance = Meters; distance <= Miles; ++distance) {
+    if (!everyUnit && distance != distanceUnit) continue;
+    for (int32_t unit = MinPer100Yards; unit <= MinPerKilometer; ++unit)
+      for (const Centiseconds time : {kShortestLap, kLongestLap})
+        if (!std::isfinite(convert(unit, distance, static_cast<double>(time), lapLength)))
+          return LapLengthSpeeds::None;
+  }
+  return LapLengthSpeeds::Finite;
 }
 
 uint32_t statisticsShown(const RacerRecord& racer) {

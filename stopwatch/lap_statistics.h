@@ -41,6 +41,16 @@ void reportTrackChange();
 // no finite number counts as 0. A unit or distance unit out of range leaves result untouched.
 void computeSpeed(const RacerRecord& racer, Centiseconds time, double distance, int32_t distanceUnit,
                   double& result);
+// What a track's lap length gives the speeds.
+enum class LapLengthSpeeds {
+  Finite,    // a finite speed and pace for every lap
+  Negative,  // negative speeds
+  Zero,      // every speed 0
+  None,      // no speed at all: infinite, or too small or too large for some lap's speed or pace
+};
+// Judges a lap length in distanceUnit (in every unit when it is out of range) over every lap a
+// racer can time, from a hundredth to the longest a reading of the clock holds.
+LapLengthSpeeds judgeLapLength(double lapLength, int32_t distanceUnit);
 // The speed itself, or 0 for one that is no finite number: a pace over a lap length too small to
 // divide by, a speed over an infinite one. No such speed is shown or written.
 double finiteSpeed(double speed);

@@ -311,6 +311,7 @@ TEST_F(TrackInfoTest, ALetterOnlyLapLengthIsStoredAsTypedAndCountsAsNoLength) {
                     typeText(u"long");
                     pressKey(VK_RETURN);
                   },
+                  [] { click(GetDlgItem(GetActiveWindow(), IDYES)); },  // kept, when asked
                   [] {
                     EXPECT_EQ(dialog(), nullptr);
                     EXPECT_EQ(textOf(appSettings.track.name), u"Park");
@@ -321,6 +322,117 @@ TEST_F(TrackInfoTest, ALetterOnlyLapLengthIsStoredAsTypedAndCountsAsNoLength) {
                   },
               });
 }
+
+// Lap lengths that give no sensible speeds: OK asks first whether to keep the text. No leaves
+// everything as it was, with the lap length selected in its box; Yes goes on as OK does.
+struct OddLapLength {
+  const char* what;
+  std::u16string text;
+  std::u16string gives;  // what the question says of the speeds
+};
+
+void PrintTo(const OddLapLength& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class TrackInfoOddLapLength : public TrackInfoTest, public ::testing::WithParamInterface<OddLapLength> {
+ protected:
+  // The question over the dialog, answered with the button.
+  void answerQuestion(int button) {
+    const OddLapLength& c = GetParam();
+    HWND box = GetActiveWindow();
+    ASSERT_NE(box, dialog());
+    ASSERT_NE(GetDlgItem(box, IDNO), nullptr) << "a Yes/No question";
+    EXPECT_EQ(windowText(box), u"Lap Length");
+    const std::u16string question = u"Lap length \"" + c.text + u"\": " + c.gives + u". Keep it?";
+    EXPECT_NE(screen().findText(question), nullptr)
+        << "the box asks: " << std::string(question.begin(), question.end());
+    click(GetDlgItem(box, button));
+  }
+};
+
+TEST_P(TrackInfoOddLapLength, IsAskedAboutAndKeptOnlyWithYes) {
+  const OddLapLength& c = GetParam();
+  saveTrack(u"Oval", trackOf(kOval));
+  storeCurrentTrackName(u"Oval");
+  TrackInfo before{};
+  runSteps(2, {
+                  [] { openDialog(); },
+                  [&] {
+                    before = appSettings.track;
+                    startCountingWrites();
+                    setField(kTrackNameCombo, u"Downs");
+                    SetFocus(item(kTrackLapLengthEdit));
+                    pressKey('A', false, true);
+                    typeText(c.text);
+                    pressKey(VK_RETURN);
+                  },
+                  [this] { answerQuestion(IDNO); },
+                  [&] {
+                    ASSERT_NE(dialog(), nullptr) << "No keeps the dialog open";
+                    HWND box = item(kTrackLapLengthEdit);
+                    EXPECT_EQ(GetFocus(), box);
+                    DWORD start = 1, end = 0;
+                    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                 reinterpret_cast<LPARAM>(&end));
+                    EXPECT_EQ(start, 0u);
+                    EXPECT_EQ(end, c.text.size()) << "the whole text selected, to be typed over";
+                    EXPECT_EQ(shownText(kTrackLapLengthEdit), c.text);
+                    EXPECT_EQ(std::memcmp(&appSettings.track, &before, sizeof before), 0);
+                    EXPECT_EQ(registryWrites(), 0);
+                    EXPECT_EQ(libraryEntries(), std::vector<std::u16string>{u"Oval"});
+                    EXPECT_EQ(pageText(0, kLapLengthControl), u"400");
+                    EXPECT_EQ(windowText(shell.sheetWindow), u"Oval");
+                    press(IDOK);
+                  },
+                  [this] { answerQuestion(IDYES); },
+                  [&] {
+                    EXPECT_EQ(dialog(), nullptr);
+                    EXPECT_EQ(textOf(appSettings.track.name), u"Downs");
+                    EXPECT_EQ(textOf(appSettings.track.lapLengthText), c.text);
+                    EXPECT_EQ(appSettings.track.lapLength, wcstod(c.text.c_str(), nullptr));
+                    EXPECT_EQ(storedText(entryPath(u"Downs"), u"distance"), c.text);
+                    for (int i = 0; i < 2; ++i) EXPECT_EQ(pageText(i, kLapLengthControl), c.text) << i;
+                    EXPECT_EQ(windowText(shell.sheetWindow), u"Downs");
+                  },
+              });
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TrackInfoOddLapLength,
+                         ::testing::Values(OddLapLength{"Negative", u"-400", u"the speeds would be negative"},
+                                           OddLapLength{"Zero", u"0", u"every speed would be 0"},
+                                           OddLapLength{"LettersOnly", u"long", u"every speed would be 0"},
+                                           OddLapLength{"Blanks", u"   ", u"every speed would be 0"},
+                                           OddLapLength{"PacesOverflow", u"1e-320", u"it gives no speeds"},
+                                           OddLapLength{"Infinite", u"1e400", u"it gives no speeds"},
+                                           OddLapLength{"MinusInfinite", u"-1e400", u"it gives no speeds"}),
+                         [](const ::testing::TestParamInfo<OddLapLength>& p) {
+                           return std::string(p.param.what);
+                         });
+
+// No speeds wanted (an empty box), and lap lengths far off a real track's that still give a finite
+// speed and pace for every lap: OK takes them without a question.
+class TrackInfoPlainLapLength : public TrackInfoTest, public ::testing::WithParamInterface<std::u16string> {};
+
+TEST_P(TrackInfoPlainLapLength, IsTakenWithoutAQuestion) {
+  runSteps(1, {
+                  [] { openDialog(); },
+                  [] {
+                    setField(kTrackNameCombo, u"Park");
+                    setField(kTrackLapLengthEdit, GetParam());
+                    press(IDOK);
+                  },
+                  [] {
+                    EXPECT_EQ(dialog(), nullptr) << "taken at once";
+                    EXPECT_EQ(textOf(appSettings.track.lapLengthText), GetParam());
+                  },
+              });
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TrackInfoPlainLapLength, ::testing::Values(u"", u"0.0001", u"1e300"),
+                         [](const ::testing::TestParamInfo<std::u16string>& p) {
+                           return std::string(p.index == 0 ? "Empty" : p.index == 1 ? "Tiny" : "Huge");
+                         });
 
 TEST_F(TrackInfoTest, PickingANameShowsItsEntryWithMissingValuesBlank) {
   saveTrack(u"Oval", trackOf(kOval));

@@ -170,6 +170,35 @@ TEST_F(LapStatistics, ASpeedOrPaceThatIsNoFiniteNumberCountsAsZero) {
   EXPECT_EQ(text(2003), u"0");
 }
 
+TEST(LapLengthJudgement, SaysWhatTheLapLengthGivesTheSpeedsInItsUnit) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  using enum LapLengthSpeeds;
+  const struct Case {
+    double lapLength;
+    int32_t distanceUnit;
+    LapLengthSpeeds gives;
+  } cases[] = {
+      {400, Meters, Finite},
+      {0.0001, Miles, Finite},
+      {-400, Meters, Negative},
+      {-1e-320, Meters, Negative},
+      {0.0, Yards, Zero},
+      {-0.0, Yards, Zero},
+      {kInfinity, Meters, None},
+      {-kInfinity, Meters, None},
+      {std::numeric_limits<double>::quiet_NaN(), Meters, None},
+      {1e-320, Meters, None},  // the paces overflow
+      // Its speed over a hundredth overflows in miles, not in meters; with no unit, every unit counts.
+      {1e304, Meters, Finite},
+      {1e304, Miles, None},
+      {1e304, -1, None},
+      {400, -1, Finite},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(judgeLapLength(c.lapLength, c.distanceUnit), c.gives)
+        << c.lapLength << " in " << c.distanceUnit;
+}
+
 TEST_F(LapStatistics, WidenTextCopiesBytesUpToItsLimit) {
   struct Case {
     const char* source;
