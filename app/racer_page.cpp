@@ -69,12 +69,19 @@ int32_t selectedSpeedUnit(HWND page) {
   return static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
 }
 
+// The unit a new page preselects: the setting, or the first unit when it is none of them. The
+// setting itself stays as stored until a page picks a unit.
+int32_t offeredSpeedUnit(int32_t stored) {
+  return stored >= 0 && stored < kSpeedUnitCount ? stored : MinPer100Yards;
+}
+
 BOOL initPage(HWND page, const PROPSHEETPAGEW* description) {
   RacerRecord* racer = description ? reinterpret_cast<RacerRecord*>(description->lParam) : nullptr;
   if (!racer) return TRUE;
   Centiseconds now = readClock();
   racer->page = page;
-  fillComboFromStrings(page, kFirstSpeedUnitString, kSpeedUnitCount, kSpeedUnitCombo, appSettings.speedUnit);
+  fillComboFromStrings(page, kFirstSpeedUnitString, kSpeedUnitCount, kSpeedUnitCombo,
+                       offeredSpeedUnit(appSettings.speedUnit));
   racer->speedUnit = selectedSpeedUnit(page);
   racer->pageShown = 0;  // a new page shows none of the statistics yet
   SetDlgItemTextW(page, kDriverEdit, racer->driver);

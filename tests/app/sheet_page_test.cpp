@@ -99,7 +99,8 @@ struct UnitCase {
 
 class UnitBox : public SheetTest, public ::testing::WithParamInterface<UnitCase> {};
 
-TEST_P(UnitBox, SelectsTheStoredUnitWhenItIsOne) {
+// A stored value that is no unit selects the first, so that the page's speeds have one.
+TEST_P(UnitBox, SelectsTheStoredUnitOrElseTheFirst) {
   appSettings.speedUnit = GetParam().storedUnit;
   buildSheet(1);
   HWND page = racers[0].page;
@@ -108,8 +109,8 @@ TEST_P(UnitBox, SelectsTheStoredUnitWhenItIsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredUnits, UnitBox,
-                         ::testing::Values(UnitCase{0, 0}, UnitCase{3, 3}, UnitCase{5, 5}, UnitCase{6, -1},
-                                           UnitCase{7, -1}, UnitCase{-1, -1}));
+                         ::testing::Values(UnitCase{0, 0}, UnitCase{3, 3}, UnitCase{5, 5}, UnitCase{6, 0},
+                                           UnitCase{7, 0}, UnitCase{-1, 0}));
 
 TEST_F(SheetTest, UnitBoxHoldsTheSixUnitTextsInOrder) {
   buildSheet(1);

@@ -3,6 +3,9 @@
 // menu adds a page; what is typed into a Driver box is saved at exit.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "stopwatch/lap_statistics.h"
 #include "tests/app/sheet_fixture.h"
 
 namespace sheet_testing {
@@ -99,6 +102,62 @@ TEST_F(SheetProgram, TypedDriverIsSavedAtExit) {
   RegCloseKey(key);
   EXPECT_EQ(std::u16string(driver), u"Ann");
 }
+
+// A stored speed unit that is none of the six: the pages preselect the first, their speeds and the
+// report are in it, and the stored value is written back as it was unless a page picks a unit.
+class StoredUnitOutOfRange : public SheetProgram, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  static int32_t selectedUnit(int racer) {
+    return static_cast<int32_t>(SendDlgItemMessageW(racers[racer].page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
+  }
+};
+
+TEST_P(StoredUnitOutOfRange, NewPagesTakeTheFirstUnitAndTheSettingStays) {
+  storeEarlierSession();  // the Oval, two racers
+  storeNumber(u"SpeedUnits", GetParam());
+  at(0.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  check(0.2, [] {
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(selectedUnit(i), MinPer100Yards) << i;
+      EXPECT_EQ(racers[i].speedUnit, MinPer100Yards) << i;
+      EXPECT_EQ(dlgText(racers[i].page, kSpeedUnitCombo), u"min/100 yrd") << i;
+    }
+  });
+  at(1, [] { program_testing::startStop(0); });
+  at(91, [] { program_testing::startStop(0); });  // 1:30.00 over 400 m
+  check(91.1, [] { EXPECT_EQ(dlgText(racers[0].page, 2001), u"0.3429"); });
+  at(92, [] { program_testing::chooseMenu(u'F', u'P'); });
+  at(92.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  finishAt(93);
+
+  const std::string report = document("Oval.html");
+  EXPECT_NE(report.find("<td>0.3429 min/100 yrd</td>"), std::string::npos) << "the best speed's unit";
+  EXPECT_NE(report.find(", speeds in min/100 yrd</p>"), std::string::npos);
+  int32_t stored = 0;
+  ASSERT_TRUE(storedNumber(u"SpeedUnits", stored));
+  EXPECT_EQ(stored, GetParam()) << "written back as it was";
+}
+
+TEST_P(StoredUnitOutOfRange, AUnitPickedOnAPageIsStored) {
+  storeEarlierSession();
+  storeNumber(u"SpeedUnits", GetParam());
+  at(0.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  at(0.2, [] { program_testing::chooseSpeedUnit(1, MinPerMile); });
+  check(0.3, [] {
+    EXPECT_EQ(selectedUnit(0), MinPer100Yards);
+    EXPECT_EQ(selectedUnit(1), MinPerMile);
+  });
+  finishAt(0.4);
+  int32_t stored = 0;
+  ASSERT_TRUE(storedNumber(u"SpeedUnits", stored));
+  EXPECT_EQ(stored, MinPerMile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, StoredUnitOutOfRange, ::testing::Values(6, 9, -1, -3),
+                         [](const ::testing::TestParamInfo<int32_t>& p) {
+                           return (p.param < 0 ? "Minus" : "") +
+                                  std::to_string(p.param < 0 ? -p.param : p.param);
+                         });
 
 }  // namespace
 }  // namespace sheet_testing
