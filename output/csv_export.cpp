@@ -122,15 +122,24 @@ void formatDate(const SYSTEMTIME& date, char* text) {
 }  // namespace
 
 void defaultSaveName(const WCHAR* trackName, const WCHAR* extension, WCHAR* fileName) {
-  if (!trackName[0]) trackName = kDefaultName;
+  // Blanks around the name would begin the file's name or stand before its extension, and a name
+  // of blanks only would make it a hidden file: they are left out, and blanks only are no name.
+  while (*trackName == u' ') ++trackName;
+  int nameUnits = lstrlenW(trackName);
+  while (nameUnits > 0 && trackName[nameUnits - 1] == u' ') --nameUnits;
+  if (nameUnits == 0) {
+    trackName = kDefaultName;
+    nameUnits = lstrlenW(kDefaultName);
+  }
   constexpr int kFolderAndSeparator = static_cast<int>(std::size(kDocumentsFolder));
   const int extensionUnits = std::min(lstrlenW(extension), kMostExtensionUnits);
   const int nameLimit = kFileNameUnits - 1 - kFolderAndSeparator - extensionUnits;
   int length = 0;
-  for (; length < nameLimit && trackName[length]; ++length)
+  for (; length < nameLimit && length < nameUnits; ++length)
     fileName[length] = unfitForFileName(trackName[length]) ? u'_' : trackName[length];
   if (length == nameLimit && isHighSurrogate(fileName[length - 1]) && isLowSurrogate(trackName[length]))
     --length;
+  while (length > 0 && fileName[length - 1] == u' ') --length;  // the cut, too, may end on blanks
   lstrcpynW(fileName + length, extension, extensionUnits + 1);
 }
 

@@ -13,9 +13,10 @@ void exportLaps(HWND owner);
 void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap);
 // The Save dialogs' folder.
 inline constexpr WCHAR kDocumentsFolder[] = u"\\My Documents";
-// The track's name (or "race") and the extension (at most five units), the name's units a file name
-// cannot hold as "_" and the name cut, never inside a character, so that the whole path in the
-// documents folder fits a file name buffer of kTextUnits.
+// The track's name without the blanks around it (or "race", for a name of blanks or none) and the
+// extension (at most five units), the name's units a file name cannot hold as "_" and the name cut,
+// never inside a character nor after a blank, so that the whole path in the documents folder fits a
+// file name buffer of kTextUnits.
 void defaultSaveName(const WCHAR* trackName, const WCHAR* extension, WCHAR* fileName);
 // The Save dialog with fileName (kTextUnits units) prefilled; true when the operator chose a file,
 // whose full path is then in fileName.

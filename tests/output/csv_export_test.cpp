@@ -261,17 +261,19 @@ TEST_P(OfferedName, ComesFromTheTrackName) {
   EXPECT_EQ(documentNames().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OfferedName,
-                         ::testing::Values(NameCase{u"", u"race.csv"}, NameCase{u"Oval", u"Oval.csv"},
-                                           NameCase{u"Oval.v2", u"Oval.v2.csv"},
-                                           NameCase{u"a\\b/c:d*e?f\"g<h>i|j", u"a_b_c_d_e_f_g_h_i_j.csv"},
-                                           NameCase{u"tab\there", u"tab_here.csv"},
-                                           NameCase{u"\u0141\u00f3d\u017a", u"\u0141\u00f3d\u017a.csv"},
-                                           NameCase{std::u16string(255, u'n'),
-                                                    std::u16string(237, u'n') + u".csv"},
-                                           // A character of two units at the cut is left out whole.
-                                           NameCase{std::u16string(236, u'n') + u"\U0001F3C1" + u"tail",
-                                                    std::u16string(236, u'n') + u".csv"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OfferedName,
+    ::testing::Values(
+        NameCase{u"", u"race.csv"}, NameCase{u"Oval", u"Oval.csv"}, NameCase{u"Oval.v2", u"Oval.v2.csv"},
+        NameCase{u"a\\b/c:d*e?f\"g<h>i|j", u"a_b_c_d_e_f_g_h_i_j.csv"},
+        NameCase{u"tab\there", u"tab_here.csv"}, NameCase{u" ", u"race.csv"}, NameCase{u"    ", u"race.csv"},
+        NameCase{u" Oval  ", u"Oval.csv"}, NameCase{u"  Big  Oval", u"Big  Oval.csv"},
+        // Blanks before the cut are left out with it.
+        NameCase{std::u16string(235, u'n') + u"  tail", std::u16string(235, u'n') + u".csv"},
+        NameCase{u"\u0141\u00f3d\u017a", u"\u0141\u00f3d\u017a.csv"},
+        NameCase{std::u16string(255, u'n'), std::u16string(237, u'n') + u".csv"},
+        // A character of two units at the cut is left out whole.
+        NameCase{std::u16string(236, u'n') + u"\U0001F3C1" + u"tail", std::u16string(236, u'n') + u".csv"}));
 
 TEST_F(ExportTest, AnExistingFileIsReplacedFromTheStart) {
   setUpWorkedExample();

@@ -51,4 +51,56 @@ TEST_F(SaveDataProgram, TheWorkedExampleRaceIsSavedFromTheMenuCommand) {
   EXPECT_EQ(file, expected);
 }
 
+// A track named in Track Info with blanks around its name, or of blanks only: Save Data and Save
+// Report offer the name without them, and "race" for a name of blanks, never a hidden file.
+struct BlankNameCase {
+  const char* what;
+  std::u16string trackName;
+  std::string offered;  // without its extension
+};
+
+void PrintTo(const BlankNameCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class BlankTrackName : public program_testing::ProgramTest,
+                       public ::testing::WithParamInterface<BlankNameCase> {};
+
+TEST_P(BlankTrackName, IsLeftOutOfTheOfferedFileNames) {
+  const BlankNameCase& c = GetParam();
+  storeEarlierSession();
+  at(0.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  at(0.2, [] { program_testing::chooseMenu(u'E', u'T'); });
+  at(0.3, [&] {
+    SetDlgItemTextW(top(), kTrackNameCombo, c.trackName.c_str());
+    testing_device::click(GetDlgItem(top(), IDOK));
+  });
+  std::u16string offeredData, offeredReport;
+  const auto saveAsOffered = [](std::u16string& offered) {
+    return [&offered] {
+      offered = testing_device::windowText(GetDlgItem(top(), export_testing::kSaveNameField));
+      testing_device::click(GetDlgItem(top(), IDOK));
+    };
+  };
+  at(1, [] { program_testing::chooseMenu(u'F', u'S'); });
+  at(1.1, saveAsOffered(offeredData));
+  at(2, [] { program_testing::chooseMenu(u'F', u'P'); });
+  at(2.1, saveAsOffered(offeredReport));
+  finishAt(3);
+
+  EXPECT_EQ(std::u16string(appSettings.track.name), c.trackName) << "the track keeps its name as typed";
+  const std::u16string offered(c.offered.begin(), c.offered.end());
+  EXPECT_EQ(offeredData, offered + u".csv");
+  EXPECT_EQ(offeredReport, offered + u".html");
+  EXPECT_NE(document(c.offered + ".csv"), "");
+  EXPECT_NE(document(c.offered + ".html"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BlankTrackName,
+                         ::testing::Values(BlankNameCase{"BlanksOnly", u"   ", "race"},
+                                           BlankNameCase{"BlanksAround", u"  Big Oval ", "Big Oval"}),
+                         [](const ::testing::TestParamInfo<BlankNameCase>& p) {
+                           return std::string(p.param.what);
+                         });
+
 }  // namespace
