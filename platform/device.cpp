@@ -207,11 +207,11 @@ int runDevice(int argc, char** argv) {
     return 1;
   }
   if (status != 0) return status;
-  prepareDeviceFolders();
   std::vector<WCHAR> commandLine(options.commandLine.begin(), options.commandLine.end());
   commandLine.push_back(0);
   // The application does its work without a window: no desktop is needed.
   if (options.withoutScreen) {
+    prepareDeviceFolders();
     HeadlessDisplay none(SIZE{options.width, options.height});
     setDisplay(&none);
     InitCommonControls();
@@ -232,6 +232,8 @@ int runDevice(int argc, char** argv) {
                  error.empty() ? "no desktop display to show the window on" : error.c_str());
     return 1;
   }
+  // Only now: a program that can show no window leaves the user's folders as they were.
+  prepareDeviceFolders();
   setDisplay(screen.get());
   setScreenshotKeyHandler(screenshotKey);
   startHelpViewer();

@@ -113,23 +113,13 @@ class ProgramTest : public ::testing::Test {
       fclose(f);
       chmod(opener.c_str(), 0755);
     }
-    for (const char* name : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
-      if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+    env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
     const char* path = getenv("PATH");
     // Without an opener of its own the program finds none: only the test's folder is searched.
     env.push_back(
         "PATH=" + folder_ + "/bin" +
         (opener_ == Opener::None ? std::string() : std::string(":") + (path ? path : "/usr/bin:/bin")));
-    std::vector<char*> envp = pointersTo(env);
-    std::string program = KALVORA_PROGRAM;
-    std::vector<std::string> args = {program, "--zoom=" + std::to_string(zoom_), "--screen=" + screen_};
-    std::vector<char*> argv = pointersTo(args);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_NO_FATAL_FAILURE(spawnProgram(env, {"--zoom=" + std::to_string(zoom_), "--screen=" + screen_}));
     // The window appears once the device is up and the desktop (a window manager, maybe still
     // starting) has mapped it.
     for (int i = 0; i < 300 && window_.empty(); ++i) {
@@ -148,6 +138,23 @@ class ProgramTest : public ::testing::Test {
     sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &left_);
     sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &top_);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
+  // The program with these options and only this environment (and the test's own sanitizer
+  // options), its error output kept for programErrors().
+  void spawnProgram(std::vector<std::string> env, std::vector<std::string> args) {
+    for (const char* name : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::vector<char*> envp = pointersTo(env);
+    std::string program = KALVORA_PROGRAM;
+    args.insert(args.begin(), program);
+    std::vector<char*> argv = pointersTo(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
   }
 
   // Device pixels to screen coordinates, the middle of the device pixel at any zoom; the pointer
@@ -290,6 +297,7 @@ class ProgramTest : public ::testing::Test {
   Opener opener_ = Opener::Records;  // the desktop's opener the next start() finds
   int zoom_ = 1;
   std::string screen_ = "640x480";
+  std::vector<std::string> extraEnv_;  // "NAME=value" more for the next start()
   std::string display_, folder_, window_;
   pid_t pid_ = -1;
   pid_t holder_ = -1;

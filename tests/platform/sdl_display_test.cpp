@@ -9,6 +9,8 @@
 
 #include "platform/system/clock.h"
 #include "tests/platform/sdl_test_helpers.h"
+#include "tests/platform/system_test_helpers.h"
+#include "tests/support/x_server.h"
 
 namespace device {
 namespace {
@@ -269,6 +271,22 @@ TEST(SdlDisplay, WithoutADesktopOpeningFailsWithAReason) {
   unsetenv("DISPLAY");
   EXPECT_NE(createSdlDisplay(offscreen), nullptr);
   if (had[1]) setenv("DISPLAY", saved[1].c_str(), 1);
+}
+
+// A desktop named but not there is told by its name, and leaves no choice of driver behind: the
+// driver named next is the one started.
+TEST(SdlDisplay, AnXDisplayWithNoServerIsNamedAndLeavesTheNextDriverFree) {
+  const std::string x = kalvora_e2e::freeDisplay();
+  ASSERT_FALSE(x.empty()) << "no free X display number";
+  system_test::ScopedEnv display("DISPLAY", x);
+  system_test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  system_test::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+  std::string error;
+  EXPECT_EQ(createSdlDisplay(SdlDisplayOptions{}, &error), nullptr);
+  EXPECT_EQ(error, "cannot open the display " + x);
+
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  EXPECT_NE(createSdlDisplay(SdlDisplayOptions{}, &error), nullptr) << error;
 }
 
 TEST(SdlDisplay, RejectsAnImpossibleScreenSize) {

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,21 @@ inline bool onPath(const std::string& program) {
     if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
   }
   return false;
+}
+
+// An X display number that no server holds: no socket, lock file or abstract socket. Far above
+// the numbers Xvfb -displayfd and scripts/test.sh take. Empty when none is free.
+inline std::string freeDisplay() {
+  std::ifstream in("/proc/net/unix");
+  const std::string sockets(std::istreambuf_iterator<char>(in), {});
+  for (int n = 700; n < 1000; ++n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(socket.c_str(), F_OK) == 0 ||
+        access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
+      continue;
+    if (sockets.find("@" + socket + "\n") == std::string::npos) return ":" + std::to_string(n);
+  }
+  return "";
 }
 
 class PrivateXServer {

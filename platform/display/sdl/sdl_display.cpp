@@ -23,12 +23,38 @@ constexpr int64_t kKeepAwakeMicros = 120'000'000;  // two minutes after the last
 constexpr int kMaxAutoZoom = 4;
 constexpr int kWindowFrameAllowance = 40;  // title bar and borders of the desktop's window
 
-bool hasDesktop() {
-  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && *driver) return true;  // an explicit driver knows what it needs (tests: offscreen)
-  const char* x = SDL_getenv("DISPLAY");
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
+// The desktops a window can be shown on, in the order SDL itself tries them.
+struct Desktop {
+  const char* variable;  // names the desktop's display
+  const char* driver;    // SDL's video driver for it
+  const char* what;      // as the user is told of it
+};
+constexpr Desktop kDesktops[] = {{"DISPLAY", "x11", "the display"},
+                                 {"WAYLAND_DISPLAY", "wayland", "the Wayland display"}};
+
+// Left to itself, SDL goes on from a desktop it cannot reach to its offscreen driver, and the
+// program would wait unseen at its first question; libwayland also complains on the terminal when
+// it looks for a compositor nobody named. So only the desktops the environment names are tried. A
+// driver the user names (the tests' offscreen) is SDL's to start. Returns why none started, or "".
+std::string startVideo() {
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return "";
+    return "cannot start the video driver " + std::string(chosen) + ": " + SDL_GetError();
+  }
+  std::string tried;
+  for (const Desktop& desktop : kDesktops) {
+    const char* name = SDL_getenv(desktop.variable);
+    if (!name || !*name) continue;
+    // Overriding, since a variable set empty would win over a plain hint.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, desktop.driver, SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return "";
+    tried += (tried.empty() ? "cannot open " : ", nor ") + std::string(desktop.what) + " " + name;
+  }
+  if (tried.empty()) return "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return tried;
 }
 
 int chooseZoom(int width, int height) {
@@ -78,8 +104,6 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
   };
   if (options.width <= 0 || options.height <= 0 || options.width > 8192 || options.height > 8192)
     return fail("bad screen size " + std::to_string(options.width) + " x " + std::to_string(options.height));
-  if (!options.offscreen && !hasDesktop())
-    return fail("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
 
   // Our own SIGINT/SIGTERM/SIGHUP handling ends the program through its normal exit steps.
   // The window's class, which the desktop entry's StartupWMClass names, whatever the program's
@@ -105,8 +129,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::create(const SdlDisplayOptions& options,
   if (options.offscreen) {
     display->zoomFactor = std::max(1, options.zoom);
   } else {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-      return fail(std::string("cannot open the display: ") + SDL_GetError());
+    if (std::string why = startVideo(); !why.empty()) return fail(why);
     display->videoStarted = true;
     display->zoomFactor = options.zoom > 0 ? options.zoom : chooseZoom(options.width, options.height);
     display->sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
