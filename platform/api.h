@@ -1197,6 +1197,16 @@ BOOL DeviceClosedBySignal(void);
 // once to keep what must be kept, without a window, then the program ends with status 1 and a line
 // on the error output.
 void DeviceSetScreenLostHandler(void (*handler)(void));
+// A saved file that takes the place of the earlier one only once it is whole and on the disk: it
+// is written beside it under a name of its own and renamed over it. A link at path keeps being the
+// link: the file it leads to is replaced. A device or a FIFO at path, or the path "-" (the
+// standard output), is written straight. Returns a handle for WriteFile, or INVALID_HANDLE_VALUE
+// with nothing changed (a folder at path, a folder that cannot be written).
+HANDLE DeviceBeginSaveFile(LPCWSTR path);
+// written: whether every WriteFile went through. TRUE once the file is in its place; otherwise the
+// earlier file is as it was and nothing of the new one is left. The handle is closed either way,
+// and a failure is said on the error output with what the system said.
+BOOL DeviceEndSaveFile(HANDLE file, BOOL written);
 
 // The journal: entries the application hands over, kept in a database of the device's own beside
 // the registry (journal.db), so they outlive a crash, a killed process or a power cut. The calls

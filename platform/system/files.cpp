@@ -1,5 +1,7 @@
 // Files on device paths. A file handle is a small object in a table, so a closed or made-up
 // handle is refused instead of reaching some other open descriptor.
+#include "platform/system/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +17,11 @@
 
 namespace {
 
+using device::deviceErrorOf;
+
 struct FileHandle {
   int fd;
+  int writeError = 0;  // the first failed write's errno, for a save to tell why it failed
 };
 
 struct FileTable {
@@ -31,7 +36,36 @@ FileTable& files() {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
-DWORD errorOf(int error) {
+template <typename T>
+T fail(DWORD error, T result) {
+  lastError = error;
+  return result;
+}
+
+// The descriptor behind a handle, or -1; the table lock is held only while looking.
+int descriptorOf(HANDLE file) {
+  FileTable& table = files();
+  std::lock_guard guard(table.lock);
+  auto* handle = static_cast<FileHandle*>(file);
+  return table.open.count(handle) ? handle->fd : -1;
+}
+
+void noteWriteError(HANDLE file, int error) {
+  FileTable& table = files();
+  std::lock_guard guard(table.lock);
+  auto* handle = static_cast<FileHandle*>(file);
+  if (table.open.count(handle) && !handle->writeError) handle->writeError = error;
+}
+
+std::string hostPathOf(LPCWSTR path) {
+  return path ? device::hostPath(path) : std::string();
+}
+
+}  // namespace
+
+namespace device {
+
+DWORD deviceErrorOf(int error) {
   switch (error) {
     case ENOENT:
       return ERROR_FILE_NOT_FOUND;
@@ -54,25 +88,28 @@ DWORD errorOf(int error) {
   }
 }
 
-template <typename T>
-T fail(DWORD error, T result) {
-  lastError = error;
-  return result;
-}
-
-// The descriptor behind a handle, or -1; the table lock is held only while looking.
-int descriptorOf(HANDLE file) {
+HANDLE fileHandleFor(int fd) {
+  auto* handle = new FileHandle{fd};
   FileTable& table = files();
   std::lock_guard guard(table.lock);
+  table.open.insert(handle);
+  return handle;
+}
+
+int releaseFileHandle(HANDLE file, int* writeError) {
   auto* handle = static_cast<FileHandle*>(file);
-  return table.open.count(handle) ? handle->fd : -1;
+  {
+    FileTable& table = files();
+    std::lock_guard guard(table.lock);
+    if (!table.open.erase(handle)) return -1;
+  }
+  const int fd = handle->fd;
+  if (writeError) *writeError = handle->writeError;
+  delete handle;
+  return fd;
 }
 
-std::string hostPathOf(LPCWSTR path) {
-  return path ? device::hostPath(path) : std::string();
-}
-
-}  // namespace
+}  // namespace device
 
 DWORD GetLastError() {
   return lastError;
@@ -120,14 +157,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWOR
   do {
     fd = open(host.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fail(errorOf(errno), INVALID_HANDLE_VALUE);
+  if (fd < 0) return fail(deviceErrorOf(errno), INVALID_HANDLE_VALUE);
 
-  auto* handle = new FileHandle{fd};
-  {
-    FileTable& table = files();
-    std::lock_guard guard(table.lock);
-    table.open.insert(handle);
-  }
+  HANDLE handle = device::fileHandleFor(fd);
   // Creating over an existing file succeeds and says so, as the platform does.
   bool creates = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
   lastError = creates && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
@@ -146,7 +178,9 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD size, DWORD* written, OVERLAPPED
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (written) *written = done;
-      return fail(n < 0 ? errorOf(errno) : ERROR_WRITE_FAULT, FALSE);
+      const int error = n < 0 ? errno : EIO;
+      noteWriteError(file, error);
+      return fail(deviceErrorOf(error), FALSE);
     }
     done += DWORD(n);
   }
@@ -193,7 +227,7 @@ BOOL CloseHandle(HANDLE object) {
 BOOL FlushFileBuffers(HANDLE file) {
   int fd = descriptorOf(file);
   if (fd < 0) return fail(ERROR_INVALID_HANDLE, FALSE);
-  if (fsync(fd) != 0) return fail(errorOf(errno), FALSE);
+  if (fsync(fd) != 0) return fail(deviceErrorOf(errno), FALSE);
   lastError = ERROR_SUCCESS;
   return TRUE;
 }
@@ -206,7 +240,7 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
     if (!(flags & MOVEFILE_REPLACE_EXISTING)) return fail(ERROR_ALREADY_EXISTS, FALSE);
     if (S_ISDIR(info.st_mode)) return fail(ERROR_ACCESS_DENIED, FALSE);
   }
-  if (rename(from.c_str(), to.c_str()) != 0) return fail(errorOf(errno), FALSE);
+  if (rename(from.c_str(), to.c_str()) != 0) return fail(deviceErrorOf(errno), FALSE);
   lastError = ERROR_SUCCESS;
   return TRUE;
 }
@@ -216,7 +250,7 @@ BOOL DeleteFileW(LPCWSTR path) {
   if (host.empty()) return fail(ERROR_PATH_NOT_FOUND, FALSE);
   struct stat info;
   if (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return fail(ERROR_ACCESS_DENIED, FALSE);
-  if (unlink(host.c_str()) != 0) return fail(errorOf(errno), FALSE);
+  if (unlink(host.c_str()) != 0) return fail(deviceErrorOf(errno), FALSE);
   lastError = ERROR_SUCCESS;
   return TRUE;
 }
@@ -231,7 +265,7 @@ DWORD GetFileAttributesW(LPCWSTR path) {
       lastError = ERROR_SUCCESS;
       return FILE_ATTRIBUTE_DIRECTORY;
     }
-    return fail(errorOf(errno), INVALID_FILE_ATTRIBUTES);
+    return fail(deviceErrorOf(errno), INVALID_FILE_ATTRIBUTES);
   }
   lastError = ERROR_SUCCESS;
   if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
