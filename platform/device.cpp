@@ -110,8 +110,9 @@ int parseOptions(int argc, char** argv, Options& o) {
       ok = !value.empty();
       if (!o.commandLine.empty()) o.commandLine += u' ';
       o.commandLine += std::u16string(arg.begin(), arg.end()) + u"=";
-      o.commandLine +=
-          own->fileValue ? devicePathForHostFile(value) : std::u16string(value.begin(), value.end());
+      // "-" stays "-", the device's name for the standard output.
+      o.commandLine += own->fileValue && value != "-" ? devicePathForHostFile(value)
+                                                      : std::u16string(value.begin(), value.end());
       o.withoutScreen = o.withoutScreen || own->withoutScreen;
     } else if (arg == "--screen") {
       size_t x = value.find('x');

@@ -8,8 +8,9 @@ namespace device {
 
 // An option of the application's own. Given as "--name=value" or "--name value", the device passes
 // it on in WinMain's command line as "--name=value", a file's value as that file's device path (a
-// host path becomes one under "\Host"), and lists it in --help. An option that needs no screen runs
-// the application without a window, and WinMain's result is then the process's exit status.
+// host path becomes one under "\Host"; "-", the standard output, stays "-"), and lists it in --help. An
+// option that needs no screen runs the application without a window, and WinMain's result is then the
+// process's exit status.
 struct ApplicationOption {
   const char* name;       // "--report"
   const char* valueName;  // "FILE" in --help
