@@ -21,6 +21,7 @@
 #include "platform/help_viewer.h"
 #include "platform/system/app_options.h"
 #include "platform/system/paths.h"
+#include "platform/system/save_file.h"
 #include "platform/system/text.h"
 
 namespace device {
@@ -135,24 +136,27 @@ int parseOptions(int argc, char** argv, Options& o) {
 
 Options options;
 
-// Written beside its place and renamed there once whole and on the disk, so a failure (a full
-// disk) never leaves a cut picture, nor destroys the file it was to replace. Returns why it failed,
-// or "" once it is written.
+// Saved as every file is (save_file.h), so a failure (a full disk) never leaves a cut picture, nor
+// destroys the file it was to replace, and a link at the name keeps being the link. Returns why it
+// failed, or "" once it is written.
 std::string writeScreenshot(const std::string& path) {
-  const std::string part = path + ".part";
-  std::string why;
+  SavedFile file;
+  if (!beginSave(file, path)) return std::strerror(errno);
+  // A stream of its own over the file already made: nothing is opened by name again, and the
+  // save's descriptor keeps its lock until the file is in its place.
   errno = 0;
-  if (!saveDisplayScreenshot(display(), part)) {
-    why = errno ? std::strerror(errno) : "the picture could not be written";
-  } else if (int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC); fd < 0 || fsync(fd) != 0) {
-    why = std::strerror(errno);
-    if (fd >= 0) close(fd);
-  } else {
-    close(fd);
-    if (std::rename(part.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+  std::FILE* png = nullptr;
+  if (const int stream = fcntl(file.fd, F_DUPFD_CLOEXEC, 0); stream >= 0 && !(png = fdopen(stream, "wb")))
+    close(stream);
+  bool written = png && display().writeScreenshot(png);
+  int error = errno;
+  if (png && std::fclose(png) != 0 && written) {
+    written = false;
+    error = errno;
   }
-  if (!why.empty()) unlink(part.c_str());
-  return why;
+  file.writeError = error;
+  if (finishSave(file, written)) return "";
+  return written || error ? std::strerror(errno) : "the picture could not be written";
 }
 
 // Written and said on the error output; returns why it failed, or "".

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/api.h"
@@ -35,6 +36,18 @@ void setDisplay(Display* d) {
 
 int displayGeneration() {
   return generation;
+}
+
+bool Display::saveScreenshot(const std::string& path) {
+  std::FILE* png = std::fopen(path.c_str(), "wbe");
+  if (!png) return false;
+  bool written = writeScreenshot(png);
+  const int why = errno;
+  written = std::fclose(png) == 0 && written;
+  if (written) return true;
+  std::remove(path.c_str());
+  errno = why;
+  return false;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -91,11 +92,14 @@ class Display {
   // display says otherwise: one that forgets then opens nothing, instead of starting programs
   // where nobody sees them (a test's display, a machine without a screen).
   virtual bool isHeadless() const { return true; }
-  // Writes what the screen shows as a PNG file; displays that draw nothing cannot.
-  virtual bool saveScreenshot(const std::string& path) {
-    (void)path;
+  // Writes what the screen shows as a PNG into png, which stays open; displays that draw nothing
+  // cannot. False when it could not be written, errno saying why where the file was at fault.
+  virtual bool writeScreenshot(std::FILE* png) {
+    (void)png;
     return false;
   }
+  // The same into a new file at path, for the tests and the screen probe; no part is left on failure.
+  bool saveScreenshot(const std::string& path);
   // The desktop's clipboard, shared with other programs; false where there is none.
   virtual bool setClipboardText(std::u16string_view text) {
     (void)text;

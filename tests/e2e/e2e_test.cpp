@@ -155,6 +155,38 @@ TEST_F(ProgramTest, F12NeverReplacesAnEarlierScreenshot) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run");
 }
 
+// A link planted where a screenshot was once written before its rename is not written through,
+// and one at the name of --screenshot keeps being the link, its target replaced by the picture.
+TEST_F(ProgramTest, ScreenshotsAreNeverWrittenThroughALinkAndALinkAtTheNameStaysOne) {
+  namespace fs = std::filesystem;
+  const std::string victim = folder_ + "/home/victim", kept = folder_ + "/home/kept.png";
+  { std::ofstream(victim) << "not to be touched"; }
+  { std::ofstream(kept) << "an earlier picture"; }
+  fs::create_symlink(victim, folder_ + "/documents/kalvora-screenshot-1.png.part");
+  fs::create_symlink(kept, folder_ + "/shot.png");
+  fs::create_symlink(victim, folder_ + "/shot.png.part");
+  options_ = {"--screenshot=" + folder_ + "/shot.png", "--screenshot-delay=100"};
+  start();
+  pointAt(320, 240);
+  keys("F12");
+  const std::string pressed = folder_ + "/documents/kalvora-screenshot-1.png";
+  auto isPng = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    return head == "\x89PNG\r\n\x1a\n";
+  };
+  for (int i = 0; i < 30 && !(isPng(pressed) && isPng(kept)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(isPng(pressed)) << programErrors();
+  EXPECT_FALSE(fs::is_symlink(pressed));
+  EXPECT_TRUE(isPng(kept)) << programErrors();
+  EXPECT_TRUE(fs::is_symlink(folder_ + "/shot.png"));
+  std::ifstream in(victim);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "not to be touched")
+      << "the file a planted link points to was written";
+}
+
 // The X server goes away with eight racers running: the program ends through what its exit keeps
 // (the settings saved, the race journal's writer stopped), with status 1 and a line saying why,
 // instead of aborting half torn down.

@@ -119,7 +119,9 @@ class ProgramTest : public ::testing::Test {
     env.push_back(
         "PATH=" + folder_ + "/bin" +
         (opener_ == Opener::None ? std::string() : std::string(":") + (path ? path : "/usr/bin:/bin")));
-    ASSERT_NO_FATAL_FAILURE(spawnProgram(env, {"--zoom=" + std::to_string(zoom_), "--screen=" + screen_}));
+    std::vector<std::string> args = {"--zoom=" + std::to_string(zoom_), "--screen=" + screen_};
+    args.insert(args.end(), options_.begin(), options_.end());
+    ASSERT_NO_FATAL_FAILURE(spawnProgram(env, args));
     // The window appears once the device is up and the desktop (a window manager, maybe still
     // starting) has mapped it.
     for (int i = 0; i < 300 && window_.empty(); ++i) {
@@ -298,6 +300,7 @@ class ProgramTest : public ::testing::Test {
   int zoom_ = 1;
   std::string screen_ = "640x480";
   std::vector<std::string> extraEnv_;  // "NAME=value" more for the next start()
+  std::vector<std::string> options_;   // more options for the next start()
   std::string display_, folder_, window_;
   pid_t pid_ = -1;
   pid_t holder_ = -1;

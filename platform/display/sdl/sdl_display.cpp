@@ -316,8 +316,8 @@ void SdlDisplay::releaseScreenSaverIfDue(int64_t now) {
   if (videoStarted) SDL_EnableScreenSaver();
 }
 
-bool SdlDisplay::saveScreenshot(const std::string& path) {
-  return screen && writePng(screen, path);
+bool SdlDisplay::writeScreenshot(std::FILE* png) {
+  return screen && writePng(screen, png);
 }
 
 }  // namespace device

@@ -52,7 +52,7 @@ class SdlDisplay final : public Display {
   void keepAwake() override;
   void setWindowIcon(DisplayImage* image) override;
   bool isHeadless() const override { return false; }
-  bool saveScreenshot(const std::string& path) override;
+  bool writeScreenshot(std::FILE* png) override;
   bool setClipboardText(std::u16string_view text) override;
   bool clipboardText(std::u16string& text) override;
 

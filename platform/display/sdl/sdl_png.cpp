@@ -30,7 +30,7 @@ SDL_Surface* decodePng(const unsigned char* data, size_t size) {
   return surface;
 }
 
-bool writePng(SDL_Surface* surface, const std::string& path) {
+bool writePng(SDL_Surface* surface, std::FILE* out) {
   if (!surface || surface->w <= 0 || surface->h <= 0) return false;
   // Bytes R, G, B in memory, whatever the machine's byte order.
   SDL_Surface* packed = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
@@ -41,8 +41,8 @@ bool writePng(SDL_Surface* surface, const std::string& path) {
   image.height = png_uint_32(packed->h);
   image.format = PNG_FORMAT_RGB;
   errno = 0;
-  const bool written =
-      png_image_write_to_file(&image, path.c_str(), 0, packed->pixels, packed->pitch, nullptr);
+  const bool written = png_image_write_to_stdio(&image, out, 0, packed->pixels, packed->pitch, nullptr) &&
+                       std::fflush(out) == 0 && !std::ferror(out);
   const int why = errno;
   SDL_FreeSurface(packed);
   if (!written) errno = why;

@@ -6,7 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstddef>
-#include <string>
+#include <cstdio>
 
 namespace device {
 
@@ -14,8 +14,9 @@ namespace device {
 // transparency becomes alpha); null for data that is no PNG libpng can read, or without memory.
 SDL_Surface* decodePng(const unsigned char* data, size_t size);
 
-// Writes a surface (a screen: its alpha, if any, is left out) as an 8-bit RGB PNG. False when it
-// could not be written, with errno telling why where the file was at fault; no part is left.
-bool writePng(SDL_Surface* surface, const std::string& path);
+// Writes a surface (a screen: its alpha, if any, is left out) as an 8-bit RGB PNG into out, which
+// stays open, flushed. False when it could not be written, with errno telling why where the file
+// was at fault.
+bool writePng(SDL_Surface* surface, std::FILE* out);
 
 }  // namespace device

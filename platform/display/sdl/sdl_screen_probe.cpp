@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "platform/display/sdl/sdl_display_impl.h"
-#include "platform/display/sdl/sdl_png.h"
 
 namespace device {
 
@@ -38,8 +37,8 @@ bool SdlDisplay::saveFreshPicture(const std::string& path) {
   SDL_FillRect(fresh, nullptr, SDL_MapRGB(fresh->format, 0, 0, 0));
   screen = fresh;
   paintAfresh();
+  const bool saved = saveScreenshot(path);  // of the fresh picture, the screen still
   screen = window;
-  bool saved = writePng(fresh, path);
   SDL_FreeSurface(fresh);
   return saved;
 }
