@@ -2,9 +2,14 @@
 // start whose restore question is ended by a signal (a logout, Ctrl+C), or answered on a screen too
 // narrow for every racer. Checked by the journal's own entries, read with python3's sqlite3, and by
 // what the next start brings back.
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "tests/e2e/program_test.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -104,6 +109,58 @@ TEST_F(JournalTest, ARestoreOnTheNarrowScreenKeepsTheRacersItCannotShow) {
       ++laps.back();
   }
   EXPECT_EQ(laps, std::vector<int>(8, 1));
+}
+
+// The device folder on a small tmpfs, filled by a file while two racers lap: the journal's write
+// that fails is told at the next press, Stop All and File > Close end the program (the settings
+// cannot be kept either), and once there is room again the next start offers no race: it asks for
+// the number of racers. In a child with a mount table of its own, so root only.
+TEST_F(JournalTest, AFullDiskAtTheCloseLeavesNoRaceToOffer) {
+  if (geteuid() != 0) GTEST_SKIP() << "a tmpfs of its own needs root";
+  const std::string device = folder_ + "/device", filler = device + "/filler";
+  std::string why;
+  const testing_device::ChildOutcome outcome = testing_device::runInChild(
+      [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", device.c_str(), "tmpfs", 0, "size=384k") != 0)
+          GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+        start();
+        pointAt(320, 240);
+        keys("2 Return");
+        keys("alt+e h");
+        keys("1 2");
+        for (int lap = 0; lap < 2; ++lap) keys("q w");
+        {
+          std::FILE* out = std::fopen(filler.c_str(), "wb");
+          ASSERT_NE(out, nullptr);
+          std::vector<char> block(4096, 'x');
+          while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0) {
+          }
+          std::fclose(out);
+        }
+        for (int lap = 0;
+             lap < 60 && programErrors().find("could not write its race journal") == std::string::npos; ++lap)
+          keys("q w");
+        ASSERT_NE(programErrors().find("the disk is full"), std::string::npos) << programErrors();
+        keys("x");  // Stop All: the journal's trouble is told at this change
+        expectShown("the race journal that cannot be written, told");
+        keys("Return");
+        keys("alt+f c");
+        for (int box = 0; box < 3 && waitForExit(1) == -1; ++box) keys("Return");  // the settings not kept
+        EXPECT_EQ(waitForExit(10), 0) << programErrors();
+        EXPECT_FALSE(std::filesystem::exists(device + "/journal.db.partial"));
+        std::filesystem::remove(filler);
+        start();
+        pointAt(320, 240);
+        keys("3 Return");  // the number of racers: a restore question would take "3" for nothing
+        keys("alt+f c");
+        EXPECT_EQ(waitForExit(10), 0) << programErrors();
+        EXPECT_EQ(registryNumber(u"TotalTimers"), 3u) << "no race was offered";
+        if (pid_ > 0) kill(pid_, SIGKILL);
+      },
+      &why);
+  EXPECT_NE(outcome, testing_device::ChildOutcome::Failed) << why;
+  EXPECT_NE(outcome, testing_device::ChildOutcome::Crashed) << why;
 }
 
 }  // namespace

@@ -148,7 +148,9 @@ class ProgramTest : public ::testing::Test {
     for (const char* name : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
       if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
     std::vector<char*> envp = pointersTo(env);
-    std::string program = KALVORA_PROGRAM;
+    // KALVORA_TEST_PROGRAM runs the tests against another build of the program (an earlier one, say).
+    const char* other = getenv("KALVORA_TEST_PROGRAM");
+    std::string program = other && *other ? other : KALVORA_PROGRAM;
     args.insert(args.begin(), program);
     std::vector<char*> argv = pointersTo(args);
     posix_spawn_file_actions_t actions;
