@@ -11,9 +11,11 @@
 // writing for the run, and the user is told once, on the error output and to the application.
 #include "platform/system/journal.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -121,10 +123,9 @@ struct Journal {
   std::string boot;            // this boot's id
   std::string storedBoot;      // the id the file holds
   int64_t busyDeadline = 0;
-  // The file that was opened (under lock): a file gone from the path, or another in its place, is
-  // no longer the journal, however well the open one takes its writes.
-  dev_t fileDevice = 0;
-  ino_t fileInode = 0;
+  // The file that was opened, held open to see that it is still linked (under lock): a file
+  // deleted from its folder is no longer the journal, however well the open one takes its writes.
+  int watched = -1;
   bool lost = false;  // under lock: found gone; appends are refused until the whole race comes again
   // A write that fails ends the writing for the run, and what the file holds then is moved to
   // partialPathOf(path) at once: a start after a kill offers it as a race that missed writes, a
@@ -242,11 +243,10 @@ bool openAt(Journal& j, const std::string& path) {
   if (!file.db) return false;
   j.db = file.db;
   j.storedBoot = storedBootOf(j.db);
-  struct stat info {};
-  stat(path.c_str(), &info);
+  const int watched = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   std::lock_guard guard(j.lock);
-  j.fileDevice = info.st_dev;
-  j.fileInode = info.st_ino;
+  if (j.watched >= 0) close(j.watched);
+  j.watched = watched;
   return true;
 }
 
@@ -434,6 +434,8 @@ void closeJournal(Journal& j) {
   j.stopping = false;
   j.failed = false;
   j.lost = false;
+  if (j.watched >= 0) close(j.watched);
+  j.watched = -1;
   j.madePartial = false;
   j.partialRead.clear();
   j.wakeOwed.store(false, std::memory_order_relaxed);
@@ -491,10 +493,10 @@ int readEntries(sqlite3_stmt* read, DEVICEJOURNALPROC proc, LPARAM param) {
   return rc;
 }
 
-// Whether the file opened is still at the path (a look at the folder, no reading of the disk).
+// Whether the file opened is still in its folder: a look at its inode, no path, no disk.
 bool stillThere(const Journal& j) {
   struct stat info;
-  return stat(j.path.c_str(), &info) == 0 && info.st_dev == j.fileDevice && info.st_ino == j.fileInode;
+  return j.watched < 0 || fstat(j.watched, &info) != 0 || info.st_nlink > 0;
 }
 
 BOOL queue(bool replace, const DEVICEJOURNALENTRY* entries, UINT count) {
@@ -578,6 +580,17 @@ void setJournalPath(const std::string& path) {
 
 std::string journalPath() {
   return pathOf(journal());
+}
+
+size_t journalBufferBytes() {
+  Journal& j = journal();
+  std::lock_guard guard(j.lock);
+  size_t bytes = 0;
+  for (const std::vector<Batch>* list : {&j.queue, &j.spare, &j.discarded}) {
+    bytes += list->capacity() * sizeof(Batch);
+    for (const Batch& batch : *list) bytes += bytesHeld(batch);
+  }
+  return bytes;
 }
 
 }  // namespace device

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace device {
@@ -18,5 +19,10 @@ void wakeJournalWriterIfOwed();
 // DeviceFlushJournal does: how long an entry waits for the disk. False when the journal is not
 // open, a write failed, or nothing had the writer write it within the bound.
 bool awaitJournalWriter(std::chrono::milliseconds bound = std::chrono::seconds(10));
+
+// The memory the journal's queue and its batches kept for reuse hold: they fill once, as far as
+// the writer falls behind (further on a loaded machine), so a check of the race's memory leaves
+// them out. After a flush, every batch is in them.
+size_t journalBufferBytes();
 
 }  // namespace device

@@ -18,6 +18,7 @@
 #include "app/shell.h"
 #include "platform/device.h"
 #include "platform/system/clock.h"
+#include "platform/system/journal.h"
 #include "res/resource.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
@@ -110,7 +111,11 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
   // The heap is measured from the third minute on, once the screen's record has reached its size.
   // SQLite's own memory is left out: the page cache of the registry and the journal grows with
   // their files up to its bound, and how far depends on when the writer ran, not on the race.
-  auto heapOutsideSqlite = [] { return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()); };
+  // The race journal's buffers are left out too: they fill once, as far as its writer falls behind.
+  auto heapOutsideSqlite = [] {
+    DeviceFlushJournal();
+    return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()) - device::journalBufferBytes();
+  };
   size_t heapAtStart = 0, lapsAtStart = 0, heapGrowth = 0, lapsAdded = 0;
   at(180, [&] {
     heapAtStart = heapOutsideSqlite();

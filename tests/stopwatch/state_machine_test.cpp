@@ -15,6 +15,7 @@
 
 #include "app/racer_page.h"
 #include "app/shell.h"
+#include "platform/system/journal.h"
 #include "res/resource.h"
 #include "store/settings.h"
 #include "tests/stopwatch/race_steps.h"
@@ -306,7 +307,11 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
   // The heap is measured from the second lap on, once the screen's record has reached its size.
   // SQLite's own memory is left out: the page cache of the registry and the journal grows with
   // their files up to its bound, and that is no growth of the race's.
-  auto heapOutsideSqlite = [] { return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()); };
+  // The race journal's buffers are left out too: they fill once, as far as its writer falls behind.
+  auto heapOutsideSqlite = [] {
+    DeviceFlushJournal();
+    return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()) - device::journalBufferBytes();
+  };
   size_t heapAtStart = 0;
   check(61.5, [&] { heapAtStart = heapOutsideSqlite(); });
   check(end + 0.005, [&] {
