@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -112,11 +113,14 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
   // SQLite's own memory is left out: the page cache of the registry and the journal grows with
   // their files up to its bound, and how far depends on when the writer ran, not on the race.
   // The race journal's buffers are left out too: they fill once, as far as its writer falls behind.
+  // Signed: under the address sanitizer mallinfo2 does not see the heap, and the check says nothing.
   auto heapOutsideSqlite = [] {
     DeviceFlushJournal();
-    return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()) - device::journalBufferBytes();
+    return static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(sqlite3_memory_used()) -
+           static_cast<int64_t>(device::journalBufferBytes());
   };
-  size_t heapAtStart = 0, lapsAtStart = 0, heapGrowth = 0, lapsAdded = 0;
+  int64_t heapAtStart = 0, heapGrowth = 0;
+  size_t lapsAtStart = 0, lapsAdded = 0;
   at(180, [&] {
     heapAtStart = heapOutsideSqlite();
     for (const RacerRecord& r : racers) lapsAtStart += static_cast<size_t>(r.lapCount);
@@ -154,7 +158,7 @@ TEST_F(Soak, EightRacersLappingUnevenlyForADayStayExactAndAreSavedAndRestoredWho
   // for reuse (16 at most), of which a loaded machine, its writer further behind, keeps more; a
   // leak of 8 bytes a lap would be 180 KB.
   EXPECT_GT(lapsAdded, 0u);
-  EXPECT_LE(heapGrowth, lapsAdded * 48 + 32 * 1024);
+  EXPECT_LE(heapGrowth, static_cast<int64_t>(lapsAdded * 48 + 32 * 1024));
 
   // Every racer's block in the file: its laps as planned, then Stop All's partial lap, each with
   // the lap's speed over 400 meters in kil/hour; the final time is the sum of the laps.

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -308,18 +309,20 @@ RACE_TEST(LongRaceOfEightRacersStaysExact) {
   // SQLite's own memory is left out: the page cache of the registry and the journal grows with
   // their files up to its bound, and that is no growth of the race's.
   // The race journal's buffers are left out too: they fill once, as far as its writer falls behind.
+  // Signed: under the address sanitizer mallinfo2 does not see the heap, and the check says nothing.
   auto heapOutsideSqlite = [] {
     DeviceFlushJournal();
-    return mallinfo2().uordblks - static_cast<size_t>(sqlite3_memory_used()) - device::journalBufferBytes();
+    return static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(sqlite3_memory_used()) -
+           static_cast<int64_t>(device::journalBufferBytes());
   };
-  size_t heapAtStart = 0;
+  int64_t heapAtStart = 0;
   check(61.5, [&] { heapAtStart = heapOutsideSqlite(); });
   check(end + 0.005, [&] {
     // It grows by the lap nodes and by nothing else: a 40-byte node takes a 48-byte chunk. The
     // slack is for tables that grow once as a burst fills them (hash buckets, the screen's record),
     // seen up to 20 KB in a day's race; a leak of 8 bytes a lap would be 180 KB.
     const size_t nodes = static_cast<size_t>(kMaxRacers) * (lapsEach - 2);
-    EXPECT_LE(heapOutsideSqlite() - heapAtStart, nodes * 48 + 32 * 1024);
+    EXPECT_LE(heapOutsideSqlite() - heapAtStart, static_cast<int64_t>(nodes * 48 + 32 * 1024));
     EXPECT_EQ(wrongDisplays, 0);
     for (int i = 0; i < kMaxRacers; ++i) {
       std::vector<Centiseconds> times = laps(i);
