@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "platform/api.h"
+#include "res/resource.h"
 
 // The texts of one row, each a heap copy owned by the viewer; all null for a free slot.
 struct LapRow {
@@ -17,8 +18,6 @@ struct LapRow {
 };
 
 constexpr int kMaxLapRows = 2000;
-constexpr int kLapList = 1000;  // the list view of the dialog
-constexpr int kLapSaveDataButton = 1001;
 constexpr int kLapNoteText = 1002;  // below the list: what the latest mend did
 
 // The commands of the list's context menu; racer n's "Give to Racer n" is kLapGiveToRacer + n - 1.

@@ -29,15 +29,6 @@ void buildSheet(HWND hwnd) {
   if (appSettings.track.name[0]) setSheetTitle(appSettings.track.name);
 }
 
-// Racer i's refresh timer is 3i + 1 and its hold timer 3i + 3; nothing else is a racer's.
-void handTimerToStopwatch(WPARAM id) {
-  if (id < 1 || id > 3 * kMaxRacers) return;
-  if (id % 3 == 1)
-    refreshTick(id);
-  else if (id % 3 == 0)
-    holdTick(id);
-}
-
 }  // namespace
 
 bool registerMainClass(HINSTANCE instance) {
@@ -115,7 +106,7 @@ LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kMendNoteTimer)
         endMendNote();
       else
-        handTimerToStopwatch(wParam);
+        racerTimerTick(wParam);
       break;
     case WM_INITMENUPOPUP:
       // wParam is the popup about to open; its items are addressed by command.

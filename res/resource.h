@@ -4,6 +4,7 @@
 
 #include "platform/api.h"
 #include "platform/resource_script.h"
+#include "stopwatch/race_ids.h"
 
 // Dialog templates.
 constexpr WORD kLandscapePageDialog = 120;
@@ -21,6 +22,24 @@ constexpr WORD kCommandBarBitmap = 101;  // Start All, Stop All, Reset All: 16 p
 constexpr WORD kTitleBitmap = 102;       // the picture of the timer-count dialog
 constexpr WORD kClassIcon = 1023;
 constexpr WORD kSmallIcon = 1024;
+
+// Controls of a racer page (templates 120 and 220).
+constexpr int kRunningTimeControl = 3000;
+constexpr int kLapCounterControl = 2500;
+constexpr int kStartStopButton = 1004;
+constexpr int kLapResetButton = 1002;
+constexpr int kSpeedUnitCombo = 4001;
+constexpr int kLastLapList = 5003;  // row 0 the last lap's time, row 1 its speed
+constexpr int kPrevLapList = 5002;  // the same for the lap before
+constexpr int kBestLapControl = 2000;
+constexpr int kBestSpeedControl = 2001;
+constexpr int kAvgLapControl = 2002;
+constexpr int kAvgSpeedControl = 2003;
+constexpr int kDriverEdit = 101;
+constexpr int kVehicleEdit = 102;
+constexpr int kCommentsEdit = 103;
+constexpr int kLapLengthControl = 1033;
+constexpr int kDistanceUnitControl = 1077;
 
 // Controls of the timer-count dialog.
 constexpr int kTimerCountEdit = 1211;
@@ -58,14 +77,9 @@ constexpr int kCmdStartAll = 400;
 constexpr int kCmdStopAll = 401;
 constexpr int kCmdResetAll = 402;
 
-// Hot-key commands: racer n (1 to 8) is 7000 + n (START/STOP) and 8000 + n (LAP/RESET).
-constexpr int kHotKeyStartStop = 7000;
-constexpr int kHotKeyLapReset = 8000;
-constexpr int kHotKeyStartAll = 9001;
-constexpr int kHotKeyStopAll = 9002;
-constexpr int kHotKeyResetAll = 9003;
-// Shift with racer n's lap key takes back its last lap press: 8100 + n.
-constexpr int kHotKeyTakeBack = 8100;
+// Controls of the Lap Data dialog.
+constexpr int kLapList = 1000;  // the list view
+constexpr int kLapSaveDataButton = 1001;
 
 // Controls of the Split Lap dialog.
 constexpr int kSplitLapText = 1000;

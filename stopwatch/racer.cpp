@@ -21,8 +21,8 @@ void initRacers() {
   clearRaceMends();
   for (int i = 0; i < kMaxRacers; ++i) {
     RacerRecord& racer = racers[i];
-    racer.refreshTimerId = static_cast<uint32_t>(3 * i + 1);
-    racer.holdTimerId = static_cast<uint32_t>(3 * i + 3);
+    racer.refreshTimerId = static_cast<uint32_t>(refreshTimerOf(i));
+    racer.holdTimerId = static_cast<uint32_t>(holdTimerOf(i));
     racer.page = nullptr;
     racer.speedUnit = -1;
     racer.lapMark = 0;
@@ -42,8 +42,9 @@ RacerTexts racerTexts() {
 }
 
 int racerOfTimer(UINT_PTR timerId) {
-  if (timerId < 1 || timerId >= kTimerIdCount || timerId % 3 == 2) return -1;
-  return static_cast<int>(timerOwner[timerId]);
+  if (timerId < 1 || timerId >= kTimerIdCount) return -1;
+  const int racer = static_cast<int>(timerOwner[timerId]);
+  return timerId == refreshTimerOf(racer) || timerId == holdTimerOf(racer) ? racer : -1;
 }
 
 void resetRacer(RacerRecord& racer, Centiseconds now) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/api.h"
+#include "stopwatch/race_ids.h"
 #include "store/settings.h"
 
 // Hundredths of a second. Clock readings have an arbitrary origin; every duration is a difference
@@ -98,8 +99,7 @@ struct RacerRecord {
 extern RacerRecord racers[kMaxRacers];
 
 // Timer identifier -> index of the racer whose timer it is: entry id holds (id - 1) / 3 for ids 1 to
-// 24, entry 0 holds 0. Only ids 3i + 1 (refresh) and 3i + 3 (hold) are real timers.
-constexpr int kTimerIdCount = 25;
+// 24, entry 0 holds 0. Only ids 3i + 1 (refresh) and 3i + 3 (hold) are real timers (race_ids.h).
 extern uint32_t timerOwner[kTimerIdCount];
 
 // Performance-counter counts per hundredth of a second; 0 when the counter is unusable.

@@ -13,11 +13,8 @@ namespace {
 
 constexpr UINT kTimerPeriodMs = 10;
 constexpr Centiseconds kHoldLength = 500;
-constexpr int kFirstStartStopHotKey = 7001;
-constexpr int kFirstLapResetHotKey = 8001;
-constexpr int kStartAllHotKey = 9001;
-constexpr int kStopAllHotKey = 9002;
-constexpr int kResetAllHotKey = 9003;
+constexpr int kFirstStartStopHotKey = kHotKeyStartStop + 1;
+constexpr int kFirstLapResetHotKey = kHotKeyLapReset + 1;
 
 // A replay keeps the timers in the record alone; the real ones follow once it is over.
 void setTimer(RacerRecord& racer, uint32_t timer) {
@@ -265,11 +262,11 @@ void hotKeyCommand(RacerRecord& racer, int command) {
   } else if (command >= kFirstLapResetHotKey && command < kFirstLapResetHotKey + kMaxRacers) {
     int index = first + command - kFirstLapResetHotKey;
     if (index < shownRacerCount()) lapResetPressed(racers[index]);
-  } else if (command == kStartAllHotKey) {
+  } else if (command == kHotKeyStartAll) {
     startAll();
-  } else if (command == kStopAllHotKey) {
+  } else if (command == kHotKeyStopAll) {
     stopAll();
-  } else if (command == kResetAllHotKey) {
+  } else if (command == kHotKeyResetAll) {
     resetAll();
   }
 }
@@ -326,6 +323,15 @@ void endHoldBefore(RacerRecord& racer, Centiseconds now) {
   const Centiseconds end = racer.holdStart + kHoldLength;
   if (now < end) return;  // both modulo 2^32, as the hold timer compares them
   endHold(racer, end);
+}
+
+void racerTimerTick(UINT_PTR id) {
+  const int racer = racerOfTimer(id);
+  if (racer < 0) return;
+  if (id == refreshTimerOf(racer))
+    refreshTick(id);
+  else
+    holdTick(id);
 }
 
 void refreshTick(UINT_PTR id) {

@@ -16,7 +16,9 @@ void hotKeyCommand(RacerRecord& racer, int command);
 void startAll();
 void stopAll();
 void resetAll();
-// WM_TIMER of the main window: a racer's refresh timer (3i + 1) or hold timer (3i + 3).
+// WM_TIMER of the main window: a racer's refresh timer or hold timer (race_ids.h); any other id
+// is no racer's and changes nothing.
+void racerTimerTick(UINT_PTR id);
 void refreshTick(UINT_PTR id);
 void holdTick(UINT_PTR id);
 // The press START/STOP makes of the racer as it stands: Start, Stop or Resume (Unknown: Blank).
