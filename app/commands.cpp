@@ -34,7 +34,7 @@ bool runMainCommand(HWND hwnd, int command) {
       return true;
     case kCmdHotKeys:
       shell.hotKeysOn = !shell.hotKeysOn;
-      journalHotKeys(shell.hotKeysOn != 0);
+      reportRaceChange(RaceEvent::HotKeys, readClock(), 0, shell.hotKeysOn ? 1 : 0);
       return true;
     case kCmdSound:
       appSettings.soundOn = !appSettings.soundOn;

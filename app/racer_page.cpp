@@ -52,7 +52,7 @@ int takeTahoma(const LOGFONTW* family, const TEXTMETRICW*, DWORD, LPARAM paramet
   return 0;  // the first Tahoma is the one
 }
 
-// A text that changed goes into the race journal as well.
+// A text that changed is a change of the race: the journal and the results follow it.
 void copyEditText(HWND page, int editId, RacerRecord& racer) {
   WCHAR* fields[3] = {racer.driver, racer.vehicle, racer.comments};
   WCHAR* field = fields[editId - kDriverEdit];
@@ -60,8 +60,7 @@ void copyEditText(HWND page, int editId, RacerRecord& racer) {
   GetDlgItemTextW(page, editId, text, kTextUnits);
   if (std::u16string_view(text) == std::u16string_view(field)) return;
   std::memcpy(field, text, sizeof text);
-  journalRacerText(racer, editId - kDriverEdit);
-  refreshResults();
+  reportRaceChange(RaceEvent::Text, readClock(), racerBit(racer), editId - kDriverEdit);
 }
 
 // The unit the page's combo shows: the racer's from now on (-1 when none is selected).

@@ -99,8 +99,7 @@ void addRacer() {
   if (appSettings.timerCount < 0 || appSettings.timerCount >= kMaxRacers) return;
   ++appSettings.timerCount;
   int index = appSettings.timerCount - 1;
-  journalRacerCount();
-  refreshResults();
+  reportRaceChange(RaceEvent::RacerCount, readClock(), 0);
 
   // Not premature: the sheet creates the page when it is selected, and its initialisation binds
   // and resets the new racer and puts the sheet back at the top left.

@@ -3,13 +3,19 @@
 // holds the time in row 0 and the speed in row 1.
 #include "app/racer_view.h"
 
+#include <bit>
+
 #include "app/racer_page.h"
+#include "app/shell.h"
 #include "stopwatch/lap_statistics.h"
+
+int32_t lastShownMinutes = 0;
 
 namespace {
 
 constexpr int kTimeRow = 0;
 constexpr int kSpeedRow = 1;
+constexpr UINT kTimerPeriodMs = 10;
 
 // Deleting a row the box does not have does nothing, and inserting past the end fails: a row 1 only
 // appears once row 0 exists.
@@ -55,19 +61,68 @@ void showCounter(const RacerRecord& racer, const WCHAR* format) {
   SetDlgItemTextW(racer.page, kLapCounterControl, text);
 }
 
+void showRunningTimeText(HWND page, Centiseconds shown) {
+  if (!page) return;
+  WCHAR text[kTimeTextUnits];
+  formatRunningTime(text, shown);
+  SetDlgItemTextW(page, kRunningTimeControl, text);
+}
+
+// A synthetic key once a minute resets the device's idle timer. The minutes are shared by all
+// racers, so the key is sent whenever the racer shown has other minutes than the one before it.
+void keepAwake(int32_t minutes) {
+  if (minutes == lastShownMinutes) return;
+  lastShownMinutes = minutes;
+  keybd_event(kIdleKey, 0, KEYEVENTF_KEYUP, 0);
+}
+
+void showTimer(const RacerRecord& racer, uint32_t timer, bool set) {
+  const UINT_PTR id = timer == kRefreshTimerSet ? racer.refreshTimerId : racer.holdTimerId;
+  if (set)
+    SetTimer(shell.mainWindow, id, kTimerPeriodMs, nullptr);
+  else
+    KillTimer(shell.mainWindow, id);
+}
+
 }  // namespace
+
+void showRacerChanges(const RacerRecord& racer) {
+  const int index = static_cast<int>(&racer - racers);
+  for (const PageStep& step : pageStepsOf(index)) {
+    switch (step.kind) {
+      case PageStepKind::Item:
+        if (step.item != PageItem::RunningTime) {
+          showRacerItem(racer, step.item);
+          break;
+        }
+        showRunningTimeText(racer.page, step.shownTime);
+        keepAwake(step.shownMinutes);
+        break;
+      case PageStepKind::SetTimer:
+      case PageStepKind::KillTimer:
+        showTimer(racer, step.timer, step.kind == PageStepKind::SetTimer);
+        break;
+      case PageStepKind::WholePage:
+        showRacer(racer);
+        break;
+    }
+  }
+  clearPageSteps(index);
+}
+
+void showRaceChange(const RaceChange& change) {
+  for (unsigned bits = change.racers & ((1u << kMaxRacers) - 1); bits; bits &= bits - 1)
+    showRacerChanges(racers[std::countr_zero(bits)]);
+}
 
 void showRacerItem(const RacerRecord& racer, PageItem item) {
   HWND page = racer.page;
   if (!page) return;
   const bool running = racer.state == Running;
   switch (item) {
-    case PageItem::RunningTime: {
-      WCHAR text[kTimeTextUnits];
-      formatRunningTime(text, racer.elapsed);
-      SetDlgItemTextW(page, kRunningTimeControl, text);
+    case PageItem::RunningTime:
+      showRunningTimeText(page, racer.elapsed);
       break;
-    }
     case PageItem::ResetDisplay:
       SetDlgItemTextW(page, kRunningTimeControl, kResetDisplayText);
       break;

@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "output/lap_chart.h"
 #include "output/standings_text.h"
+#include "stopwatch/race_changes.h"
 
 namespace {
 
@@ -180,6 +181,10 @@ void showResults() {
 
 void refreshResults() {
   if (window) InvalidateRect(window, nullptr, FALSE);
+}
+
+void showResultsChange(const RaceChange&) {
+  refreshResults();
 }
 
 HWND resultsWindow() {

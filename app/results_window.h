@@ -11,5 +11,9 @@ bool registerResultsClass(HINSTANCE instance);
 void showResults();
 // A change of the race, a racer's text or the number of racers: an open window paints anew.
 void refreshResults();
+// The race's listener: the results follow the changes of the race and of its racers' texts and
+// number (neither presses nor ticks nor Hot Keys).
+struct RaceChange;
+void showResultsChange(const RaceChange& change);
 // The window while it is open, else null.
 HWND resultsWindow();

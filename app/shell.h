@@ -32,9 +32,9 @@ struct ShellState {
 extern ShellState shell;
 
 // Main window and start-up (main_window.cpp, winmain.cpp).
-// The race model's ways out as the program has them: the main window's timers, the click, the
-// pages and the journal. Once the main window exists.
-void connectRaceShell();
+// The program follows the race model's changes: the pages (their timers, on the main window),
+// the click and the results; the journal joins them later. Once the main window exists.
+void followTheRace();
 bool registerMainClass(HINSTANCE instance);
 bool createMainWindow(HINSTANCE instance, int showCommand);
 void createCommandBar(HINSTANCE instance);

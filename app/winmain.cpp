@@ -11,7 +11,7 @@
 #include "output/race_report.h"
 #include "platform/system/app_options.h"
 #include "res/resource.h"
-#include "stopwatch/race_shell.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 #include "store/track_library.h"
@@ -104,20 +104,20 @@ int writeJournaledReport(LPCWSTR path) {
   return 1;
 }
 
-// Each change of the race goes into the journal, and the results follow it.
-void raceChanged(RaceEvent event, Centiseconds now, unsigned racerBits) {
-  journalRaceChange(event, now, racerBits);
-  refreshResults();
+// Every press clicks, once its clock is read.
+void clickAtPress(const RaceChange&) {
+  playClickSound();
 }
 
 }  // namespace
 
-void connectRaceShell() {
-  raceShell.timerOwner = shell.mainWindow;
-  raceShell.playClick = playClickSound;
-  raceShell.showItem = showRacerItem;
-  raceShell.showRacer = showRacer;
-  raceShell.raceChanged = raceChanged;
+void followTheRace() {
+  clearRaceListeners();
+  listenToRace(showRaceChange);
+  listenToRace(clickAtPress, raceEventBit(RaceEvent::Press));
+  listenToRace(showResultsChange, kEveryRaceEvent & ~raceEventBit(RaceEvent::Press) &
+                                      ~raceEventBit(RaceEvent::Display) & ~raceEventBit(RaceEvent::HotKeys));
+  // The race journal listens once it holds this run's race (race_restore.cpp).
 }
 
 // Ctrl+Z first, then the hot keys, then the sheet's keyboard handling (Tab, Enter, ...). Before the
@@ -161,7 +161,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
   if (!previous && !registerMainClass(instance)) return 0;
   // Nothing has been loaded yet, so a failure here saves nothing.
   if (!createMainWindow(instance, showCommand)) return 0;
-  connectRaceShell();
+  followTheRace();
   loadStartSettings();
   prepareClock();
   openRaceJournal(journalTroubleSeen);

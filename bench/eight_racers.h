@@ -36,7 +36,7 @@ class EightRacers {
     InitCommonControls();
     registerMainClass(nullptr);
     createMainWindow(nullptr, SW_SHOW);
-    connectRaceShell();
+    followTheRace();
     prepareClock();
     if (journal) {
       char pattern[] = "/tmp/kalvora-bench-XXXXXX";

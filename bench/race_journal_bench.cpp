@@ -79,7 +79,7 @@ void JournalEntryOfALap(benchmark::State& state) {
   EightRacers race(true);
   for (auto _ : state) {
     race.nextHundredth();
-    journalRaceChange(RaceEvent::Lap, readClock(), racerBit(racers[0]));
+    journalRaceChange(RaceChange{RaceEvent::Lap, readClock(), racerBit(racers[0]), 0});
   }
 }
 BENCHMARK(JournalEntryOfALap)->Iterations(23040);

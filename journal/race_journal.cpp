@@ -184,7 +184,7 @@ void addUndoStep(EntryList& list, const UndoStep& step) {
 
 // A change of racers; a track change also holds the track it changed to.
 void journalChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
-  if (!raceJournal.open || raceJournal.restoring) return;
+  if (!raceJournal.open) return;
   if (raceIsReset()) {
     if (raceJournal.raceHeld) emptyRaceJournal();
     return;
@@ -239,12 +239,10 @@ void emptyRaceJournal() {
   raceJournal.sinceCheckpoint = 0;
 }
 
-void journalRaceChange(RaceEvent event, Centiseconds now, unsigned racerBits) {
-  journalChange(event, now, racerBits);
-}
+namespace {
 
 void journalRacerText(const RacerRecord& racer, int field) {
-  if (!raceJournal.open || raceJournal.restoring || !raceJournal.raceHeld || field < 0 || field > 2) return;
+  if (!raceJournal.open || !raceJournal.raceHeld || field < 0 || field > 2) return;
   EntryList list{{}, {}, readClock()};
   addText(list, racer, field);
   list.seal();
@@ -253,7 +251,7 @@ void journalRacerText(const RacerRecord& racer, int field) {
 
 void journalHotKeys(bool on) {
   raceJournal.hotKeysOn = on;
-  if (!raceJournal.open || raceJournal.restoring || !raceJournal.raceHeld) return;
+  if (!raceJournal.open || !raceJournal.raceHeld) return;
   EntryList list{{}, {}, readClock()};
   addHotKeys(list);
   list.seal();
@@ -261,14 +259,44 @@ void journalHotKeys(bool on) {
 }
 
 void journalRacerCount() {
-  if (!raceJournal.open || raceJournal.restoring || !raceJournal.raceHeld) return;
+  if (!raceJournal.open || !raceJournal.raceHeld) return;
   EntryList list{{}, {}, readClock()};
   addRacerCount(list);
   list.seal();
   append(list.entries.data(), 1);
 }
 
+int racerOf(unsigned racerBits) {
+  for (int i = 0; i < kMaxRacers; ++i)
+    if (racerBits & (1u << i)) return i;
+  return -1;
+}
+
+}  // namespace
+
+void journalRaceChange(const RaceChange& change) {
+  switch (change.event) {
+    case RaceEvent::Text:
+      if (const int racer = racerOf(change.racers); racer >= 0) journalRacerText(racers[racer], change.field);
+      return;
+    case RaceEvent::RacerCount:
+      journalRacerCount();
+      return;
+    case RaceEvent::HotKeys:
+      journalHotKeys(change.field != 0);
+      return;
+    default:
+      journalChange(change.event, change.now, change.racers);
+  }
+}
+
+void followRaceInJournal() {
+  listenToRace(journalRaceChange,
+               kEveryRaceEvent & ~raceEventBit(RaceEvent::Press) & ~raceEventBit(RaceEvent::Display));
+}
+
 void closeRaceJournal() {
+  stopListeningToRace(journalRaceChange);
   // Emptied already when the race was reset; a race not reset, or one not yet answered for, stays.
   if (raceJournal.open) DeviceCloseJournal();
   raceJournal = RaceJournalState{};

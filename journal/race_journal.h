@@ -7,17 +7,15 @@
 #pragma once
 
 #include "platform/api.h"
-#include "stopwatch/race_shell.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/racer.h"
 
 // At exit: keeps the journal while a race is not reset, else empties it; then closes it.
 void closeRaceJournal();
 
-// A change of the race (RaceShell::raceChanged).
-void journalRaceChange(RaceEvent event, Centiseconds now, unsigned racerBits);
-// After a racer's driver (0), vehicle (1) or comments (2) text changed.
-void journalRacerText(const RacerRecord& racer, int field);
-// After the number of racers shown changed.
-void journalRacerCount();
-// After Edit > Hot Keys was switched: a race taken back after a crash comes back with it as it was.
-void journalHotKeys(bool on);
+// The race's listener that keeps the journal: every change of the racers, the number of racers
+// shown, the current track, the racers' texts and Hot Keys. It listens once the journal holds this
+// run's race: after the restore question (race_restore.h).
+void journalRaceChange(const RaceChange& change);
+// The journal listens from now on (to no press and no tick: they change nothing it keeps).
+void followRaceInJournal();

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "stopwatch/race_shell.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/racer.h"
 
 // The kinds of the race's changes as they stand in the journal, in the order of RaceEvent.
@@ -121,7 +121,6 @@ struct ByteReader {
 struct RaceJournalState {
   bool open;             // the device's journal is open
   bool raceHeld;         // it holds this run's race: events are added to it
-  bool restoring;        // from the Yes until the sheet has the race back: nothing is written
   bool troubleHandedOn;  // the trouble has been handed on to be shown
   int sinceCheckpoint;   // entries added since the latest checkpoint
   bool hotKeysOn;        // Edit > Hot Keys, which a race taken back comes back with

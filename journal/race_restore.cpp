@@ -53,7 +53,8 @@ struct JournaledRace {
   bool hotKeysOn = false;  // a journal from before hot keys were kept: off, as at any start
   JournaledRacer racers[kMaxRacers];
   std::vector<UndoStep> undoSteps;
-  std::string fault;  // why it cannot be used, for the user; empty when it can
+  std::string fault;           // why it cannot be used, for the user; empty when it can
+  bool settingsTaken = false;  // the user said Yes: the settings are the race's
 };
 
 // Read at start; gone once the question is answered and the race is back.
@@ -420,6 +421,7 @@ bool latestJournaledLap(int& racer, int& lap) {
 }
 
 void discardJournaledRace() {
+  followRaceInJournal();  // this run's race, from its first change
   if (!raceJournal.open || !journaled) return;
   emptyRaceJournal();
   journaled.reset();
@@ -441,7 +443,7 @@ void takeBackRaceSettings(int maxRacers) {
   }
   raceJournal.hotKeysOn = race.hotKeysOn;
   raceJournal.keptRacers = race.count;
-  raceJournal.restoring = true;
+  journaled->settingsTaken = true;
 }
 
 bool journaledHotKeys() {
@@ -452,7 +454,7 @@ namespace {
 
 RestoredRace takeBackRecords(Centiseconds now, bool withPages) {
   RestoredRace restored;
-  if (!raceJournal.restoring || !journaled) return restored;
+  if (!journaled || !journaled->settingsTaken) return restored;
   const JournaledRace& race = *journaled;
   // The lap length the speeds were computed with, whatever the library holds now.
   if (race.hasTrack) {
@@ -483,9 +485,9 @@ RestoredRace takeBackRaceForReport(Centiseconds now) {
 }
 
 void finishRaceRestore(Centiseconds now) {
-  if (!raceJournal.restoring || !journaled) return;
-  raceJournal.restoring = false;
+  if (!journaled || !journaled->settingsTaken) return;
   journaled.reset();
-  // From here on the journal holds this run's race, in this boot's clock readings.
+  // From here on the journal holds this run's race, in this boot's clock readings, and follows it.
   writeCheckpoint(now);
+  followRaceInJournal();
 }

@@ -21,7 +21,7 @@ bool hasRaceToRestore();
 // Where the journaled race stops: the racer (from 0) whose lap was the latest kept, and that lap's
 // number (from 1); false when it kept no lap. For a journal that missed writes.
 bool latestJournaledLap(int& racer, int& lap);
-// Not taken back (No, or nothing to take): the journal is emptied.
+// Not taken back (No, or nothing to take): the journal is emptied, and follows this run's race.
 void discardJournaledRace();
 // Taken back, before the sheet is built: the number of racers (at most maxRacers), the speed-unit
 // setting, the track's name and the racers' texts are set. Racers past maxRacers are kept: the
@@ -41,7 +41,7 @@ struct RestoredRace {
 RestoredRace takeBackRace(Centiseconds now);
 // After takeBackRaceSettings: whether Hot Keys was on when the race was journaled.
 bool journaledHotKeys();
-// The racers are shown again: from here on the journal holds this run's race.
+// The racers are shown again: from here on the journal holds this run's race, and follows it.
 void finishRaceRestore(Centiseconds now);
 // For a report without a window: after takeBackRaceSettings, every journaled racer's record, lap
 // list and speed unit into the records, with no page; the journal is left as it is.

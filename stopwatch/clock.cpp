@@ -37,18 +37,48 @@ void splitCentiseconds(Centiseconds value, int32_t& hours, int32_t& minutes, int
   hundredths = parts.hundredths;
 }
 
+namespace {
+
+// Two digits of a part below 100, then the separator that follows it (none: the end).
+WCHAR* putTwoDigits(WCHAR* at, int32_t part, WCHAR after) {
+  *at++ = static_cast<WCHAR>(u'0' + part / 10);
+  *at++ = static_cast<WCHAR>(u'0' + part % 10);
+  if (after) *at++ = after;
+  return at;
+}
+
+// mm:ss.hh and the terminator, from at; the length written.
+int putMinutesOn(WCHAR* start, WCHAR* at, const TimeParts& p) {
+  at = putTwoDigits(at, p.minutes, u':');
+  at = putTwoDigits(at, p.seconds, u'.');
+  at = putTwoDigits(at, p.hundredths, 0);
+  *at = 0;
+  return static_cast<int>(at - start);
+}
+
+}  // namespace
+
+// The running time is written every hundredth for every running racer: its parts go in directly,
+// as "%01d:%02d:%02d.%02d" writes them (the hours unpadded, up to 11930), not through wsprintfW.
 int formatRunningTime(WCHAR* buffer, Centiseconds value) {
-  TimeParts p = splitCentiseconds(value);
-  return wsprintfW(buffer, kRunningTimeFormat, p.hours, p.minutes, p.seconds, p.hundredths);
+  const TimeParts p = splitCentiseconds(value);
+  WCHAR digits[8];
+  int count = 0;
+  for (int32_t hours = p.hours; count == 0 || hours > 0; hours /= 10)
+    digits[count++] = static_cast<WCHAR>(u'0' + hours % 10);
+  WCHAR* at = buffer;
+  while (count > 0) *at++ = digits[--count];
+  *at++ = u':';
+  return putMinutesOn(buffer, at, p);
 }
 
 int formatSplitTime(WCHAR* buffer, Centiseconds value) {
   return wsprintfW(buffer, u"%02u:%02u.%02u", value / 6000, (value / 100) % 60, value % 100);
 }
 
+// As "%02d:%02d.%02d" writes it: the minutes within the hour.
 int formatLapTime(WCHAR* buffer, Centiseconds value) {
-  TimeParts p = splitCentiseconds(value);
-  return wsprintfW(buffer, kLapTimeFormat, p.minutes, p.seconds, p.hundredths);
+  return putMinutesOn(buffer, buffer, splitCentiseconds(value));
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "stopwatch/race_shell.h"
+#include "stopwatch/race_changes.h"
 #include "store/settings.h"
 
 namespace {
@@ -97,7 +97,7 @@ double convert(int32_t unit, int32_t distanceUnit, double t, double d) {
 
 }  // namespace
 
-void recordLapStatistics(RacerRecord& racer) {
+void updateLapStatistics(RacerRecord& racer) {
   racer.lapStamp = racer.lapStamp - racer.pausedTotal;
   racer.prevLapSpeed = racer.lastLapSpeed;
   racer.lapsTimed += 1;
@@ -110,38 +110,57 @@ void recordLapStatistics(RacerRecord& racer) {
   // its time: a lap of 00:00.00 (two presses within a hundredth) is a real one, no "none yet".
   if (racer.lapsTimed == 1 || racer.lastLap < racer.bestLap) {
     racer.bestLap = racer.lastLap;
-    showItem(racer, PageItem::BestLapTime);
+    giveItem(racer, PageItem::BestLapTime);
   }
-  showItem(racer, PageItem::AvgLapTime);
-  showItem(racer, PageItem::LastLapTime);
-  if (racer.lapsTimed > 1) showItem(racer, PageItem::PrevLapTime);
+  giveItem(racer, PageItem::AvgLapTime);
+  giveItem(racer, PageItem::LastLapTime);
+  if (racer.lapsTimed > 1) giveItem(racer, PageItem::PrevLapTime);
 }
 
-void showSpeeds(RacerRecord& racer, bool append) {
+void recordLapStatistics(RacerRecord& racer) {
+  updateLapStatistics(racer);
+  reportRaceChange(RaceEvent::Display, readClock(), racerBit(racer));
+}
+
+void updateSpeeds(RacerRecord& racer) {
   racer.lapsSpeeded += 1;
   racer.lapLength = appSettings.track.lapLength;
   racer.distanceUnit = appSettings.track.distanceUnit;
   computeSpeed(racer, racer.lastLap, racer.lapLength, racer.distanceUnit, racer.lastLapSpeed);
-  showItem(racer, PageItem::LastLapSpeed);
+  giveItem(racer, PageItem::LastLapSpeed);
   computeSpeed(racer, racer.bestLap, racer.lapLength, racer.distanceUnit, racer.bestLapSpeed);
-  showItem(racer, PageItem::BestLapSpeed);
+  giveItem(racer, PageItem::BestLapSpeed);
   const double totalDistance = static_cast<double>(racer.lapCount) * racer.lapLength;
   computeSpeed(racer, racer.totalLapTime, totalDistance, racer.distanceUnit, racer.avgSpeed);
-  showItem(racer, PageItem::AvgLapSpeed);
-  if (append) appendLap(racer);
-  if (racer.lapsSpeeded > 1) showItem(racer, PageItem::PrevLapSpeed);
+  giveItem(racer, PageItem::AvgLapSpeed);
+  if (racer.lapsSpeeded > 1) giveItem(racer, PageItem::PrevLapSpeed);
 }
 
-void refreshSpeeds(RacerRecord& racer) {
+void appendTimedLap(RacerRecord& racer) {
+  appendLap(racer);
+}
+
+void showSpeeds(RacerRecord& racer, bool append) {
+  updateSpeeds(racer);
+  if (append) appendTimedLap(racer);
+  reportRaceChange(RaceEvent::Display, readClock(), racerBit(racer));
+}
+
+void updateEverySpeed(RacerRecord& racer) {
   racer.lapLength = appSettings.track.lapLength;
   racer.distanceUnit = appSettings.track.distanceUnit;
   computeSpeed(racer, racer.prevLap, racer.lapLength, racer.distanceUnit, racer.prevLapSpeed);
-  showSpeeds(racer, false);
+  updateSpeeds(racer);
+}
+
+void refreshSpeeds(RacerRecord& racer) {
+  updateEverySpeed(racer);
+  reportRaceChange(RaceEvent::Display, readClock(), racerBit(racer));
 }
 
 void changeSpeedUnit(RacerRecord& racer, int32_t unit) {
   racer.speedUnit = unit;
-  refreshSpeeds(racer);
+  updateEverySpeed(racer);
   reportRaceChange(RaceEvent::Unit, readClock(), racerBit(racer));
 }
 

@@ -26,12 +26,20 @@ enum SpeedUnit : int32_t {
 };
 
 // Turns the lap ending at racer.lapStamp (a clock reading; lapCount already counts it) into the
-// lap, previous, best and average lap times, and shows them on the page.
+// lap, previous, best and average lap times, for the page.
+void updateLapStatistics(RacerRecord& racer);
+// Computes the last, best and average speeds in the racer's unit for the current track, for the
+// page.
+void updateSpeeds(RacerRecord& racer);
+// The lap just timed, with its speed and its presses, joins the racer's lap list.
+void appendTimedLap(RacerRecord& racer);
+// Recomputes one racer's speeds, the previous lap's too, after its unit or the current track
+// changed.
+void updateEverySpeed(RacerRecord& racer);
+// The same three, each reported as what the racer's page shows; with append, showSpeeds appends
+// the lap just timed.
 void recordLapStatistics(RacerRecord& racer);
-// Computes and shows the last, best and average speeds in the racer's unit for the current track;
-// with append, the lap just timed joins the racer's lap list.
 void showSpeeds(RacerRecord& racer, bool append);
-// Recomputes and shows one racer's speeds after its unit or the current track changed.
 void refreshSpeeds(RacerRecord& racer);
 // The racer's page chose another speed unit: its speeds are recomputed, shown and reported.
 void changeSpeedUnit(RacerRecord& racer, int32_t unit);

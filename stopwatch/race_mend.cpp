@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "stopwatch/race_shell.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 
@@ -111,7 +111,7 @@ void pushStep(UndoStep step) {
 void remake(unsigned racerBits, const std::vector<RacerPress>* presses[], Centiseconds now) {
   for (int i = 0; i < kMaxRacers; ++i)
     if (racerBits & (1u << i)) replayRacer(racers[i], *presses[i], now);
-  reportRaceChange(RaceEvent::Mend, now, racerBits);
+  reportRecordsChanged(RaceEvent::Mend, now, racerBits);
 }
 
 void remakeOne(int racer, const std::vector<RacerPress>& presses, Centiseconds now) {
@@ -223,6 +223,7 @@ MendResult undoReset(const UndoStep& step, Centiseconds now) {
 }  // namespace
 
 void keepRaceBase(const RacerRecord& racer) {
+  if (indexOf(racer) < 0 || indexOf(racer) >= kMaxRacers) return;  // a replay's record is no racer's
   RaceBase& base = raceBases[indexOf(racer)];
   base.known = true;
   copyTiming(racer, base.record);
@@ -270,23 +271,24 @@ bool racerPresses(const RacerRecord& racer, std::vector<RacerPress>& presses) {
 }
 
 void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds now) {
-  const int32_t unit = racer.speedUnit;
-  freeLapList(racer);
-  copyTiming(raceBaseOf(racer), racer);
-  racer.speedUnit = unit;
-  racer.timersSet = 0;
-  raceReplaying = true;
+  // The presses are made on a fresh record, which is no racer's: its page is given nothing of them.
+  RacerRecord fresh{};
+  copyTiming(raceBaseOf(racer), fresh);
+  fresh.speedUnit = racer.speedUnit;
+  fresh.timersSet = 0;
   for (const RacerPress& press : presses) {
-    endHoldBefore(racer, press.clock);
-    if (applyPress(racer, press.kind, press.clock))
-      noteRaceChange(raceEventOf(racer.pressKind), racerBit(racer));
+    endHoldBefore(fresh, press.clock);
+    if (applyPress(fresh, press.kind, press.clock)) noteRaceChange(raceEventOf(fresh.pressKind), fresh);
   }
-  endHoldBefore(racer, now);
-  raceReplaying = false;
+  endHoldBefore(fresh, now);
+  freeLapList(racer);
+  copyTiming(fresh, racer);
+  racer.firstLap = fresh.firstLap;
+  racer.lastLapNode = fresh.lastLapNode;
   setRacerTimers(racer, racer.timersSet);
   // As the refresh timer's next tick would show it.
-  if (racer.timersSet & kRefreshTimerSet) showRunningTime(racer, now);
-  showWholeRacer(racer);
+  if (racer.timersSet & kRefreshTimerSet) updateRunningTime(racer, now);
+  giveWholePage(racer);
 }
 
 MendResult takeBackLapPress(int racer, int lap) {

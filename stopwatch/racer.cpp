@@ -6,16 +6,14 @@
 #include <cstring>
 #include <new>
 
+#include "stopwatch/race_changes.h"
 #include "stopwatch/race_mend.h"
-#include "stopwatch/race_shell.h"
 
 RacerRecord racers[kMaxRacers];
 
 // (id - 1) / 3 for ids 1 to 24; entry 0 is 0.
 uint32_t timerOwner[kTimerIdCount] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3,
                                       4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7};
-
-int32_t lastShownMinutes = 0;
 
 void initRacers() {
   clearRaceMends();
@@ -73,7 +71,7 @@ void resetRacer(RacerRecord& racer, Centiseconds now) {
   racer.totalLapTime = 0;
 }
 
-void showRunningTime(RacerRecord& racer, Centiseconds now) {
+void updateRunningTime(RacerRecord& racer, Centiseconds now) {
   racer.lastTick = now;
   racer.elapsed = now - racer.pausedTotal - racer.startTime;  // modulo 2^32
   TimeParts parts = splitCentiseconds(racer.elapsed);
@@ -81,15 +79,12 @@ void showRunningTime(RacerRecord& racer, Centiseconds now) {
   racer.shownMinutes = parts.minutes;
   racer.shownSeconds = parts.seconds;
   racer.shownHundredths = parts.hundredths;
+  giveItem(racer, PageItem::RunningTime);
+}
 
-  showItem(racer, PageItem::RunningTime);
-
-  // A synthetic key once a minute resets the device's idle timer, so the screen stays on during a
-  // race. The minutes are shared by all racers.
-  if (racer.shownMinutes != lastShownMinutes && !raceReplaying) {
-    lastShownMinutes = racer.shownMinutes;
-    keybd_event(kIdleKey, 0, KEYEVENTF_KEYUP, 0);
-  }
+void showRunningTime(RacerRecord& racer, Centiseconds now) {
+  updateRunningTime(racer, now);
+  reportRaceChange(RaceEvent::Display, now, racerBit(racer));
 }
 
 void freeLapList(RacerRecord& racer) {

@@ -104,8 +104,6 @@ extern uint32_t timerOwner[kTimerIdCount];
 
 // Performance-counter counts per hundredth of a second; 0 when the counter is unusable.
 extern int64_t countsPerCentisecond;
-// Minutes part of the running time most recently shown by any racer.
-extern int32_t lastShownMinutes;
 
 // pageShown: the statistics texts the page has been given since it was made (a new page shows
 // none of them), and the form of its lap counter.
@@ -177,7 +175,9 @@ RacerTexts racerTexts();
 // Starts the record afresh at clock reading now; leaves the page, its unit, what it shows, the
 // timers, the lap list and the texts alone.
 void resetRacer(RacerRecord& racer, Centiseconds now);
-// Computes, stores and shows the running time at clock reading now.
+// Computes and stores the running time at clock reading now, for the page to show.
+void updateRunningTime(RacerRecord& racer, Centiseconds now);
+// The same, reported as what the racer's page shows.
 void showRunningTime(RacerRecord& racer, Centiseconds now);
 // Releases every lap of the racer; the list is empty afterwards.
 void freeLapList(RacerRecord& racer);

@@ -1,102 +1,96 @@
 // The stopwatch of every racer: its two page buttons, the hold after a lap, the hot-key commands,
 // the group commands, and the ticks of the racers' two timers. Every handler reads the clock once,
-// first, plays the click, and then acts with that one reading; what the page is to show is handed
-// over item by item as it changes, and the change is reported once it is made.
+// first, has the click made, and then acts with that one reading on the records alone, leaving
+// each page the items it is to show, in order; the change is reported once it is made, and the
+// page view follows.
 #include "stopwatch/state_machine.h"
 
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/race_mend.h"
-#include "stopwatch/race_shell.h"
-#include "store/settings.h"
 
 namespace {
 
-constexpr UINT kTimerPeriodMs = 10;
 constexpr Centiseconds kHoldLength = 500;
 constexpr int kFirstStartStopHotKey = kHotKeyStartStop + 1;
 constexpr int kFirstLapResetHotKey = kHotKeyLapReset + 1;
 
-// A replay keeps the timers in the record alone; the real ones follow once it is over.
 void setTimer(RacerRecord& racer, uint32_t timer) {
-  racer.timersSet |= timer;
-  if (raceReplaying) return;
-  SetTimer(raceShell.timerOwner, timer == kRefreshTimerSet ? racer.refreshTimerId : racer.holdTimerId,
-           kTimerPeriodMs, nullptr);
+  setRacerTimer(racer, timer);
 }
 
 void killTimer(RacerRecord& racer, uint32_t timer) {
-  racer.timersSet &= ~timer;
-  if (raceReplaying) return;
-  KillTimer(raceShell.timerOwner, timer == kRefreshTimerSet ? racer.refreshTimerId : racer.holdTimerId);
+  killRacerTimer(racer, timer);
 }
 
 void showButtons(const RacerRecord& racer) {
-  showItem(racer, PageItem::StartStopButton);
-  showItem(racer, PageItem::LapResetButton);
+  giveItem(racer, PageItem::StartStopButton);
+  giveItem(racer, PageItem::LapResetButton);
 }
 
 // Row 0 of both lap lists and the best and average lap times, all of them 0 after a reset.
 void showZeroLaps(const RacerRecord& racer) {
   for (PageItem item :
        {PageItem::LastLapTime, PageItem::PrevLapTime, PageItem::BestLapTime, PageItem::AvgLapTime})
-    showItem(racer, item);
+    giveItem(racer, item);
 }
 
 // After the reset the first run makes lapsSpeeded 1 and the second 2, so the second also writes the
 // speed row of the "Prev" list.
 void showZeroSpeeds(RacerRecord& racer) {
-  showSpeeds(racer, false);
-  showSpeeds(racer, false);
+  updateSpeeds(racer);
+  updateSpeeds(racer);
 }
 
 void holdStep(RacerRecord& racer, Centiseconds now) {
   if (racer.holdActive != 1) return;
   racer.holdActive = 0;
   killTimer(racer, kRefreshTimerSet);
-  showRunningTime(racer, now);
+  updateRunningTime(racer, now);
 }
 
 // The state changes before the buttons are shown: their captions say it.
 void start(RacerRecord& racer, Centiseconds now) {
   setTimer(racer, kRefreshTimerSet);
   resetRacer(racer, now);
-  showItem(racer, PageItem::ResetDisplay);
+  giveItem(racer, PageItem::ResetDisplay);
   racer.state = Running;
   showButtons(racer);
-  showRunningTime(racer, now);
+  updateRunningTime(racer, now);
 }
 
 // The lap that a stop or a LAP ends: its statistics, its speeds and its node, which notes the press
 // being made; the next lap begins at a LAP.
 void endLap(RacerRecord& racer) {
   racer.lapCount += 1;
-  recordLapStatistics(racer);
-  showSpeeds(racer, true);
+  updateLapStatistics(racer);
+  updateSpeeds(racer);
+  appendTimedLap(racer);
   racer.lapBegunBy = LapPress::Lap;
 }
 
 void stop(RacerRecord& racer, Centiseconds now) {
   killTimer(racer, kRefreshTimerSet);
   racer.stopTime = now;
-  showRunningTime(racer, now);
+  updateRunningTime(racer, now);
   racer.lapStamp = racer.lastTick;
   endLap(racer);
-  showItem(racer, PageItem::LapCounter);
+  giveItem(racer, PageItem::LapCounter);
   racer.state = Stopped;
   showButtons(racer);
 }
 
 void resume(RacerRecord& racer, Centiseconds now) {
   racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
-  showRunningTime(racer, now);
+  updateRunningTime(racer, now);
   racer.state = Running;
-  showItem(racer, PageItem::StartStopButton);
+  giveItem(racer, PageItem::StartStopButton);
   setTimer(racer, kRefreshTimerSet);
-  showItem(racer, PageItem::LapResetButton);
+  giveItem(racer, PageItem::LapResetButton);
 }
 
 void lap(RacerRecord& racer, Centiseconds now) {
-  showRunningTime(racer, now);
+  updateRunningTime(racer, now);
   racer.lapStamp = racer.lastTick;
   killTimer(racer, kRefreshTimerSet);
   setTimer(racer, kHoldTimerSet);
@@ -109,7 +103,7 @@ void reset(RacerRecord& racer, Centiseconds now) {
   killTimer(racer, kRefreshTimerSet);
   killTimer(racer, kHoldTimerSet);
   resetRacer(racer, now);
-  showItem(racer, PageItem::ResetDisplay);
+  giveItem(racer, PageItem::ResetDisplay);
   showZeroLaps(racer);
   showZeroSpeeds(racer);
   racer.lapCount = 0;
@@ -122,7 +116,7 @@ void startOne(RacerRecord& racer, Centiseconds now) {
     start(racer, now);
   } else {
     racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
-    showRunningTime(racer, now);
+    updateRunningTime(racer, now);
     racer.state = Running;
     showButtons(racer);
     setTimer(racer, kRefreshTimerSet);
@@ -132,22 +126,47 @@ void startOne(RacerRecord& racer, Centiseconds now) {
 // Stop All's part for one running racer.
 void stopOne(RacerRecord& racer, Centiseconds now) {
   racer.stopTime = now;
-  showRunningTime(racer, now);
+  updateRunningTime(racer, now);
   racer.lapStamp = racer.lastTick;
   killTimer(racer, kRefreshTimerSet);
   endLap(racer);
-  showItem(racer, PageItem::StopAllCounter);
+  giveItem(racer, PageItem::StopAllCounter);
   racer.state = Stopped;
   showButtons(racer);
 }
 
 Centiseconds pressStamp() {
   Centiseconds now = readClock();
-  if (raceShell.playClick) raceShell.playClick();
+  reportRaceChange(RaceEvent::Press, now, 0);
   return now;
 }
 
+// What the change wrote on the pages beyond what the records say. RESET and Reset All write the
+// zero texts of every statistic; START/STOP's stop, LAP/RESET and Reset All write the counter
+// with three digits, Stop All with two.
+void noteShownTexts(RaceEvent event, RacerRecord& racer) {
+  const bool resets = event == RaceEvent::Reset || event == RaceEvent::ResetAll;
+  uint32_t& shown = racer.pageShown;
+  shown |= statisticsShown(racer);
+  if (resets) shown |= kAllStatisticsShown;
+  if (resets || event == RaceEvent::Lap || event == RaceEvent::Stop)
+    shown = (shown & ~kCounterTwoDigits) | kCounterThreeDigits;
+  else if (event == RaceEvent::StopAll)
+    shown = (shown & ~kCounterThreeDigits) | kCounterTwoDigits;
+}
+
 }  // namespace
+
+void noteRaceChange(RaceEvent event, RacerRecord& racer) {
+  noteShownTexts(event, racer);
+  if (event == RaceEvent::Reset || event == RaceEvent::ResetAll) keepRaceBase(racer);
+}
+
+void reportRecordsChanged(RaceEvent event, Centiseconds now, unsigned racerBits) {
+  for (int i = 0; i < kMaxRacers; ++i)
+    if (racerBits & (1u << i)) noteRaceChange(event, racers[i]);
+  reportRaceChange(event, now, racerBits);
+}
 
 RaceEvent raceEventOf(LapPress press) {
   switch (press) {
@@ -212,7 +231,7 @@ bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now) {
     case LapPress::Lap:
       if (racer.state != Running) return false;
       lap(racer, now);
-      showItem(racer, PageItem::LapCounter);
+      giveItem(racer, PageItem::LapCounter);
       return true;
     case LapPress::StartAll:
       if (racer.state != Ready && racer.state != Stopped) return false;
@@ -231,7 +250,7 @@ bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now) {
 void startStopPressed(RacerRecord& racer) {
   Centiseconds now = pressStamp();
   const LapPress press = startStopPress(racer);
-  if (applyPress(racer, press, now)) reportRaceChange(raceEventOf(press), now, racerBit(racer));
+  if (applyPress(racer, press, now)) reportRecordsChanged(raceEventOf(press), now, racerBit(racer));
 }
 
 void lapResetPressed(RacerRecord& racer) {
@@ -239,17 +258,18 @@ void lapResetPressed(RacerRecord& racer) {
   if (racer.state == Running) {
     // A lap leaves the racer running, so one press never does both.
     applyPress(racer, LapPress::Lap, now);
-    reportRaceChange(RaceEvent::Lap, now, racerBit(racer));
+    reportRecordsChanged(RaceEvent::Lap, now, racerBit(racer));
     return;
   }
   if (racer.state == Ready || racer.state == Stopped) {
     keepRaceBeforeReset(racerBit(racer), false);
     reset(racer, now);
-    showItem(racer, PageItem::LapCounter);
-    reportRaceChange(RaceEvent::Reset, now, racerBit(racer));
+    giveItem(racer, PageItem::LapCounter);
+    reportRecordsChanged(RaceEvent::Reset, now, racerBit(racer));
     return;
   }
-  showItem(racer, PageItem::LapCounter);
+  giveItem(racer, PageItem::LapCounter);
+  reportRaceChange(RaceEvent::Display, now, racerBit(racer));
 }
 
 void hotKeyCommand(RacerRecord& racer, int command) {
@@ -276,7 +296,7 @@ void startAll() {
   unsigned changed = 0;
   for (int i = 0; i < shownRacerCount(); ++i)
     if (applyPress(racers[i], LapPress::StartAll, now)) changed |= racerBit(racers[i]);
-  if (changed) reportRaceChange(RaceEvent::StartAll, now, changed);
+  if (changed) reportRecordsChanged(RaceEvent::StartAll, now, changed);
 }
 
 void stopAll() {
@@ -284,7 +304,7 @@ void stopAll() {
   unsigned changed = 0;
   for (int i = 0; i < shownRacerCount(); ++i)
     if (applyPress(racers[i], LapPress::StopAll, now)) changed |= racerBit(racers[i]);
-  if (changed) reportRaceChange(RaceEvent::StopAll, now, changed);
+  if (changed) reportRecordsChanged(RaceEvent::StopAll, now, changed);
 }
 
 void resetAll() {
@@ -297,14 +317,14 @@ void resetAll() {
     killTimer(racer, kRefreshTimerSet);
     killTimer(racer, kHoldTimerSet);
     resetRacer(racer, now);
-    showItem(racer, PageItem::ResetDisplay);
+    giveItem(racer, PageItem::ResetDisplay);
     showButtons(racer);
     showZeroLaps(racer);
     showZeroSpeeds(racer);
-    showItem(racer, PageItem::LapCounter);  // "000": the count is 0
+    giveItem(racer, PageItem::LapCounter);  // "000": the count is 0
     freeLapList(racer);
   }
-  reportRaceChange(RaceEvent::ResetAll, now, all);
+  reportRecordsChanged(RaceEvent::ResetAll, now, all);
 }
 
 void restartRestoredRacer(RacerRecord& racer, Centiseconds now) {
@@ -314,8 +334,9 @@ void restartRestoredRacer(RacerRecord& racer, Centiseconds now) {
     setTimer(racer, kHoldTimerSet);
   } else {
     setTimer(racer, kRefreshTimerSet);
-    showRunningTime(racer, now);
+    updateRunningTime(racer, now);
   }
+  reportRaceChange(RaceEvent::Display, now, racerBit(racer));
 }
 
 void endHoldBefore(RacerRecord& racer, Centiseconds now) {
@@ -350,11 +371,12 @@ void holdTick(UINT_PTR id) {
   if (now < racer.holdStart + kHoldLength) return;  // both modulo 2^32
   if (racer.state == Stopped) return;               // the hold timer keeps ticking until the racer runs again
   endHold(racer, now);
+  reportRaceChange(RaceEvent::Display, now, racerBit(racer));
 }
 
 void endHold(RacerRecord& racer, Centiseconds now) {
   racer.lastTick = now;
-  showRunningTime(racer, now);
+  updateRunningTime(racer, now);
   killTimer(racer, kHoldTimerSet);
   if (racer.state == Running) setTimer(racer, kRefreshTimerSet);
 }

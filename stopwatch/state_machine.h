@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/api.h"
-#include "stopwatch/race_shell.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/racer.h"
 
 // START/STOP of a racer's page.
@@ -36,6 +36,10 @@ void endHoldBefore(RacerRecord& racer, Centiseconds now);
 void endHold(RacerRecord& racer, Centiseconds now);
 // The racer's real timers made to be those its record says tick (timersSet).
 void setRacerTimers(RacerRecord& racer, uint32_t timers);
+// What a change of these racers' records wrote on their pages beyond what the records say
+// (pageShown), noted; after a reset, each one's new start for mends. Then the change is reported.
+void noteRaceChange(RaceEvent event, RacerRecord& racer);
+void reportRecordsChanged(RaceEvent event, Centiseconds now, unsigned racerBits);
 // A racer taken back from the journal and shown on its new page: a running one gets the timer its
 // state runs on at clock reading now (the hold's while it lasts), and its running time.
 void restartRestoredRacer(RacerRecord& racer, Centiseconds now);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/racer_view.h"
 #include "app/shell.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/private_folder.h"

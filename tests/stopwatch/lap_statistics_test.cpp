@@ -45,7 +45,10 @@ class LapStatistics : public program_testing::ProgramTest {
   // A record never timed, shown on the page, in the unit the combo shows.
   void freshRacer() {
     freeLapList(racer);
+    const RacerRecord kept = racer;  // its timers' numbers
     racer = RacerRecord{};
+    racer.refreshTimerId = kept.refreshTimerId;
+    racer.holdTimerId = kept.holdTimerId;
     racer.page = page;
     racer.speedUnit = static_cast<int32_t>(SendDlgItemMessageW(page, kSpeedUnitCombo, CB_GETCURSEL, 0, 0));
   }
@@ -89,7 +92,7 @@ class LapStatistics : public program_testing::ProgramTest {
   }
 
   HWND page = nullptr;
-  RacerRecord racer{};
+  RacerRecord& racer = racers[0];  // the page view shows the eight records
 };
 
 // Each cell's products in the order written, evaluated independently in double precision:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/racer_page.h"
+#include "app/racer_view.h"
 #include "platform/device.h"
 #include "platform/system/clock.h"
 #include "stopwatch/state_machine.h"

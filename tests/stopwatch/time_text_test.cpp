@@ -64,6 +64,22 @@ TEST_P(TimeText, FormatsRunningAndLapForms) {
 
 INSTANTIATE_TEST_SUITE_P(EdgeValues, TimeText, ::testing::ValuesIn(kTimeCases));
 
+// The two forms are written digit by digit: they are what their printf formats give, for readings
+// spread over the whole range of the clock (each hour width, every minute and second digit).
+TEST(TimeTextForms, AreWhatTheirFormatsWrite) {
+  WCHAR written[kTimeTextUnits], formatted[kTimeTextUnits];
+  for (uint64_t value = 0; value <= 0xFFFFFFFFull; value = value * 3 + 7919) {
+    const Centiseconds reading = static_cast<Centiseconds>(value);
+    const TimeParts p = splitCentiseconds(reading);
+    formatRunningTime(written, reading);
+    wsprintfW(formatted, kRunningTimeFormat, p.hours, p.minutes, p.seconds, p.hundredths);
+    ASSERT_EQ(std::u16string(written), std::u16string(formatted)) << reading;
+    formatLapTime(written, reading);
+    wsprintfW(formatted, kLapTimeFormat, p.minutes, p.seconds, p.hundredths);
+    ASSERT_EQ(std::u16string(written), std::u16string(formatted)) << reading;
+  }
+}
+
 TEST(TimeTextConstants, ResetTextsMatchTheFormsOfZero) {
   WCHAR text[kTimeTextUnits];
   formatRunningTime(text, 0);

@@ -7,12 +7,13 @@
 #include <iterator>
 
 #include "app/racer_page.h"
+#include "app/racer_view.h"
 #include "app/shell.h"
 #include "journal/race_journal.h"
 #include "platform/controls/commandbar.h"
 #include "platform/core/window.h"
 #include "platform/system/registry.h"
-#include "stopwatch/race_shell.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 #include "store/track_library.h"
@@ -27,8 +28,8 @@ void resetProgram() {
   lastShownMinutes = 0;
   closeRaceJournal();
   initRacers();
-  // As WinMain connects it; the timers' window is set once the main window exists.
-  connectRaceShell();
+  // As WinMain has the program follow the race.
+  followTheRace();
 }
 
 void ProgramTest::SetUp() {
