@@ -11,6 +11,7 @@
 #include "app/shell.h"
 #include "output/csv_export.h"
 #include "res/resource.h"
+#include "stopwatch/lap_speeds.h"
 #include "store/settings.h"
 
 LapRow lapRows[kMaxLapRows];
@@ -89,7 +90,7 @@ void addRacerLaps(HWND list, RacerRecord& racer, int number) {
     _itow(++lapNumber, lapText, 10);
     WCHAR splitText[kTimeTextUnits];
     formatLapTime(splitText, lap->lapTime);
-    recomputeLapSpeed(racer, *lap);
+    recomputeLapSpeed(racer, *lap, appSettings.track.lapLength, appSettings.track.distanceUnit);
     char speed[kSpeedTextBytes];
     _gcvt(lap->speed, kSpeedDigits, speed);
     WCHAR speedText[kSpeedTextBytes];

@@ -8,7 +8,7 @@
 
 #include "output/csv_file.h"
 #include "output/replacing_file.h"
-#include "stopwatch/lap_statistics.h"
+#include "stopwatch/lap_speeds.h"
 #include "store/settings.h"
 
 namespace {
@@ -63,7 +63,7 @@ void writeTrack(ExportFile& out, const TrackInfo& track) {
   append(out, "\r\n");
 }
 
-void writeRacer(ExportFile& out, RacerRecord& racer, int number, const char* date) {
+void writeRacer(ExportFile& out, RacerRecord& racer, int number, const TrackInfo& track, const char* date) {
   append(out, "Racer");
   appendNumber(out, number);
   append(out, ",Vehicle,Comments,Date\r\n");
@@ -78,7 +78,7 @@ void writeRacer(ExportFile& out, RacerRecord& racer, int number, const char* dat
   append(out, "Laps,Split,Speed\r\n");
   int lapNumber = 0;
   for (LapNode* lap = racer.firstLap; lap && !out.failed; lap = lap->next) {
-    recomputeLapSpeed(racer, *lap);
+    recomputeLapSpeed(racer, *lap, track.lapLength, track.distanceUnit);
     appendNumber(out, ++lapNumber);
     append(out, ",");
     appendTimeAndSpeed(out, lap->lapTime, lap->speed);
@@ -143,12 +143,6 @@ void defaultSaveName(const WCHAR* trackName, const WCHAR* extension, WCHAR* file
   lstrcpynW(fileName + length, extension, extensionUnits + 1);
 }
 
-void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap) {
-  // A racer without a page has no unit: its lap keeps the speed it has.
-  if (!racer.page) return;
-  computeSpeed(racer, lap.lapTime, appSettings.track.lapLength, appSettings.track.distanceUnit, lap.speed);
-}
-
 bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory) {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -180,7 +174,7 @@ void exportLaps(HWND owner) {
   ExportFile out{replacing.file, {}, 0, false};
   writeTrack(out, appSettings.track);
   const int shown = std::min(appSettings.timerCount, kMaxRacers);
-  for (int n = 1; n <= shown && !out.failed; ++n) writeRacer(out, racers[n - 1], n, date);
+  for (int n = 1; n <= shown && !out.failed; ++n) writeRacer(out, racers[n - 1], n, appSettings.track, date);
   append(out, "\r\n");
   writeLine(out);
   // A cut file must never pass for a whole one, nor take the place of an earlier whole one.

@@ -8,9 +8,6 @@
 // The whole export: the Save dialog, then the file written at once. owner owns the dialog and the
 // error messages.
 void exportLaps(HWND owner);
-// A lap's speed for the current track in the unit selected on its racer's page, stored into the lap;
-// left as it was where no speed can be computed (no unit selected, a distance unit out of range).
-void recomputeLapSpeed(const RacerRecord& racer, LapNode& lap);
 // The Save dialogs' folder.
 inline constexpr WCHAR kDocumentsFolder[] = u"\\My Documents";
 // The track's name without the blanks around it (or "race", for a name of blanks or none) and the

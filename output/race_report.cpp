@@ -7,7 +7,7 @@
 #include "output/csv_export.h"
 #include "output/replacing_file.h"
 #include "output/standings_text.h"
-#include "stopwatch/lap_statistics.h"
+#include "stopwatch/lap_speeds.h"
 #include "stopwatch/standings.h"
 #include "store/settings.h"
 
@@ -113,7 +113,7 @@ void appendLaps(std::string& out) {
     out += "<tbody>";
     int lap = 0;
     for (LapNode* node = racer.firstLap; node; node = node->next) {
-      recomputeLapSpeed(racer, *node);
+      recomputeLapSpeed(racer, *node, appSettings.track.lapLength, appSettings.track.distanceUnit);
       out += "<tr>";
       cell(out, std::to_string(++lap));
       cell(out, utf8(lapTimeText(node->lapTime)));
