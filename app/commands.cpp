@@ -3,11 +3,10 @@
 #include "app/lap_viewer.h"
 #include "app/race_mends.h"
 #include "app/results_window.h"
+#include "app/save_commands.h"
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
 #include "journal/race_journal.h"
-#include "output/csv_export.h"
-#include "output/race_report.h"
 #include "res/resource.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
@@ -18,7 +17,7 @@ bool runMainCommand(HWND hwnd, int command) {
       addRacer();
       return true;
     case kCmdSaveData:
-      exportLaps(hwnd);
+      saveLapData(hwnd);
       return true;
     case kCmdViewLaps:
       showLapData(hwnd);

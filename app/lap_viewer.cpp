@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/race_mends.h"
+#include "app/save_commands.h"
 #include "app/shell.h"
 #include "output/csv_export.h"
 #include "res/resource.h"
@@ -196,7 +197,7 @@ BOOL lapDataCommand(HWND dialog, WORD id) {
       EndDialog(dialog, -1);
       return TRUE;
     case kLapSaveDataButton:
-      exportLaps(dialog);
+      saveLapData(dialog);
       return TRUE;
     default:
       return FALSE;

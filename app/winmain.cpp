@@ -96,7 +96,7 @@ int writeJournaledReport(LPCWSTR path) {
   takeBackRaceForReport(now);
   SYSTEMTIME today{};
   GetLocalTime(&today);
-  const bool written = writeRaceReport(path, today, now);
+  const bool written = writeRaceReport(path, today, now).written == FileWritten::Whole;
   closeRaceJournal();
   for (RacerRecord& racer : racers) freeLapList(racer);
   if (written) return 0;

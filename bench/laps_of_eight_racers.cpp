@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "output/csv_export.h"
+#include "app/save_commands.h"
 #include "platform/device.h"
 #include "platform/display/display.h"
 #include "platform/system/clock.h"
@@ -50,7 +50,7 @@ LapsOfEightRacers::~LapsOfEightRacers() {
 void LapsOfEightRacers::exportOnce() {
   screen_.at(device::clockMicros() + 10000,
              [] { testing_device::click(GetDlgItem(GetActiveWindow(), IDOK)); });
-  exportLaps(owner_);
+  saveLapData(owner_);
 }
 
 void LapsOfEightRacers::makeRacer(int index, int laps) {

@@ -9,6 +9,7 @@
 #include "output/csv_file.h"
 #include "output/replacing_file.h"
 #include "stopwatch/lap_speeds.h"
+#include "stopwatch/racer.h"
 #include "store/settings.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 constexpr int kFileNameUnits = kTextUnits;
 constexpr WCHAR kDefaultName[] = u"race";
 constexpr int kMostExtensionUnits = 5;  // ".html"
-// The array's own terminator ends the filter list.
-constexpr WCHAR kExportFilter[] = u"All Files (*.*)\0*.*\0";
 constexpr int kSpeedDigits = 6;
 constexpr int kNumberBytes = 32;  // any formatted number, time or date
 
@@ -143,42 +142,20 @@ void defaultSaveName(const WCHAR* trackName, const WCHAR* extension, WCHAR* file
   lstrcpynW(fileName + length, extension, extensionUnits + 1);
 }
 
-bool chooseExportFile(HWND owner, LPCWSTR title, WCHAR* fileName, LPCWSTR filter, LPCWSTR initialDirectory) {
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = filter;
-  dialog.lpstrFile = fileName;
-  dialog.nMaxFile = kFileNameUnits;
-  dialog.lpstrInitialDir = initialDirectory;
-  dialog.lpstrTitle = title;
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-  return GetSaveFileNameW(&dialog) != FALSE;
-}
-
-void exportLaps(HWND owner) {
-  WCHAR fileName[kFileNameUnits];
-  defaultSaveName(appSettings.track.name, u".csv", fileName);
-  // One date for every racer, read before the dialog however long it stays open.
-  SYSTEMTIME today{};
-  GetLocalTime(&today);
-  char date[kNumberBytes];
-  formatDate(today, date);
-  if (!chooseExportFile(owner, u"Save", fileName, kExportFilter, kDocumentsFolder)) return;
-
+WriteOutcome writeLapExport(LPCWSTR path, const SYSTEMTIME& date) {
+  char dateText[kNumberBytes];
+  formatDate(date, dateText);
   ReplacingFile replacing;
-  if (!beginReplacing(replacing, fileName)) {
-    MessageBoxW(owner, u"Cannot Create File", u"Error", MB_OK);
-    return;
-  }
+  if (!beginReplacing(replacing, path)) return notMade();
   ExportFile out{replacing.file, {}, 0, false};
   writeTrack(out, appSettings.track);
   const int shown = std::min(appSettings.timerCount, kMaxRacers);
-  for (int n = 1; n <= shown && !out.failed; ++n) writeRacer(out, racers[n - 1], n, appSettings.track, date);
+  for (int n = 1; n <= shown && !out.failed; ++n)
+    writeRacer(out, racers[n - 1], n, appSettings.track, dateText);
   append(out, "\r\n");
   writeLine(out);
   // A cut file must never pass for a whole one, nor take the place of an earlier whole one.
-  if (!finishReplacing(replacing, !out.failed)) MessageBoxW(owner, u"Cannot Write File", u"Error", MB_OK);
+  return finishReplacing(replacing, !out.failed);
 }
 
 void narrowText(const WCHAR* source, char* destination, int destinationBytes) {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "output/csv_export.h"
 #include "output/replacing_file.h"
 #include "output/standings_text.h"
 #include "stopwatch/lap_speeds.h"
@@ -15,7 +14,6 @@ void appendLapChartSvg(std::string& out, const std::vector<Standing>& standings)
 
 namespace {
 
-constexpr WCHAR kReportFilter[] = u"Web Pages (*.html)\0*.html\0All Files (*.*)\0*.*\0";
 constexpr WORD kFirstDistanceUnitString = 111;
 
 // Readable on a phone (the tables scroll sideways within the page) and printable.
@@ -126,17 +124,6 @@ void appendLaps(std::string& out) {
   out += "</section>";
 }
 
-enum class Written { Whole, NotMade, Cut };
-
-Written writeWhole(LPCWSTR path, const std::string& bytes) {
-  ReplacingFile replacing;
-  if (!beginReplacing(replacing, path)) return Written::NotMade;
-  DWORD written = 0;
-  const BOOL wrote =
-      WriteFile(replacing.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  return finishReplacing(replacing, wrote && written == bytes.size()) ? Written::Whole : Written::Cut;
-}
-
 }  // namespace
 
 void appendEscapedHtml(std::string& out, std::u16string_view text) {
@@ -215,24 +202,13 @@ std::string raceReportHtml(const SYSTEMTIME& date, Centiseconds now) {
   return out;
 }
 
-bool writeRaceReport(LPCWSTR path, const SYSTEMTIME& date, Centiseconds now) {
-  return writeWhole(path, raceReportHtml(date, now)) == Written::Whole;
-}
-
-void saveRaceReport(HWND owner) {
-  WCHAR fileName[kTextUnits];
-  defaultSaveName(appSettings.track.name, u".html", fileName);
-  SYSTEMTIME today{};
-  GetLocalTime(&today);
-  if (!chooseExportFile(owner, u"Save Report", fileName, kReportFilter, kDocumentsFolder)) return;
-  switch (writeWhole(fileName, raceReportHtml(today, readClock()))) {
-    case Written::NotMade:
-      MessageBoxW(owner, u"Cannot Create File", u"Error", MB_OK);
-      break;
-    case Written::Cut:  // a cut file must never pass for a whole one
-      MessageBoxW(owner, u"Cannot Write File", u"Error", MB_OK);
-      break;
-    case Written::Whole:
-      break;
-  }
+WriteOutcome writeRaceReport(LPCWSTR path, const SYSTEMTIME& date, Centiseconds now) {
+  const std::string bytes = raceReportHtml(date, now);
+  ReplacingFile replacing;
+  if (!beginReplacing(replacing, path)) return notMade();
+  DWORD written = 0;
+  const BOOL wrote =
+      WriteFile(replacing.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  // A cut file must never pass for a whole one.
+  return finishReplacing(replacing, wrote && written == bytes.size());
 }

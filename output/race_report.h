@@ -6,15 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "output/replacing_file.h"
 #include "platform/api.h"
 #include "stopwatch/racer.h"
 
 // The report of the shown racers at clock reading now, dated date.
 std::string raceReportHtml(const SYSTEMTIME& date, Centiseconds now);
-// File > Save Report...: the Save dialog offers the track's name with ".html" in the documents
-// folder; a file that cannot be made or written whole is told as the CSV export tells it.
-void saveRaceReport(HWND owner);
-// The report written to path; false when the file could not be made or written whole.
-bool writeRaceReport(LPCWSTR path, const SYSTEMTIME& date, Centiseconds now);
+// The report written at once to path in place of any earlier file.
+WriteOutcome writeRaceReport(LPCWSTR path, const SYSTEMTIME& date, Centiseconds now);
 // UTF-16 to UTF-8 with <, >, &, " and ' as character references; a lone surrogate becomes U+FFFD.
 void appendEscapedHtml(std::string& out, std::u16string_view text);

@@ -5,9 +5,14 @@ bool beginReplacing(ReplacingFile& out, LPCWSTR path) {
   return out.file != INVALID_HANDLE_VALUE;
 }
 
-bool finishReplacing(ReplacingFile& out, bool written) {
-  if (out.file == INVALID_HANDLE_VALUE) return false;
+WriteOutcome notMade() {
+  return {FileWritten::NotMade, GetLastError()};
+}
+
+WriteOutcome finishReplacing(ReplacingFile& out, bool written) {
+  if (out.file == INVALID_HANDLE_VALUE) return {FileWritten::NotMade, ERROR_INVALID_HANDLE};
   const bool kept = DeviceEndSaveFile(out.file, written);
   out.file = INVALID_HANDLE_VALUE;
-  return kept;
+  if (kept) return {FileWritten::Whole, ERROR_SUCCESS};
+  return {FileWritten::Cut, GetLastError()};
 }

@@ -1,18 +1,12 @@
 // The export file byte for byte: the worked example, the layouts that matter (no track name, a lapless
 // racer between two others, long laps and times, quoted fields, characters beyond 8 bits, full-length
-// texts), the Save dialog's set-up and answers, the failures the operator is told of, the recomputed
-// lap speeds and the writes the file is made of.
+// texts), the Save dialog's set-up and the name it offers, the recomputed lap speeds and the writes
+// the file is made of. What the operator is asked and told around it: tests/app/save_commands_test.cpp.
 #include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -275,132 +269,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A character of two units at the cut is left out whole.
         NameCase{std::u16string(236, u'n') + u"\U0001F3C1" + u"tail", std::u16string(236, u'n') + u".csv"}));
 
-TEST_F(ExportTest, AnExistingFileIsReplacedFromTheStart) {
-  setUpWorkedExample();
-  std::ofstream(documentPath("Oval.csv"), std::ios::binary) << std::string(5000, 'x');
-  bool asked = false;
-  exportWith({clickButton(IDOK),
-              [&] {
-                asked = GetDlgItem(top(), IDYES) != nullptr;
-                EXPECT_EQ(document("Oval.csv"), std::string(5000, 'x')) << "nothing written before Yes";
-              },
-              clickButton(IDYES)});
-  EXPECT_TRUE(asked) << "the Save dialog asks before replacing";
-  EXPECT_EQ(document("Oval.csv"), kWorkedExample);
-}
-
-TEST_F(ExportTest, CancelWritesNothingShowsNothingAndKeepsTheSpeeds) {
-  const struct {
-    const char* how;
-    std::function<void()> step;
-  } cancels[] = {{"Cancel", clickButton(IDCANCEL)},
-                 {"Escape", [] { testing_device::pressKey(VK_ESCAPE); }},
-                 {"close box", [] { PostMessageW(top(), WM_CLOSE, 0, 0); }}};
-  setUpWorkedExample();
-  for (const auto& cancel : cancels) {
-    SCOPED_TRACE(cancel.how);
-    HWND dialog = nullptr;
-    screen().clear();
-    exportWith({[&] { dialog = top(); }, cancel.step});
-    EXPECT_NE(dialog, nullptr);
-    EXPECT_EQ(screen().findText(u"Error"), nullptr) << "no message";
-    EXPECT_TRUE(documentNames().empty());
-    EXPECT_EQ(storedSpeeds(0), (std::vector<double>{1.5, 2.5}));
-  }
-}
-
-// The documents folder made unwritable: by its mode, and for root (whom modes do not stop) by taking
-// a plain user's identity for the file system, on this thread only.
-class UnwritableDocuments {
- public:
-  explicit UnwritableDocuments(const std::string& root) : root_(root) {
-    chmod(root_.c_str(), 0755);  // a plain user may look inside
-    chmod((root_ + "/documents").c_str(), 0555);
-    if (geteuid() == 0) setfsuid(65534);
-  }
-  ~UnwritableDocuments() {
-    if (geteuid() == 0) setfsuid(0);
-    chmod((root_ + "/documents").c_str(), 0755);
-    chmod(root_.c_str(), 0700);
-  }
-  bool holds() const {
-    const std::string probe = root_ + "/documents/probe";
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return true;
-    close(fd);
-    unlink(probe.c_str());
-    return false;
-  }
-
- private:
-  std::string root_;
-};
-
-TEST_F(ExportTest, AFolderThatCannotBeWrittenGivesTheMessageAndNothingElse) {
-  setUpWorkedExample();
-  {
-    UnwritableDocuments unwritable(folder());
-    if (!unwritable.holds()) GTEST_SKIP() << "the documents folder stays writable here";
-    exportWith({clickButton(IDOK), expectMessage(u"Cannot Create File", u"Error")});
-  }
-  EXPECT_TRUE(documentNames().empty());
-  EXPECT_EQ(storedSpeeds(0), (std::vector<double>{1.5, 2.5})) << "no lap was touched";
-}
-
-// A limit on the size of the files this process writes: a write past it falls short, then fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    previous_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_ = SIG_DFL;
-};
-
-TEST_F(ExportTest, AWriteThatFailsPartWayStopsTheExportAndSaysSo) {
-  setUpWorkedExample();
-  appSettings.timerCount = 3;
-  for (int racer : {1, 2}) {
-    for (Centiseconds lap : {7000u, 7100u, 7200u}) addLap(racer, lap, 9.0);
-    finishRacer(racer, 21300);
-  }
-  std::ofstream(documentPath("Oval.csv"), std::ios::binary) << "the earlier export";
-  const size_t limit = std::string(kWorkedExample).size() + 40;  // inside racer 2's laps
-  {
-    FileSizeLimit small(limit);
-    exportWith({clickButton(IDOK), clickButton(IDYES), expectMessage(u"Cannot Write File", u"Error")});
-  }
-  EXPECT_EQ(document("Oval.csv"), "the earlier export") << "the file it was to replace is as it was";
-  EXPECT_EQ(documentNames(), std::vector<std::string>{"Oval.csv"}) << "the cut file is gone";
-  EXPECT_EQ(storedSpeeds(2), (std::vector<double>{9.0, 9.0, 9.0})) << "the export stopped at the failure";
-}
-
-// A disk with no room left (no byte may be written): told at the first write, and the earlier file
-// kept. A whole export replaces it in one step.
-TEST_F(ExportTest, AFullDiskIsToldAtTheFirstWriteAndTheEarlierFileIsKept) {
-  setUpWorkedExample();
-  std::ofstream(documentPath("Oval.csv"), std::ios::binary) << "the earlier export";
-  {
-    FileSizeLimit none(0);
-    exportWith({clickButton(IDOK), clickButton(IDYES), expectMessage(u"Cannot Write File", u"Error")});
-  }
-  EXPECT_EQ(document("Oval.csv"), "the earlier export");
-  EXPECT_EQ(documentNames(), std::vector<std::string>{"Oval.csv"});
-  exportWith({clickButton(IDOK), clickButton(IDYES)});
-  EXPECT_EQ(document("Oval.csv"), kWorkedExample);
-  EXPECT_EQ(documentNames(), std::vector<std::string>{"Oval.csv"});
-}
-
 TEST_F(ExportTest, LapSpeedsAreRewrittenInThePagesCurrentUnit) {
   setUpWorkedExample();  // recorded in kil/hour
   appSettings.timerCount = 3;
@@ -426,16 +294,6 @@ TEST_F(ExportTest, LapSpeedsAreRewrittenInThePagesCurrentUnit) {
       << "best and average speeds as the page last computed them";
   EXPECT_NE(file.find("Laps,Split,Speed\r\n1,01:00.00,4.25\r\n"), std::string::npos);
   EXPECT_NE(file.find("Laps,Split,Speed\r\n1,01:00.00,4.5\r\n"), std::string::npos);
-}
-
-TEST_F(ExportTest, TheDateIsReadOnceBeforeTheSaveDialog) {
-  setUpWorkedExample();
-  appSettings.timerCount = 2;
-  exportWith({[] { setenv("KALVORA_FAKE_DATE", "2001-05-18", 1); }, clickButton(IDOK)});
-  const std::string file = document("Oval.csv");
-  EXPECT_NE(file.find("Ann,Kart 7,practice,05/17/2001\r\n"), std::string::npos);
-  EXPECT_NE(file.find(",,,05/17/2001\r\n"), std::string::npos) << "the same date for every racer";
-  EXPECT_EQ(file.find("05/18/2001"), std::string::npos);
 }
 
 struct NarrowCase {

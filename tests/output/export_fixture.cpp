@@ -1,12 +1,17 @@
 #include "tests/output/export_fixture.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "app/save_commands.h"
 #include "platform/system/clock.h"
 
 namespace export_testing {
@@ -121,10 +126,14 @@ void ExportTest::scheduleSteps(std::vector<std::function<void()>> steps) {
   }
 }
 
-void ExportTest::exportWith(std::vector<std::function<void()>> steps) {
+void ExportTest::saveWith(void (*command)(HWND owner), std::vector<std::function<void()>> steps) {
   scheduleSteps(std::move(steps));
-  exportLaps(owner);
-  EXPECT_EQ(screen().pendingScriptSteps(), 0) << "the export ended before its script";
+  command(owner);
+  EXPECT_EQ(screen().pendingScriptSteps(), 0) << "the save ended before its script";
+}
+
+void ExportTest::exportWith(std::vector<std::function<void()>> steps) {
+  saveWith(saveLapData, std::move(steps));
 }
 
 std::function<void()> ExportTest::clickButton(int id) {
@@ -155,6 +164,40 @@ std::vector<std::string> ExportTest::documentNames() const {
   for (const auto& entry : std::filesystem::directory_iterator(folder() + "/documents"))
     names.push_back(entry.path().filename().string());
   return names;
+}
+
+UnwritableDocuments::UnwritableDocuments(const std::string& root) : root_(root) {
+  chmod(root_.c_str(), 0755);  // a plain user may look inside
+  chmod((root_ + "/documents").c_str(), 0555);
+  if (geteuid() == 0) setfsuid(65534);
+}
+
+UnwritableDocuments::~UnwritableDocuments() {
+  if (geteuid() == 0) setfsuid(0);
+  chmod((root_ + "/documents").c_str(), 0755);
+  chmod(root_.c_str(), 0700);
+}
+
+bool UnwritableDocuments::holds() const {
+  const std::string probe = root_ + "/documents/probe";
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) return true;
+  close(fd);
+  unlink(probe.c_str());
+  return false;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &saved_);
+  rlimit limit = saved_;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  previous_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &saved_);
+  signal(SIGXFSZ, previous_);
 }
 
 void ExportTest::setUpWorkedExample() {

@@ -1,8 +1,12 @@
 // The export on its own: an owner window, eight racer pages with a speed unit each, the current
 // track and a fixed date; the Save dialog and the message boxes answered by scripted clicks
-// inside their own loops; the written document read back as bytes.
+// inside their own loops; the written document read back as bytes; and the documents folder made
+// unwritable or the files' size limited, for the failures.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +44,10 @@ class ExportTest : public program_testing::ProgramTest {
 
   // The steps, to run 10 ms apart from now on inside whatever loop is running then.
   void scheduleSteps(std::vector<std::function<void()>> steps);
-  // Runs the export; the steps run 10 ms apart inside the dialogs it opens.
+  // Runs a save command of the shell (Save Data, Save Report) owned by the owner window; the steps
+  // run 10 ms apart inside the dialogs it opens.
+  void saveWith(void (*command)(HWND owner), std::vector<std::function<void()>> steps);
+  // Runs the export, as Save Data does.
   void exportWith(std::vector<std::function<void()>> steps);
   // The export saved under the name it offers.
   void exportAsOffered() { exportWith({clickButton(IDOK)}); }
@@ -54,6 +61,29 @@ class ExportTest : public program_testing::ProgramTest {
   std::vector<std::string> documentNames() const;
 
   HWND owner = nullptr;
+};
+
+// The documents folder made unwritable: by its mode, and for root (whom modes do not stop) by taking
+// a plain user's identity for the file system, on this thread only.
+class UnwritableDocuments {
+ public:
+  explicit UnwritableDocuments(const std::string& root);
+  ~UnwritableDocuments();
+  bool holds() const;
+
+ private:
+  std::string root_;
+};
+
+// A limit on the size of the files this process writes: a write past it falls short, then fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_DFL;
 };
 
 // The worked example's thirteen lines: Ann in Kart 7 on the Oval, two laps, exported on 17 May 2001.
