@@ -6,8 +6,8 @@
 #include "app/save_commands.h"
 #include "app/shell.h"
 #include "app/track_info_dialog.h"
-#include "journal/race_journal.h"
 #include "res/resource.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 

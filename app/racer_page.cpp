@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "app/race_mends.h"
-#include "app/results_window.h"
 #include "app/shell.h"
-#include "journal/race_journal.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_changes.h"
 #include "stopwatch/race_mend.h"
 #include "stopwatch/racer.h"
 #include "stopwatch/state_machine.h"

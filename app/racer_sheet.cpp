@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include "app/racer_page.h"
-#include "app/results_window.h"
 #include "app/shell.h"
-#include "journal/race_journal.h"
+#include "stopwatch/race_changes.h"
 #include "store/settings.h"
 
 const WCHAR* const kPageCaptions[kMaxRacers] = {u"Racer 1", u"Racer 2", u"Racer 3", u"Racer 4",
@@ -107,7 +106,8 @@ void addRacer() {
   SendMessageW(shell.sheetWindow, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(page));
   SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
   // The new racer is Ready: no refresh timer of its may tick.
-  KillTimer(shell.mainWindow, racers[index].refreshTimerId);
+  killRacerTimer(racers[index], kRefreshTimerSet);
+  reportRaceChange(RaceEvent::Display, readClock(), racerBit(racers[index]));
 }
 
 void centerSheet(HWND sheet) {
