@@ -45,13 +45,13 @@ bool runMainCommand(HWND hwnd, int command) {
       showTrackInfo(hwnd);
       return true;
     case kCmdStartAll:
-      startAll();
+      startAll(currentRaceSetup());
       return true;
     case kCmdStopAll:
-      stopAll();
+      stopAll(currentRaceSetup());
       return true;
     case kCmdResetAll:
-      resetAll();
+      resetAll(currentRaceSetup());
       return true;
     case kCmdTakeBackLap:
       takeBackShownRacersLap();

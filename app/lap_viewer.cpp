@@ -134,7 +134,7 @@ void selectLap(int racer, int lap) {
 
 void takeBackSelectedLap() {
   int racer = 0, lap = 0;
-  if (selectedLap(racer, lap)) tellMend(takeBackLapPress(racer, lap));
+  if (selectedLap(racer, lap)) tellMend(takeBackLapPress(currentRaceSetup(), racer, lap));
 }
 
 // The mends of the selected lap, and Undo; without a selected row only Undo can be chosen.
@@ -171,13 +171,13 @@ void showLapMenu(HWND dialog, LPARAM where) {
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, dialog, nullptr));
   DestroyMenu(menu);
   if (chosen == kLapTakeBack)
-    tellMend(takeBackLapPress(racer, lap));
+    tellMend(takeBackLapPress(currentRaceSetup(), racer, lap));
   else if (chosen == kLapSplit)
     askSplitLap(dialog, racer, lap);
   else if (chosen == kLapUndo)
-    tellMend(undoLastChange());
+    tellMend(undoLastChange(currentRaceSetup()));
   else if (chosen >= kLapGiveToRacer && chosen < kLapGiveToRacer + kMaxRacers)
-    tellMend(giveLapPress(racer, lap, static_cast<int>(chosen - kLapGiveToRacer)));
+    tellMend(giveLapPress(currentRaceSetup(), racer, lap, static_cast<int>(chosen - kLapGiveToRacer)));
 }
 
 // The note's place: two lines beside "Save Data...".
@@ -314,7 +314,7 @@ LRESULT onLapListNotify(HWND, NMHDR* notification) {
       if (key == VK_DELETE)
         takeBackSelectedLap();
       else if (key == 'Z' && GetKeyState(VK_CONTROL) < 0)
-        tellMend(undoLastChange());
+        tellMend(undoLastChange(currentRaceSetup()));
       break;
     }
     default:

@@ -76,7 +76,7 @@ BOOL confirmSplitLap(HWND dialog) {
                 u"Split Lap", MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
   }
-  MendResult result = splitLap(splitRequest.racer, splitRequest.lap, into);
+  MendResult result = splitLap(currentRaceSetup(), splitRequest.racer, splitRequest.lap, into);
   if (!result.changed) {
     MessageBoxW(dialog, result.note.c_str(), u"Split Lap", MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
@@ -119,15 +119,15 @@ void takeBackShownRacersLap() {
   auto* page = reinterpret_cast<HWND>(SendMessageW(shell.sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0));
   RacerRecord* racer = page ? racerFromPage(page) : nullptr;
   if (!racer) return;
-  tellMend(takeBackLapPress(static_cast<int>(racer - racers), 0));
+  tellMend(takeBackLapPress(currentRaceSetup(), static_cast<int>(racer - racers), 0));
 }
 
 void takeBackLastLapOf(int racer) {
-  tellMend(takeBackLapPress(racer, 0));
+  tellMend(takeBackLapPress(currentRaceSetup(), racer, 0));
 }
 
 void undoRaceChange() {
-  tellMend(undoLastChange());
+  tellMend(undoLastChange(currentRaceSetup()));
 }
 
 void askSplitLap(HWND owner, int racer, int lap) {

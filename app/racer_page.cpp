@@ -109,15 +109,15 @@ BOOL pageCommand(HWND page, int command, int notification) {
       copyEditText(page, command, *racer);
       return FALSE;
     case kStartStopButton:
-      startStopPressed(*racer);
+      startStopPressed(*racer, currentRaceSetup());
       return TRUE;
     case kLapResetButton:
-      lapResetPressed(*racer);
+      lapResetPressed(*racer, currentRaceSetup());
       return FALSE;
     case kSpeedUnitCombo:
       if (notification == CBN_SELCHANGE) {
         appSettings.speedUnit = selectedSpeedUnit(page);
-        changeSpeedUnit(*racer, appSettings.speedUnit);
+        changeSpeedUnit(*racer, appSettings.speedUnit, currentRaceSetup());
       }
       return FALSE;
     default:
@@ -128,7 +128,7 @@ BOOL pageCommand(HWND page, int command, int notification) {
         if (index < kMaxRacers) takeBackLastLapOf(index);
         return FALSE;
       }
-      hotKeyCommand(*racer, command);
+      hotKeyCommand(*racer, command, currentRaceSetup());
       return FALSE;
   }
 }

@@ -126,7 +126,7 @@ void paintResults(HWND hwnd) {
   const int lineHeight = metrics.tmHeight + (narrow ? 1 : 3);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kText);
-  const std::vector<Standing> standings = raceStandings(readClock());
+  const std::vector<Standing> standings = raceStandings(readClock(), shownRacerCount());
   const int boardEnd = paintStandings(dc, standings, client.right, lineHeight);
   // On the narrow screen the board's markers beside the names are the chart's legend.
   paintLapChart(dc, RECT{0, boardEnd + 6, client.right, client.bottom - 2}, standings, !narrow);

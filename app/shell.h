@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/api.h"
+#include "stopwatch/racer.h"
 
 // Private messages of the main window, all posted with wParam and lParam 0.
 constexpr UINT WM_APP_BUILD_SHEET = WM_USER + 100;
@@ -35,6 +36,8 @@ extern ShellState shell;
 // The program follows the race model's changes: the pages (their timers, on the main window),
 // the click and the results; the journal joins them later. Once the main window exists.
 void followTheRace();
+// The settings as the race model takes them: the racers shown and the current track.
+RaceSetup currentRaceSetup();
 bool registerMainClass(HINSTANCE instance);
 bool createMainWindow(HINSTANCE instance, int showCommand);
 void createCommandBar(HINSTANCE instance);

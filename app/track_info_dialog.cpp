@@ -130,10 +130,10 @@ void confirmTrack(HWND dialog) {
     HWND page = racers[i].page;
     if (!page) continue;
     showLapLength(page);
-    refreshSpeeds(racers[i]);
+    refreshSpeeds(racers[i], currentRaceSetup());
   }
   setSheetTitle(current.name);
-  reportTrackChange();
+  reportTrackChange(currentRaceSetup());
   EndDialog(dialog, 1);
 }
 

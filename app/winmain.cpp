@@ -111,6 +111,10 @@ void clickAtPress(const RaceChange&) {
 
 }  // namespace
 
+RaceSetup currentRaceSetup() {
+  return raceSetupOf(appSettings);
+}
+
 void followTheRace() {
   clearRaceListeners();
   listenToRace(showRaceChange);

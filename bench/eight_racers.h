@@ -48,7 +48,7 @@ class EightRacers {
     appSettings.timerCount = 8;
     appSettings.track.lapLength = 400;
     shell.sheetWindow = createRacerSheet(shell.mainWindow);
-    startAll();
+    startAll(currentRaceSetup());
     device::paintInvalidWindows();
   }
   ~EightRacers() {

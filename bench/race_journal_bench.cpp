@@ -26,7 +26,7 @@ void lapForADay(EightRacers& race, bool eachOnDisk, After&& after) {
   for (int k = 1; k <= kLapsEach; ++k) {
     for (int i = 0; i < kMaxRacers; ++i) {
       race.at((30 * k + 1) * kSecond + i * kSecond / 10);
-      lapResetPressed(racers[i]);
+      lapResetPressed(racers[i], currentRaceSetup());
       if (eachOnDisk) DeviceFlushJournal();
       after();
     }
@@ -60,7 +60,7 @@ void LapPressToDisk(benchmark::State& state) {
   for (auto _ : state) {
     race.nextHundredth();
     auto start = std::chrono::steady_clock::now();
-    lapResetPressed(racers[0]);
+    lapResetPressed(racers[0], currentRaceSetup());
     device::wakeJournalWriterIfOwed();
     device::awaitJournalWriter();
     millis.push_back(

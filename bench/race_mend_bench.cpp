@@ -23,7 +23,7 @@ struct MendedRace {
   MendedRace() {
     for (int k = 0; k < kLaps; ++k) {
       race.at(device::clockMicros() + 10'000'000);
-      lapResetPressed(racers[0]);
+      lapResetPressed(racers[0], currentRaceSetup());
     }
     HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(kLapDataDialog), RT_DIALOG);
     auto* tmpl = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(nullptr, found)));
@@ -39,12 +39,12 @@ void MendOf2000Laps(benchmark::State& state) {
   bool whole = true;
   for (auto _ : state) {
     mended.race.nextHundredth();
-    tellMend(takeBackLapPress(0, kLaps / 2));
+    tellMend(takeBackLapPress(currentRaceSetup(), 0, kLaps / 2));
     device::paintInvalidWindows();
     state.PauseTiming();
     whole = whole && racers[0].lapCount == kLaps - 1 && rowCount == kLaps - 1;
     mended.race.nextHundredth();
-    tellMend(undoLastChange());
+    tellMend(undoLastChange(currentRaceSetup()));
     device::paintInvalidWindows();
     DeviceFlushJournal();
     whole = whole && racers[0].lapCount == kLaps && rowCount == kLaps;

@@ -23,7 +23,7 @@ struct LappedRace {
     for (int k = 0; k < kLapsEach; ++k)
       for (int r = 0; r < 8; ++r) {
         race.at(device::clockMicros() + 1'000'000 + r * 10'000);
-        lapResetPressed(racers[r]);
+        lapResetPressed(racers[r], currentRaceSetup());
       }
     device::paintInvalidWindows();
   }
@@ -54,7 +54,7 @@ void LapPressWithResultsOpenAndClosed(benchmark::State& state) {
     device::paintInvalidWindows();
     lapped.race.nextHundredth();
     const auto start = std::chrono::steady_clock::now();
-    lapResetPressed(racers[0]);
+    lapResetPressed(racers[0], currentRaceSetup());
     device::paintInvalidWindows();
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     return took.count();

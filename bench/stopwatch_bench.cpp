@@ -17,7 +17,7 @@ void LapPress(benchmark::State& state) {
   EightRacers race;
   for (auto _ : state) {
     race.nextHundredth();
-    lapResetPressed(racers[0]);
+    lapResetPressed(racers[0], currentRaceSetup());
     device::paintInvalidWindows();
   }
 }
@@ -36,7 +36,7 @@ void LapPressWithAndWithoutJournal(benchmark::State& state) {
     raceJournal.open = journal;
     race.nextHundredth();
     const auto start = std::chrono::steady_clock::now();
-    lapResetPressed(racers[0]);
+    lapResetPressed(racers[0], currentRaceSetup());
     device::paintInvalidWindows();
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     DeviceFlushJournal();

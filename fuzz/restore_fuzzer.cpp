@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 2)
     mend = [flags] {
       takeBackLastLapOf(0);
-      tellMend(splitLap(1, 1, Centiseconds(flags >> 2) * 7));
-      tellMend(giveLapPress(0, 1, 1));
+      tellMend(splitLap(currentRaceSetup(), 1, 1, Centiseconds(flags >> 2) * 7));
+      tellMend(giveLapPress(currentRaceSetup(), 0, 1, 1));
       for (int i = 0; i < 4; ++i) undoRaceChange();
     };
   runProgram(0.3, mend);

@@ -176,7 +176,7 @@ std::string raceReportHtml(const SYSTEMTIME& date, Centiseconds now) {
   static const char* const kMonths[] = {"January",   "February", "March",    "April",
                                         "May",       "June",     "July",     "August",
                                         "September", "October",  "November", "December"};
-  const std::vector<Standing> standings = raceStandings(now);
+  const std::vector<Standing> standings = raceStandings(now, shownRacerCount());
   const std::u16string title = appSettings.track.name[0] ? appSettings.track.name : u"Race";
   std::string out;
   out.reserve(64 * 1024);

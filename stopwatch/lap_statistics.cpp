@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "stopwatch/race_changes.h"
-#include "store/settings.h"
 
 namespace {
 
@@ -122,10 +121,10 @@ void recordLapStatistics(RacerRecord& racer) {
   reportRaceChange(RaceEvent::Display, readClock(), racerBit(racer));
 }
 
-void updateSpeeds(RacerRecord& racer) {
+void updateSpeeds(RacerRecord& racer, const RaceSetup& setup) {
   racer.lapsSpeeded += 1;
-  racer.lapLength = appSettings.track.lapLength;
-  racer.distanceUnit = appSettings.track.distanceUnit;
+  racer.lapLength = setup.lapLength;
+  racer.distanceUnit = setup.distanceUnit;
   computeSpeed(racer, racer.lastLap, racer.lapLength, racer.distanceUnit, racer.lastLapSpeed);
   giveItem(racer, PageItem::LastLapSpeed);
   computeSpeed(racer, racer.bestLap, racer.lapLength, racer.distanceUnit, racer.bestLapSpeed);
@@ -140,32 +139,32 @@ void appendTimedLap(RacerRecord& racer) {
   appendLap(racer);
 }
 
-void showSpeeds(RacerRecord& racer, bool append) {
-  updateSpeeds(racer);
+void showSpeeds(RacerRecord& racer, bool append, const RaceSetup& setup) {
+  updateSpeeds(racer, setup);
   if (append) appendTimedLap(racer);
   reportRaceChange(RaceEvent::Display, readClock(), racerBit(racer));
 }
 
-void updateEverySpeed(RacerRecord& racer) {
-  racer.lapLength = appSettings.track.lapLength;
-  racer.distanceUnit = appSettings.track.distanceUnit;
+void updateEverySpeed(RacerRecord& racer, const RaceSetup& setup) {
+  racer.lapLength = setup.lapLength;
+  racer.distanceUnit = setup.distanceUnit;
   computeSpeed(racer, racer.prevLap, racer.lapLength, racer.distanceUnit, racer.prevLapSpeed);
-  updateSpeeds(racer);
+  updateSpeeds(racer, setup);
 }
 
-void refreshSpeeds(RacerRecord& racer) {
-  updateEverySpeed(racer);
+void refreshSpeeds(RacerRecord& racer, const RaceSetup& setup) {
+  updateEverySpeed(racer, setup);
   reportRaceChange(RaceEvent::Display, readClock(), racerBit(racer));
 }
 
-void changeSpeedUnit(RacerRecord& racer, int32_t unit) {
+void changeSpeedUnit(RacerRecord& racer, int32_t unit, const RaceSetup& setup) {
   racer.speedUnit = unit;
-  updateEverySpeed(racer);
+  updateEverySpeed(racer, setup);
   reportRaceChange(RaceEvent::Unit, readClock(), racerBit(racer));
 }
 
-void reportTrackChange() {
-  reportRaceChange(RaceEvent::Track, readClock(), (1u << shownRacerCount()) - 1);
+void reportTrackChange(const RaceSetup& setup) {
+  reportRaceChange(RaceEvent::Track, readClock(), (1u << setup.shownRacers) - 1);
 }
 
 void computeSpeed(const RacerRecord& racer, Centiseconds time, double distance, int32_t distanceUnit,

@@ -30,21 +30,21 @@ enum SpeedUnit : int32_t {
 void updateLapStatistics(RacerRecord& racer);
 // Computes the last, best and average speeds in the racer's unit for the current track, for the
 // page.
-void updateSpeeds(RacerRecord& racer);
+void updateSpeeds(RacerRecord& racer, const RaceSetup& setup);
 // The lap just timed, with its speed and its presses, joins the racer's lap list.
 void appendTimedLap(RacerRecord& racer);
 // Recomputes one racer's speeds, the previous lap's too, after its unit or the current track
 // changed.
-void updateEverySpeed(RacerRecord& racer);
+void updateEverySpeed(RacerRecord& racer, const RaceSetup& setup);
 // The same three, each reported as what the racer's page shows; with append, showSpeeds appends
 // the lap just timed.
 void recordLapStatistics(RacerRecord& racer);
-void showSpeeds(RacerRecord& racer, bool append);
-void refreshSpeeds(RacerRecord& racer);
+void showSpeeds(RacerRecord& racer, bool append, const RaceSetup& setup);
+void refreshSpeeds(RacerRecord& racer, const RaceSetup& setup);
 // The racer's page chose another speed unit: its speeds are recomputed, shown and reported.
-void changeSpeedUnit(RacerRecord& racer, int32_t unit);
+void changeSpeedUnit(RacerRecord& racer, int32_t unit, const RaceSetup& setup);
 // The current track changed: every shown racer's speeds, recomputed and shown before, are reported.
-void reportTrackChange();
+void reportTrackChange(const RaceSetup& setup);
 // The speed or pace of time over distance (in distanceUnit), in the racer's speed unit; one that is
 // no finite number counts as 0. A unit or distance unit out of range leaves result untouched.
 void computeSpeed(const RacerRecord& racer, Centiseconds time, double distance, int32_t distanceUnit,

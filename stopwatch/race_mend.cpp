@@ -71,8 +71,8 @@ Centiseconds lapLength(const std::vector<RacerPress>& presses, int end) {
   return presses[end].clock - presses[end - 1].clock;
 }
 
-bool validRacer(int racer) {
-  return racer >= 0 && racer < shownRacerCount() && racers[racer].page;
+bool validRacer(int racer, const RaceSetup& setup) {
+  return racer >= 0 && racer < setup.shownRacers && racers[racer].page;
 }
 
 // Whether the racer was running at clock reading `at`, and where a press at that reading goes in
@@ -108,16 +108,17 @@ void pushStep(UndoStep step) {
 }
 
 // The mended racers made anew at one clock reading, and the change reported.
-void remake(unsigned racerBits, const std::vector<RacerPress>* presses[], Centiseconds now) {
+void remake(unsigned racerBits, const std::vector<RacerPress>* presses[], Centiseconds now,
+            const RaceSetup& setup) {
   for (int i = 0; i < kMaxRacers; ++i)
-    if (racerBits & (1u << i)) replayRacer(racers[i], *presses[i], now);
+    if (racerBits & (1u << i)) replayRacer(racers[i], *presses[i], now, setup);
   reportRecordsChanged(RaceEvent::Mend, now, racerBits);
 }
 
-void remakeOne(int racer, const std::vector<RacerPress>& presses, Centiseconds now) {
+void remakeOne(int racer, const std::vector<RacerPress>& presses, Centiseconds now, const RaceSetup& setup) {
   const std::vector<RacerPress>* all[kMaxRacers] = {};
   all[racer] = &presses;
-  remake(1u << racer, all, now);
+  remake(1u << racer, all, now, setup);
 }
 
 MendResult done(int racer, int lap, std::u16string note) {
@@ -130,8 +131,8 @@ MendResult done(int racer, int lap, std::u16string note) {
 }
 
 // The racer's presses, or why there are none to mend.
-bool pressesToMend(int racer, std::vector<RacerPress>& presses, MendResult& refusal) {
-  if (!validRacer(racer)) {
+bool pressesToMend(int racer, std::vector<RacerPress>& presses, MendResult& refusal, const RaceSetup& setup) {
+  if (!validRacer(racer, setup)) {
     refusal = refused(u"There is no racer " + number(racer + 1) + u".");
     return false;
   }
@@ -162,10 +163,10 @@ bool lapPressToMove(int racer, const std::vector<RacerPress>& presses, int& lap,
   return true;
 }
 
-MendResult undoMend(const UndoStep& step, Centiseconds now) {
+MendResult undoMend(const UndoStep& step, Centiseconds now, const RaceSetup& setup) {
   std::vector<RacerPress> from, to;
   MendResult refusal;
-  if (!pressesToMend(step.racer, from, refusal)) return refusal;
+  if (!pressesToMend(step.racer, from, refusal, setup)) return refusal;
   const auto at = static_cast<size_t>(step.index);
   const auto matches = [&step](const std::vector<RacerPress>& list, size_t i) {
     return i < list.size() && list[i].clock == step.press.clock && list[i].kind == step.press.kind;
@@ -175,12 +176,12 @@ MendResult undoMend(const UndoStep& step, Centiseconds now) {
     if (!matches(from, at)) return refused(u"The race changed since: the split cannot be undone.");
     from.erase(from.begin() + step.index);
     lap = lapCount(std::vector<RacerPress>(from.begin(), from.begin() + step.index)) + 1;
-    remakeOne(step.racer, from, now);
+    remakeOne(step.racer, from, now, setup);
     return done(step.racer, lap, u"Undone: " + step.note);
   }
   if (at > from.size()) return refused(u"The race changed since: the mend cannot be undone.");
   if (step.kind == UndoKind::Give) {
-    if (!pressesToMend(step.toRacer, to, refusal)) return refusal;
+    if (!pressesToMend(step.toRacer, to, refusal, setup)) return refusal;
     if (!matches(to, static_cast<size_t>(step.toIndex)))
       return refused(u"The race changed since: the lap press cannot be given back.");
     to.erase(to.begin() + step.toIndex);
@@ -194,15 +195,15 @@ MendResult undoMend(const UndoStep& step, Centiseconds now) {
     all[step.toRacer] = &to;
     bits |= 1u << step.toRacer;
   }
-  remake(bits, all, now);
+  remake(bits, all, now, setup);
   return done(step.racer, lap, u"Undone: " + step.note);
 }
 
-MendResult undoReset(const UndoStep& step, Centiseconds now) {
+MendResult undoReset(const UndoStep& step, Centiseconds now, const RaceSetup& setup) {
   // The racers must be as the reset left them.
   for (const ResetRacer& kept : step.reset) {
     std::vector<RacerPress> since;
-    if (!validRacer(kept.racer) || !kept.known)
+    if (!validRacer(kept.racer, setup) || !kept.known)
       return refused(racerName(kept.racer) +
                      u"'s presses before the reset are not known: it cannot be undone.");
     if (!racerPresses(racers[kept.racer], since) || !since.empty() || racers[kept.racer].state != Ready)
@@ -215,7 +216,7 @@ MendResult undoReset(const UndoStep& step, Centiseconds now) {
     all[kept.racer] = &kept.presses;
     bits |= 1u << kept.racer;
   }
-  remake(bits, all, now);
+  remake(bits, all, now, setup);
   const int racer = step.reset.empty() ? -1 : step.reset.front().racer;
   return done(racer, 0, u"Undone: " + step.note);
 }
@@ -270,7 +271,8 @@ bool racerPresses(const RacerRecord& racer, std::vector<RacerPress>& presses) {
   return true;
 }
 
-void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds now) {
+void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds now,
+                 const RaceSetup& setup) {
   // The presses are made on a fresh record, which is no racer's: its page is given nothing of them.
   RacerRecord fresh{};
   copyTiming(raceBaseOf(racer), fresh);
@@ -278,7 +280,8 @@ void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Cen
   fresh.timersSet = 0;
   for (const RacerPress& press : presses) {
     endHoldBefore(fresh, press.clock);
-    if (applyPress(fresh, press.kind, press.clock)) noteRaceChange(raceEventOf(fresh.pressKind), fresh);
+    if (applyPress(fresh, press.kind, press.clock, setup))
+      noteRaceChange(raceEventOf(fresh.pressKind), fresh);
   }
   endHoldBefore(fresh, now);
   freeLapList(racer);
@@ -291,11 +294,11 @@ void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Cen
   giveWholePage(racer);
 }
 
-MendResult takeBackLapPress(int racer, int lap) {
+MendResult takeBackLapPress(const RaceSetup& setup, int racer, int lap) {
   std::vector<RacerPress> presses;
   MendResult refusal;
   int end = 0;
-  if (!pressesToMend(racer, presses, refusal) || !lapPressToMove(racer, presses, lap, end, refusal))
+  if (!pressesToMend(racer, presses, refusal, setup) || !lapPressToMove(racer, presses, lap, end, refusal))
     return refusal;
   const Centiseconds now = readClock();
   const int next = lapEnd(presses, lap + 1);
@@ -312,14 +315,14 @@ MendResult takeBackLapPress(int racer, int lap) {
   presses.erase(presses.begin() + end);
   // On the stack before the race is made anew, so that the journal holds it.
   pushStep(std::move(step));
-  remakeOne(racer, presses, now);
+  remakeOne(racer, presses, now, setup);
   return done(racer, next >= 0 ? lap : lap - 1, std::move(note));
 }
 
-MendResult splitLap(int racer, int lap, Centiseconds into) {
+MendResult splitLap(const RaceSetup& setup, int racer, int lap, Centiseconds into) {
   std::vector<RacerPress> presses;
   MendResult refusal;
-  if (!pressesToMend(racer, presses, refusal)) return refusal;
+  if (!pressesToMend(racer, presses, refusal, setup)) return refusal;
   const int end = lapEnd(presses, lap);
   if (end < 0) return refused(racerName(racer) + u" has no lap " + number(lap) + kNothingChanged);
   const Centiseconds length = lapLength(presses, end);
@@ -338,17 +341,18 @@ MendResult splitLap(int racer, int lap, Centiseconds into) {
   step.press = missed;
   step.note = note;
   pushStep(std::move(step));
-  remakeOne(racer, presses, now);
+  remakeOne(racer, presses, now, setup);
   return done(racer, lap, std::move(note));
 }
 
-MendResult giveLapPress(int from, int lap, int to) {
+MendResult giveLapPress(const RaceSetup& setup, int from, int lap, int to) {
   std::vector<RacerPress> given, taken;
   MendResult refusal;
   int end = 0;
-  if (!pressesToMend(from, given, refusal) || !lapPressToMove(from, given, lap, end, refusal)) return refusal;
+  if (!pressesToMend(from, given, refusal, setup) || !lapPressToMove(from, given, lap, end, refusal))
+    return refusal;
   if (from == to) return refused(racerName(from) + u" has that lap press already" + kNothingChanged);
-  if (!pressesToMend(to, taken, refusal)) return refusal;
+  if (!pressesToMend(to, taken, refusal, setup)) return refusal;
   const Centiseconds now = readClock();
   const RacerPress press = given[end];
   size_t at = 0;
@@ -372,17 +376,17 @@ MendResult giveLapPress(int from, int lap, int to) {
   const std::vector<RacerPress>* all[kMaxRacers] = {};
   all[from] = &given;
   all[to] = &taken;
-  remake((1u << from) | (1u << to), all, now);
+  remake((1u << from) | (1u << to), all, now, setup);
   return done(to, splitLapNumber, std::move(note));
 }
 
-MendResult undoLastChange() {
+MendResult undoLastChange(const RaceSetup& setup) {
   if (steps.empty()) return refused(u"There is nothing to undo.");
   const Centiseconds now = readClock();
   // Off the stack before the race is made anew: the journal then holds the steps that are left.
   UndoStep step = std::move(steps.back());
   steps.pop_back();
-  MendResult result = step.kind == UndoKind::Reset ? undoReset(step, now) : undoMend(step, now);
+  MendResult result = step.kind == UndoKind::Reset ? undoReset(step, now, setup) : undoMend(step, now, setup);
   if (!result.changed) steps.push_back(std::move(step));
   return result;
 }

@@ -29,7 +29,8 @@ void setRaceBase(const RacerRecord& racer, const RacerRecord& base);
 bool racerPresses(const RacerRecord& racer, std::vector<RacerPress>& presses);
 // The racer made anew from its start with these presses, up to clock reading now: its record, laps,
 // statistics and timers as if the presses had been made so, and then its whole page.
-void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds now);
+void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds now,
+                 const RaceSetup& setup);
 
 // What a mend or an undo did: the racer and lap (from 1) a list of laps shows afterwards, and the
 // sentence that tells the user what happened, or why nothing did.
@@ -42,14 +43,14 @@ struct MendResult {
 
 // The press that ended the lap (from 1; 0: the racer's last lap) is taken back: the lap joins the
 // next one, or the lap being run. A lap that ends at a stop is left as it is.
-MendResult takeBackLapPress(int racer, int lap);
+MendResult takeBackLapPress(const RaceSetup& setup, int racer, int lap);
 // A missed press added: the lap splits in two, `into` hundredths after it began (inside the lap).
-MendResult splitLap(int racer, int lap, Centiseconds into);
+MendResult splitLap(const RaceSetup& setup, int racer, int lap, Centiseconds into);
 // The press that ended lap `lap` of racer `from` was meant for racer `to`: it moves to that racer at
 // its clock reading, which must find `to` running.
-MendResult giveLapPress(int from, int lap, int to);
+MendResult giveLapPress(const RaceSetup& setup, int from, int lap, int to);
 // The latest mend, reset or Reset All undone.
-MendResult undoLastChange();
+MendResult undoLastChange(const RaceSetup& setup);
 bool canUndo();
 // Before RESET or Reset All resets these racers: what they were, so that the reset can be undone.
 void keepRaceBeforeReset(unsigned racerBits, bool resetAll);

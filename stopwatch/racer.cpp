@@ -29,8 +29,9 @@ void initRacers() {
   }
 }
 
-int shownRacerCount() {
-  return std::clamp(appSettings.timerCount, 0, kMaxRacers);
+RaceSetup raceSetupOf(const AppSettings& settings) {
+  return RaceSetup{std::clamp(settings.timerCount, 0, kMaxRacers), settings.track.lapLength,
+                   settings.track.distanceUnit};
 }
 
 RacerTexts racerTexts() {

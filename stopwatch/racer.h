@@ -167,8 +167,14 @@ int racerOfTimer(UINT_PTR timerId);
 constexpr unsigned racerBit(const RacerRecord& racer) {
   return 1u << (&racer - racers);
 }
-// The number of racers shown: the setting, bounded by the records there are.
-int shownRacerCount();
+// What the race model is given of the settings, as values: how many racers are shown, and the
+// current track's lap length and its unit, from which every speed is computed.
+struct RaceSetup {
+  int32_t shownRacers = 0;  // bounded by the records there are
+  double lapLength = 0;
+  int32_t distanceUnit = 0;
+};
+RaceSetup raceSetupOf(const AppSettings& settings);
 // Where the settings read and keep the racers' texts.
 RacerTexts racerTexts();
 

@@ -29,9 +29,9 @@ Standing standingOf(int index) {
 
 }  // namespace
 
-std::vector<Standing> raceStandings(Centiseconds now) {
+std::vector<Standing> raceStandings(Centiseconds now, int shownRacers) {
   std::vector<Standing> standings;
-  for (int i = 0; i < shownRacerCount(); ++i) standings.push_back(standingOf(i));
+  for (int i = 0; i < shownRacers; ++i) standings.push_back(standingOf(i));
   // The older the press, the earlier it was.
   std::stable_sort(standings.begin(), standings.end(), [now](const Standing& a, const Standing& b) {
     if (a.laps != b.laps) return a.laps > b.laps;

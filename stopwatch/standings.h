@@ -22,9 +22,9 @@ struct Standing {
   double bestSpeed = 0;  // in the unit chosen on the racer's page
 };
 
-// The shown racers in order, at clock reading now (readings are compared by their age then, so the
-// clock may wrap).
-std::vector<Standing> raceStandings(Centiseconds now);
+// The shown racers (the first shownRacers) in order, at clock reading now (readings are compared
+// by their age then, so the clock may wrap).
+std::vector<Standing> raceStandings(Centiseconds now, int shownRacers);
 // The racer's name in the standings: its driver, else "Racer N".
 std::u16string standingName(const RacerRecord& racer);
 // The gap to the leader as it is shown: "" for the leader, "+1 lap", "+3 laps", or "+00:02.31" (a lap

@@ -37,9 +37,9 @@ void showZeroLaps(const RacerRecord& racer) {
 
 // After the reset the first run makes lapsSpeeded 1 and the second 2, so the second also writes the
 // speed row of the "Prev" list.
-void showZeroSpeeds(RacerRecord& racer) {
-  updateSpeeds(racer);
-  updateSpeeds(racer);
+void showZeroSpeeds(RacerRecord& racer, const RaceSetup& setup) {
+  updateSpeeds(racer, setup);
+  updateSpeeds(racer, setup);
 }
 
 void holdStep(RacerRecord& racer, Centiseconds now) {
@@ -59,80 +59,60 @@ void start(RacerRecord& racer, Centiseconds now) {
   updateRunningTime(racer, now);
 }
 
-// The lap that a stop or a LAP ends: its statistics, its speeds and its node, which notes the press
-// being made; the next lap begins at a LAP.
-void endLap(RacerRecord& racer) {
-  racer.lapCount += 1;
-  updateLapStatistics(racer);
-  updateSpeeds(racer);
-  appendTimedLap(racer);
-  racer.lapBegunBy = LapPress::Lap;
-}
-
-void stop(RacerRecord& racer, Centiseconds now) {
-  killTimer(racer, kRefreshTimerSet);
-  racer.stopTime = now;
-  updateRunningTime(racer, now);
-  racer.lapStamp = racer.lastTick;
-  endLap(racer);
-  giveItem(racer, PageItem::LapCounter);
-  racer.state = Stopped;
-  showButtons(racer);
-}
-
+// A stopped racer runs on (START, or its part of Start All): the pause is not counted.
 void resume(RacerRecord& racer, Centiseconds now) {
   racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
   updateRunningTime(racer, now);
   racer.state = Running;
-  giveItem(racer, PageItem::StartStopButton);
+  showButtons(racer);
   setTimer(racer, kRefreshTimerSet);
-  giveItem(racer, PageItem::LapResetButton);
 }
 
-void lap(RacerRecord& racer, Centiseconds now) {
+// The lap that a stop or a LAP ends: its statistics, its speeds and its node, which notes the press
+// being made; the next lap begins at a LAP.
+void endLap(RacerRecord& racer, const RaceSetup& setup) {
+  racer.lapCount += 1;
+  updateLapStatistics(racer);
+  updateSpeeds(racer, setup);
+  appendTimedLap(racer);
+  racer.lapBegunBy = LapPress::Lap;
+}
+
+// STOP, or the racer's part of Stop All, which writes its counter with two digits.
+void stop(RacerRecord& racer, Centiseconds now, const RaceSetup& setup, PageItem counter) {
+  killTimer(racer, kRefreshTimerSet);
+  racer.stopTime = now;
+  updateRunningTime(racer, now);
+  racer.lapStamp = racer.lastTick;
+  endLap(racer, setup);
+  giveItem(racer, counter);
+  racer.state = Stopped;
+  showButtons(racer);
+}
+
+void lap(RacerRecord& racer, Centiseconds now, const RaceSetup& setup) {
   updateRunningTime(racer, now);
   racer.lapStamp = racer.lastTick;
   killTimer(racer, kRefreshTimerSet);
   setTimer(racer, kHoldTimerSet);
   racer.holdStart = now;
   racer.holdActive = 1;
-  endLap(racer);
+  endLap(racer, setup);
 }
 
-void reset(RacerRecord& racer, Centiseconds now) {
+// RESET, or the racer's part of Reset All, which also writes its buttons (a running racer's say
+// LAP and STOP until then) and its counter.
+void reset(RacerRecord& racer, Centiseconds now, const RaceSetup& setup, bool all) {
   killTimer(racer, kRefreshTimerSet);
   killTimer(racer, kHoldTimerSet);
   resetRacer(racer, now);
   giveItem(racer, PageItem::ResetDisplay);
+  if (all) showButtons(racer);
   showZeroLaps(racer);
-  showZeroSpeeds(racer);
+  showZeroSpeeds(racer, setup);
+  if (all) giveItem(racer, PageItem::LapCounter);  // "000": the count is 0
   racer.lapCount = 0;
   freeLapList(racer);
-}
-
-// Start All's part for one racer: a Ready one starts, a stopped one runs on.
-void startOne(RacerRecord& racer, Centiseconds now) {
-  if (racer.state == Ready) {
-    start(racer, now);
-  } else {
-    racer.pausedTotal = racer.pausedTotal + (now - racer.stopTime);
-    updateRunningTime(racer, now);
-    racer.state = Running;
-    showButtons(racer);
-    setTimer(racer, kRefreshTimerSet);
-  }
-}
-
-// Stop All's part for one running racer.
-void stopOne(RacerRecord& racer, Centiseconds now) {
-  racer.stopTime = now;
-  updateRunningTime(racer, now);
-  racer.lapStamp = racer.lastTick;
-  killTimer(racer, kRefreshTimerSet);
-  endLap(racer);
-  giveItem(racer, PageItem::StopAllCounter);
-  racer.state = Stopped;
-  showButtons(racer);
 }
 
 Centiseconds pressStamp() {
@@ -207,7 +187,7 @@ LapPress startStopPress(const RacerRecord& racer) {
   }
 }
 
-bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now) {
+bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now, const RaceSetup& setup) {
   racer.pressKind = press;
   racer.pressClock = now;
   switch (press) {
@@ -222,7 +202,7 @@ bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now) {
         start(racer, now);
         racer.lapBegunBy = LapPress::Start;
       } else if (racer.state == Running) {
-        stop(racer, now);
+        stop(racer, now, setup, PageItem::LapCounter);
       } else {
         resume(racer, now);
         racer.lapBegunBy = LapPress::Resume;
@@ -230,40 +210,43 @@ bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now) {
       return true;
     case LapPress::Lap:
       if (racer.state != Running) return false;
-      lap(racer, now);
+      lap(racer, now, setup);
       giveItem(racer, PageItem::LapCounter);
       return true;
     case LapPress::StartAll:
       if (racer.state != Ready && racer.state != Stopped) return false;
-      startOne(racer, now);
+      if (racer.state == Ready)
+        start(racer, now);
+      else
+        resume(racer, now);
       racer.lapBegunBy = LapPress::StartAll;
       return true;
     case LapPress::StopAll:
       if (racer.state != Running) return false;
-      stopOne(racer, now);
+      stop(racer, now, setup, PageItem::StopAllCounter);
       return true;
     default:
       return false;
   }
 }
 
-void startStopPressed(RacerRecord& racer) {
+void startStopPressed(RacerRecord& racer, const RaceSetup& setup) {
   Centiseconds now = pressStamp();
   const LapPress press = startStopPress(racer);
-  if (applyPress(racer, press, now)) reportRecordsChanged(raceEventOf(press), now, racerBit(racer));
+  if (applyPress(racer, press, now, setup)) reportRecordsChanged(raceEventOf(press), now, racerBit(racer));
 }
 
-void lapResetPressed(RacerRecord& racer) {
+void lapResetPressed(RacerRecord& racer, const RaceSetup& setup) {
   Centiseconds now = pressStamp();
   if (racer.state == Running) {
     // A lap leaves the racer running, so one press never does both.
-    applyPress(racer, LapPress::Lap, now);
+    applyPress(racer, LapPress::Lap, now, setup);
     reportRecordsChanged(RaceEvent::Lap, now, racerBit(racer));
     return;
   }
   if (racer.state == Ready || racer.state == Stopped) {
     keepRaceBeforeReset(racerBit(racer), false);
-    reset(racer, now);
+    reset(racer, now, setup, false);
     giveItem(racer, PageItem::LapCounter);
     reportRecordsChanged(RaceEvent::Reset, now, racerBit(racer));
     return;
@@ -272,58 +255,52 @@ void lapResetPressed(RacerRecord& racer) {
   reportRaceChange(RaceEvent::Display, now, racerBit(racer));
 }
 
-void hotKeyCommand(RacerRecord& racer, int command) {
+void hotKeyCommand(RacerRecord& racer, int command, const RaceSetup& setup) {
   // The first page receives every hot key; the command counts racers from its record on.
   // Only shown racers: one past them is Blank, or kept from a race on a larger screen, unseen.
   const int first = static_cast<int>(&racer - racers);
   if (command >= kFirstStartStopHotKey && command < kFirstStartStopHotKey + kMaxRacers) {
     int index = first + command - kFirstStartStopHotKey;
-    if (index < shownRacerCount()) startStopPressed(racers[index]);
+    if (index < setup.shownRacers) startStopPressed(racers[index], setup);
   } else if (command >= kFirstLapResetHotKey && command < kFirstLapResetHotKey + kMaxRacers) {
     int index = first + command - kFirstLapResetHotKey;
-    if (index < shownRacerCount()) lapResetPressed(racers[index]);
+    if (index < setup.shownRacers) lapResetPressed(racers[index], setup);
   } else if (command == kHotKeyStartAll) {
-    startAll();
+    startAll(setup);
   } else if (command == kHotKeyStopAll) {
-    stopAll();
+    stopAll(setup);
   } else if (command == kHotKeyResetAll) {
-    resetAll();
+    resetAll(setup);
   }
 }
 
-void startAll() {
+namespace {
+
+// Start All's or Stop All's part for each shown racer, reported once.
+void pressEveryRacer(LapPress press, const RaceSetup& setup) {
   Centiseconds now = pressStamp();
   unsigned changed = 0;
-  for (int i = 0; i < shownRacerCount(); ++i)
-    if (applyPress(racers[i], LapPress::StartAll, now)) changed |= racerBit(racers[i]);
-  if (changed) reportRecordsChanged(RaceEvent::StartAll, now, changed);
+  for (int i = 0; i < setup.shownRacers; ++i)
+    if (applyPress(racers[i], press, now, setup)) changed |= racerBit(racers[i]);
+  if (changed) reportRecordsChanged(raceEventOf(press), now, changed);
 }
 
-void stopAll() {
-  Centiseconds now = pressStamp();
-  unsigned changed = 0;
-  for (int i = 0; i < shownRacerCount(); ++i)
-    if (applyPress(racers[i], LapPress::StopAll, now)) changed |= racerBit(racers[i]);
-  if (changed) reportRecordsChanged(RaceEvent::StopAll, now, changed);
+}  // namespace
+
+void startAll(const RaceSetup& setup) {
+  pressEveryRacer(LapPress::StartAll, setup);
 }
 
-void resetAll() {
+void stopAll(const RaceSetup& setup) {
+  pressEveryRacer(LapPress::StopAll, setup);
+}
+
+void resetAll(const RaceSetup& setup) {
   Centiseconds now = pressStamp();
-  const unsigned all = (1u << shownRacerCount()) - 1;
+  const unsigned all = (1u << setup.shownRacers) - 1;
   if (!all) return;
   keepRaceBeforeReset(all, true);
-  for (int i = 0; i < shownRacerCount(); ++i) {
-    RacerRecord& racer = racers[i];
-    killTimer(racer, kRefreshTimerSet);
-    killTimer(racer, kHoldTimerSet);
-    resetRacer(racer, now);
-    giveItem(racer, PageItem::ResetDisplay);
-    showButtons(racer);
-    showZeroLaps(racer);
-    showZeroSpeeds(racer);
-    giveItem(racer, PageItem::LapCounter);  // "000": the count is 0
-    freeLapList(racer);
-  }
+  for (int i = 0; i < setup.shownRacers; ++i) reset(racers[i], now, setup, true);
   reportRecordsChanged(RaceEvent::ResetAll, now, all);
 }
 

@@ -1,5 +1,6 @@
 // The stopwatch behaviour of each racer: its two page buttons, the hot-key commands, the group
-// commands Start All / Stop All / Reset All, and the ticks of the racers' two timers.
+// commands Start All / Stop All / Reset All, and the ticks of the racers' two timers. The racers
+// shown and the track come as values (RaceSetup), never from the settings.
 #pragma once
 
 #include "platform/api.h"
@@ -7,15 +8,15 @@
 #include "stopwatch/racer.h"
 
 // START/STOP of a racer's page.
-void startStopPressed(RacerRecord& racer);
+void startStopPressed(RacerRecord& racer, const RaceSetup& setup);
 // LAP/RESET of a racer's page.
-void lapResetPressed(RacerRecord& racer);
+void lapResetPressed(RacerRecord& racer, const RaceSetup& setup);
 // A hot-key command (7001-7008, 8001-8008, 9001-9003) received by the page of `racer`.
-void hotKeyCommand(RacerRecord& racer, int command);
+void hotKeyCommand(RacerRecord& racer, int command, const RaceSetup& setup);
 // The group commands of the command bar.
-void startAll();
-void stopAll();
-void resetAll();
+void startAll(const RaceSetup& setup);
+void stopAll(const RaceSetup& setup);
+void resetAll(const RaceSetup& setup);
 // WM_TIMER of the main window: a racer's refresh timer or hold timer (race_ids.h); any other id
 // is no racer's and changes nothing.
 void racerTimerTick(UINT_PTR id);
@@ -26,7 +27,7 @@ LapPress startStopPress(const RacerRecord& racer);
 // One press of the racer at clock reading now, as the handlers above make it and a replay of the
 // racer's presses makes it again: START/STOP (Start, Stop or Resume: the racer's state decides), LAP
 // of a running racer, or the racer's part of Start All or Stop All. False when it changed nothing.
-bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now);
+bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now, const RaceSetup& setup);
 // The change a press reports.
 RaceEvent raceEventOf(LapPress press);
 // The display hold after a LAP, had it ended by clock reading now: as the hold timer would have

@@ -6,6 +6,10 @@
 
 AppSettings appSettings;
 
+int shownRacerCount() {
+  return std::clamp(appSettings.timerCount, 0, kMaxRacers);
+}
+
 namespace {
 
 // "driver"n and the like, n from 1 to 8.

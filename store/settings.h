@@ -31,6 +31,8 @@ struct AppSettings {
 };
 
 extern AppSettings appSettings;
+// The number of racers shown: the setting, bounded by the records there are.
+int shownRacerCount();
 
 // The settings key under HKEY_LOCAL_MACHINE.
 inline constexpr WCHAR kSettingsKeyPath[] = u"Software\\Drelstan\\kalvora";

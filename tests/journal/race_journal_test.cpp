@@ -380,8 +380,9 @@ TEST_F(RaceJournal, AMendedRaceKilledComesBackMendedAndItsMendsAreUndoneAfterThe
         at(12, [] { lapReset(0); });  // pressed twice
         at(18, [] { lapReset(1); });
         at(25, [] { lapReset(0); });
-        at(30, [] { EXPECT_TRUE(takeBackLapPress(0, 2).changed); });
-        at(31, [] { EXPECT_TRUE(splitLap(1, 1, 800).changed); });  // a missed press at 9 s
+        at(30, [] { EXPECT_TRUE(takeBackLapPress(currentRaceSetup(), 0, 2).changed); });
+        at(31,
+           [] { EXPECT_TRUE(splitLap(currentRaceSetup(), 1, 1, 800).changed); });  // a missed press at 9 s
         at(32, [] { lapReset(0); });
         at(40, [this] {
           std::ofstream out(dumpPath());
@@ -403,9 +404,9 @@ TEST_F(RaceJournal, AMendedRaceKilledComesBackMendedAndItsMendsAreUndoneAfterThe
     EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 1400, 700}));
     EXPECT_EQ(laps(1), (std::vector<Centiseconds>{800, 900}));
     ASSERT_EQ(undoSteps().size(), 2u);
-    EXPECT_TRUE(undoLastChange().changed);
+    EXPECT_TRUE(undoLastChange(currentRaceSetup()).changed);
     EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1700}));
-    const MendResult undone = undoLastChange();
+    const MendResult undone = undoLastChange(currentRaceSetup());
     EXPECT_TRUE(undone.changed);
     EXPECT_EQ(std::string(undone.note.begin(), undone.note.end()),
               "Undone: Racer 1: laps 2 and 3 joined: 00:14.00");

@@ -71,7 +71,7 @@ class LapStatistics : public program_testing::ProgramTest {
     racer.lapStamp = racer.startTime + racer.pausedTotal + runningTime;
     racer.lapCount += 1;
     recordLapStatistics(racer);
-    showSpeeds(racer, true);
+    showSpeeds(racer, true, raceSetupOf(appSettings));
   }
   std::u16string text(int id) {
     WCHAR buffer[64] = {};
@@ -310,7 +310,7 @@ TEST_F(LapStatistics, AverageSpeedUsesLapCountTimesLapLength) {
   lapAt(9000);
   EXPECT_NEAR(racer.avgSpeed, 16.0, 1e-9);  // 400 m in 1:30
   racer.lapCount = 4;  // the average covers lapCount laps of the track, whatever was timed
-  showSpeeds(racer, false);
+  showSpeeds(racer, false, raceSetupOf(appSettings));
   EXPECT_NEAR(racer.avgSpeed, 64.0, 1e-9);  // 1.6 km in the same 1:30
   EXPECT_EQ(text(2003), u"64");
 }
@@ -332,7 +332,7 @@ TEST_F(LapStatistics, RefreshRecomputesEverySpeedButNotTheLapList) {
   lapAt(9000);
   lapAt(27000);
   selectUnit(1);
-  refreshSpeeds(racer);
+  refreshSpeeds(racer, raceSetupOf(appSettings));
   EXPECT_EQ(row(kLastLapList, 1), u"0.75");
   EXPECT_EQ(row(kPrevLapList, 1), u"0.375");
   EXPECT_EQ(text(2001), u"0.375");
@@ -342,7 +342,7 @@ TEST_F(LapStatistics, RefreshRecomputesEverySpeedButNotTheLapList) {
 TEST_F(LapStatistics, ChangingTheUnitBeforeAnyLapWritesNoRows) {
   useTrack(400, 0);
   selectUnit(2);
-  refreshSpeeds(racer);
+  refreshSpeeds(racer, raceSetupOf(appSettings));
   EXPECT_EQ(rows(kLastLapList), 0);  // a row 1 needs a row 0
   EXPECT_EQ(rows(kPrevLapList), 0);
   EXPECT_EQ(text(2001), u"0");

@@ -250,7 +250,7 @@ class RaceMend : public program_testing::ProgramTest {
           program_testing::clickBarButton(kCmdResetAll);
           break;
         case Act::Undo:
-          EXPECT_TRUE(undoLastChange().changed);
+          EXPECT_TRUE(undoLastChange(currentRaceSetup()).changed);
           break;
       }
       if (pressed) insertAction(*pressed, a);
@@ -402,13 +402,13 @@ void applyMend(std::vector<Action>& actions, const Mend& mend, std::vector<Inver
 MendResult makeMend(const Mend& mend) {
   switch (mend.kind) {
     case Mend::TakeBack:
-      return takeBackLapPress(mend.racer, mend.lap);
+      return takeBackLapPress(currentRaceSetup(), mend.racer, mend.lap);
     case Mend::Split:
-      return splitLap(mend.racer, mend.lap, mend.into);
+      return splitLap(currentRaceSetup(), mend.racer, mend.lap, mend.into);
     case Mend::Give:
-      return giveLapPress(mend.racer, mend.lap, mend.to);
+      return giveLapPress(currentRaceSetup(), mend.racer, mend.lap, mend.to);
     default:
-      return undoLastChange();
+      return undoLastChange(currentRaceSetup());
   }
 }
 
@@ -518,27 +518,28 @@ TEST_F(RaceMend, AMendThatCannotBeMadeChangesNothingAndSaysWhy) {
     std::function<MendResult()> mend;
     std::u16string note;
   } cases[] = {
-      {"the last lap of a stopped racer", [] { return takeBackLapPress(0, 0); },
+      {"the last lap of a stopped racer", [] { return takeBackLapPress(currentRaceSetup(), 0, 0); },
        u"Racer 1: lap 2 ends at a stop, not at a lap press: nothing was changed."},
-      {"a lap there is not", [] { return takeBackLapPress(0, 3); },
+      {"a lap there is not", [] { return takeBackLapPress(currentRaceSetup(), 0, 3); },
        u"Racer 1 has no lap 3: nothing was changed."},
-      {"a racer without laps", [] { return takeBackLapPress(2, 0); },
+      {"a racer without laps", [] { return takeBackLapPress(currentRaceSetup(), 2, 0); },
        u"Racer 3 has no lap: nothing was changed."},
-      {"a split at the lap's start", [] { return splitLap(0, 1, 0); },
+      {"a split at the lap's start", [] { return splitLap(currentRaceSetup(), 0, 1, 0); },
        u"The missed press must lie inside lap 1, from 00:00.01 to 00:09.99: nothing was changed."},
-      {"a split at the lap's end", [] { return splitLap(0, 1, 1000); },
+      {"a split at the lap's end", [] { return splitLap(currentRaceSetup(), 0, 1, 1000); },
        u"The missed press must lie inside lap 1, from 00:00.01 to 00:09.99: nothing was changed."},
-      {"a split past it", [] { return splitLap(0, 2, 5000); },
+      {"a split past it", [] { return splitLap(currentRaceSetup(), 0, 2, 5000); },
        u"The missed press must lie inside lap 2, from 00:00.01 to 00:09.99: nothing was changed."},
-      {"a press given to a racer stopped then", [] { return giveLapPress(0, 1, 1); },
+      {"a press given to a racer stopped then", [] { return giveLapPress(currentRaceSetup(), 0, 1, 1); },
        u"Racer 2 was not running when lap 1 of Racer 1 was pressed: nothing was changed."},
-      {"a press given to a racer never started", [] { return giveLapPress(0, 1, 2); },
+      {"a press given to a racer never started", [] { return giveLapPress(currentRaceSetup(), 0, 1, 2); },
        u"Racer 3 was not running when lap 1 of Racer 1 was pressed: nothing was changed."},
-      {"a press given to a racer reset since", [] { return giveLapPress(0, 1, 3); },
+      {"a press given to a racer reset since", [] { return giveLapPress(currentRaceSetup(), 0, 1, 3); },
        u"Racer 4 was not running when lap 1 of Racer 1 was pressed: nothing was changed."},
-      {"a stop given away", [] { return giveLapPress(0, 2, 1); },
+      {"a stop given away", [] { return giveLapPress(currentRaceSetup(), 0, 2, 1); },
        u"Racer 1: lap 2 ends at a stop, not at a lap press: nothing was changed."},
-      {"a racer not shown", [] { return takeBackLapPress(6, 0); }, u"There is no racer 7."},
+      {"a racer not shown", [] { return takeBackLapPress(currentRaceSetup(), 6, 0); },
+       u"There is no racer 7."},
   };
   startRun(4);
   for (const Action& a : race) press(a);
@@ -558,7 +559,7 @@ TEST_F(RaceMend, AMendThatCannotBeMadeChangesNothingAndSaysWhy) {
   // Racer 4 is started again: its reset cannot be undone any more.
   stepAt(2610, [] { startStop(3); });
   stepAt(2620, [] {
-    const MendResult undo = undoLastChange();
+    const MendResult undo = undoLastChange(currentRaceSetup());
     EXPECT_FALSE(undo.changed);
     EXPECT_EQ(text(undo.note), "Racer 4 was started again after the reset: it cannot be undone.");
     EXPECT_TRUE(canUndo());

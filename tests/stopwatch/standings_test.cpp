@@ -86,7 +86,7 @@ TEST(Standings, RankByLapsThenTheEarlierLastPressThenTheRacerNumber) {
     program_testing::resetProgram();
     appSettings.timerCount = static_cast<int32_t>(c.racers.size());
     for (size_t i = 0; i < c.racers.size(); ++i) makeRacer(static_cast<int>(i), c.racers[i]);
-    const std::vector<Standing> standings = raceStandings(c.now);
+    const std::vector<Standing> standings = raceStandings(c.now, shownRacerCount());
     ASSERT_EQ(standings.size(), c.order.size());
     for (size_t i = 0; i < standings.size(); ++i) {
       EXPECT_EQ(standings[i].racer + 1, c.order[i]) << "position " << i + 1;
@@ -102,7 +102,7 @@ TEST(Standings, TheBestLapIsTheFirstOfItsTimeAndTheNameIsTheDriversElseTheRacers
   appSettings.timerCount = 2;
   makeRacer(0, {0, {1200, 2100, 3300, 4200}});  // laps 12, 9, 12 and 9 s: the best is lap 2
   std::u16string(u"Ana \u00c5s <b>").copy(racers[0].driver, kTextUnits - 1);
-  const std::vector<Standing> standings = raceStandings(5000);
+  const std::vector<Standing> standings = raceStandings(5000, shownRacerCount());
   EXPECT_EQ(standings[0].bestLap, 900u);
   EXPECT_EQ(standings[0].bestLapNumber, 2);
   EXPECT_EQ(standings[0].avgLap, 1050u);
