@@ -347,7 +347,7 @@ int compareLapRows(LPARAM row1, LPARAM row2, LPARAM column) {
 void showMendInLapViewer(const MendResult& result) {
   if (!lapList) return;
   HWND dialog = GetParent(lapList);
-  SetDlgItemTextW(dialog, kLapNoteText, result.note.c_str());
+  SetDlgItemTextW(dialog, kLapNoteText, mendSentence(result).c_str());
   if (!result.changed) return;
   clearLapRows(lapList);
   fillLapList(lapList);

@@ -78,7 +78,7 @@ BOOL confirmSplitLap(HWND dialog) {
   }
   MendResult result = splitLap(currentRaceSetup(), splitRequest.racer, splitRequest.lap, into);
   if (!result.changed) {
-    MessageBoxW(dialog, result.note.c_str(), u"Split Lap", MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxW(dialog, mendSentence(result).c_str(), u"Split Lap", MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
   }
   splitRequest.result = std::move(result);
@@ -100,6 +100,71 @@ BOOL splitLapDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     default:
       return FALSE;
   }
+}
+
+std::u16string number(int value) {
+  WCHAR text[16];
+  wsprintfW(text, u"%d", value);
+  return text;
+}
+
+std::u16string racerName(int racer) {
+  return u"Racer " + number(racer + 1);
+}
+
+constexpr char16_t kNothingChanged[] = u": nothing was changed.";
+
+std::u16string sentenceOf(const MendFacts& f, const std::u16string& told) {
+  const std::u16string racer = racerName(f.racer), lap = number(f.lap);
+  switch (f.fact) {
+    case MendFact::LapsJoined:
+      return racer + u": laps " + lap + u" and " + number(f.lap + 1) + u" joined: " + lapTimeText(f.time);
+    case MendFact::LapIntoRunningLap:
+      return racer + u": lap " + lap + u" taken back into the running lap";
+    case MendFact::LapSplit:
+      return racer + u": lap " + lap + u" split into " + lapTimeText(f.time) + u" and " +
+             lapTimeText(f.time2);
+    case MendFact::PressGiven:
+      return racer + u"'s lap " + lap + u" press given to racer " + number(f.toRacer + 1) + u" (lap " +
+             number(f.toLap) + u")";
+    case MendFact::RacerReset:
+      return racer + u" reset";
+    case MendFact::AllReset:
+      return u"Reset All";
+    case MendFact::Told:
+      return told;
+    case MendFact::NoSuchRacer:
+      return u"There is no racer " + number(f.racer + 1) + u".";
+    case MendFact::PressesUnknown:
+      return racer + u" came back from an older race journal without its presses" + kNothingChanged;
+    case MendFact::NoLaps:
+      return racer + u" has no lap" + kNothingChanged;
+    case MendFact::NoSuchLap:
+      return racer + u" has no lap " + lap + kNothingChanged;
+    case MendFact::LapEndsAtStop:
+      return racer + u": lap " + lap + u" ends at a stop, not at a lap press" + kNothingChanged;
+    case MendFact::PressAlreadyThere:
+      return racer + u" has that lap press already" + kNothingChanged;
+    case MendFact::NotRunningThen:
+      return racerName(f.toRacer) + u" was not running when lap " + lap + u" of " + racer + u" was pressed" +
+             kNothingChanged;
+    case MendFact::SplitOutsideLap:
+      return u"The missed press must lie inside lap " + lap + u", from " + splitTimeText(f.time) + u" to " +
+             splitTimeText(f.time2) + kNothingChanged;
+    case MendFact::SplitChangedSince:
+      return u"The race changed since: the split cannot be undone.";
+    case MendFact::MendChangedSince:
+      return u"The race changed since: the mend cannot be undone.";
+    case MendFact::GiveChangedSince:
+      return u"The race changed since: the lap press cannot be given back.";
+    case MendFact::ResetPressesUnknown:
+      return racer + u"'s presses before the reset are not known: it cannot be undone.";
+    case MendFact::StartedAgain:
+      return racer + u" was started again after the reset: it cannot be undone.";
+    case MendFact::NothingToUndo:
+      return u"There is nothing to undo.";
+  }
+  return {};
 }
 
 // Digits from text on, at least one; false when there are none or too many to be a time.
@@ -137,10 +202,16 @@ void askSplitLap(HWND owner, int racer, int lap) {
   if (runDialogResource(kSplitLapDialog, owner, splitLapDialogProc) == IDOK) tellMend(splitRequest.result);
 }
 
+std::u16string mendSentence(const MendResult& result) {
+  const std::u16string sentence = sentenceOf(result.facts, result.toldNote);
+  return result.undone ? u"Undone: " + sentence : sentence;
+}
+
 void tellMend(const MendResult& result) {
-  if (result.note.empty()) return;
+  const std::u16string note = mendSentence(result);
+  if (note.empty()) return;
   if (HWND window = noteWindow()) {
-    SetWindowTextW(window, result.note.c_str());
+    SetWindowTextW(window, note.c_str());
     placeNote(window);
     SetTimer(shell.mainWindow, kMendNoteTimer, kNoteMilliseconds, nullptr);
   }

@@ -3,6 +3,8 @@
 // for a few seconds and in the open lap viewer.
 #pragma once
 
+#include <string>
+
 #include "platform/api.h"
 #include "stopwatch/race_mend.h"
 
@@ -19,8 +21,10 @@ void undoRaceChange();
 // missed press is asked, the half of the lap offered; a time outside the lap is refused and asked
 // again. The mend, once made, is told.
 void askSplitLap(HWND owner, int racer, int lap);
-// What a mend or undo did (or why nothing was done), told: the note below the sheet for a few
-// seconds, and in the lap viewer if it is open, whose rows are the mended race's.
+// What a mend or undo did (or why nothing was done), in a sentence.
+std::u16string mendSentence(const MendResult& result);
+// The same, told: the note below the sheet for a few seconds, and in the lap viewer if it is open,
+// whose rows are the mended race's.
 void tellMend(const MendResult& result);
 // The note's time is up, or the main window goes.
 void endMendNote();

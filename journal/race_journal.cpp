@@ -153,10 +153,10 @@ void addRacer(EntryList& list, const RacerRecord& racer) {
   for (int field = 0; field < 3; ++field) addText(list, racer, field);
 }
 
-// One undo step: what it did (kind, racers, indexes, press), its sentence, and for a reset each
-// racer's start and presses before it.
+// One undo step: what it did (kind, racers, indexes, press), the sentence of a step from an older
+// journal, for a reset each racer's start and presses before it, and the facts its undo tells.
 void addUndoStep(EntryList& list, const UndoStep& step) {
-  size_t size = 4 + 4 + 4 + 4 + 1 + 4 + step.note.size() * sizeof(WCHAR) + 4;
+  size_t size = 4 + 4 + 4 + 4 + 1 + 4 + step.note.size() * sizeof(WCHAR) + 4 + kUndoFactsBytes;
   for (const ResetRacer& kept : step.reset) size += 2 + kPressRecordBytes + 4 + kept.presses.size() * 5;
   ByteWriter out{list.add(kSheetSubject, kUndoEntry, size)};
   out.put(static_cast<uint8_t>(step.kind));
@@ -180,6 +180,14 @@ void addUndoStep(EntryList& list, const UndoStep& step) {
       out.put(static_cast<uint8_t>(press.kind));
     }
   }
+  const MendFacts& done = step.done;
+  out.put(static_cast<uint8_t>(done.fact));
+  out.put(static_cast<uint8_t>(done.racer));
+  out.put<int32_t>(done.lap);
+  out.put(static_cast<uint8_t>(done.toRacer));
+  out.put<int32_t>(done.toLap);
+  out.put(done.time);
+  out.put(done.time2);
 }
 
 // A change of racers; a track change also holds the track it changed to.

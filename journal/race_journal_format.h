@@ -7,7 +7,7 @@
 // kPressedLapsEntry (kLapsEntry before mends) holds a racer's whole lap list, kBaseEntry its start
 // for mends, kRacersEntry the number of racers shown and the speed-unit setting, kTrackEntry the
 // current track's name and lap length, kHotKeysEntry whether Hot Keys was on, the text entries one racer
-// text, kUndoEntry one undo step
+// text, kUndoEntry one undo step (kUndoFactsBytes)
 // (a checkpoint holds them all, oldest first; a reset adds its own). Numbers are little-endian,
 // texts UTF-16 units.
 #pragma once
@@ -67,6 +67,11 @@ constexpr DWORD kRecordAndLapBytes = kRecordBytes + kLapBytes;
 constexpr DWORD kPressRecordBytes = kRecordBytes + 4;
 constexpr DWORD kPressLapBytes = kLapBytes + 4 + 1 + 1;
 constexpr DWORD kPressRecordAndLapBytes = kPressRecordBytes + kPressLapBytes;
+
+// An undo step ends with the facts its undo tells (since mends' sentences are the program's):
+// fact, racer, lap, toRacer, toLap, time, time2. A step of an older journal ends before them, and
+// its sentence stands in its note.
+constexpr DWORD kUndoFactsBytes = 1 + 1 + 4 + 1 + 4 + 4 + 4;
 
 // Bytes written one after the other into a buffer that has room for them.
 struct ByteWriter {

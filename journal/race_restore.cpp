@@ -267,7 +267,22 @@ bool readUndoStep(ByteReader in, JournaledRace& race) {
     }
     step.reset.push_back(std::move(kept));
   }
-  if (!in.ok || in.left) return false;
+  if (!in.ok) return false;
+  if (!in.left) {
+    step.done.fact = MendFact::Told;  // an older journal's step: its note says what it did
+  } else {
+    const auto fact = in.get<uint8_t>();
+    step.done.racer = in.get<uint8_t>();
+    step.done.lap = in.get<int32_t>();
+    step.done.toRacer = in.get<uint8_t>();
+    step.done.toLap = in.get<int32_t>();
+    step.done.time = in.get<Centiseconds>();
+    step.done.time2 = in.get<Centiseconds>();
+    if (!in.ok || in.left || fact > static_cast<uint8_t>(MendFact::Told) || step.done.racer >= kMaxRacers ||
+        step.done.toRacer >= kMaxRacers)
+      return false;
+    step.done.fact = static_cast<MendFact>(fact);
+  }
   race.undoSteps.push_back(std::move(step));
   return true;
 }

@@ -25,29 +25,14 @@ bool endsLap(LapPress kind) {
   return kind == LapPress::Lap || kind == LapPress::Stop || kind == LapPress::StopAll;
 }
 
-// ---- the sentences ----
+// ---- the facts ----
 
-std::u16string number(int value) {
-  WCHAR text[16];
-  wsprintfW(text, u"%d", value);
-  return text;
-}
-
-std::u16string racerName(int racer) {
-  return u"Racer " + number(racer + 1);
-}
-
-MendResult refused(std::u16string note) {
+MendResult refused(MendFact fact, int racer = 0, int lap = 0) {
   MendResult result;
-  result.note = std::move(note);
+  result.facts.fact = fact;
+  result.facts.racer = racer;
+  result.facts.lap = lap;
   return result;
-}
-
-const char16_t kNothingChanged[] = u": nothing was changed.";
-
-MendResult unknownPresses(int racer) {
-  return refused(racerName(racer) + u" came back from an older race journal without its presses" +
-                 kNothingChanged);
 }
 
 // ---- the presses ----
@@ -121,23 +106,31 @@ void remakeOne(int racer, const std::vector<RacerPress>& presses, Centiseconds n
   remake(1u << racer, all, now, setup);
 }
 
-MendResult done(int racer, int lap, std::u16string note) {
+MendResult done(int racer, int lap, const MendFacts& facts) {
   MendResult result;
   result.changed = true;
   result.racer = racer;
   result.lap = lap;
-  result.note = std::move(note);
+  result.facts = facts;
+  return result;
+}
+
+// The step undone: what it had done.
+MendResult undone(const UndoStep& step, int racer, int lap) {
+  MendResult result = done(racer, lap, step.done);
+  result.undone = true;
+  result.toldNote = step.note;
   return result;
 }
 
 // The racer's presses, or why there are none to mend.
 bool pressesToMend(int racer, std::vector<RacerPress>& presses, MendResult& refusal, const RaceSetup& setup) {
   if (!validRacer(racer, setup)) {
-    refusal = refused(u"There is no racer " + number(racer + 1) + u".");
+    refusal = refused(MendFact::NoSuchRacer, racer);
     return false;
   }
   if (racerPresses(racers[racer], presses)) return true;
-  refusal = unknownPresses(racer);
+  refusal = refused(MendFact::PressesUnknown, racer);
   return false;
 }
 
@@ -146,18 +139,17 @@ bool lapPressToMove(int racer, const std::vector<RacerPress>& presses, int& lap,
                     MendResult& refusal) {
   const int laps = lapCount(presses);
   if (laps == 0) {
-    refusal = refused(racerName(racer) + u" has no lap" + kNothingChanged);
+    refusal = refused(MendFact::NoLaps, racer);
     return false;
   }
   if (lap == 0) lap = laps;
   end = lapEnd(presses, lap);
   if (end < 0) {
-    refusal = refused(racerName(racer) + u" has no lap " + number(lap) + kNothingChanged);
+    refusal = refused(MendFact::NoSuchLap, racer, lap);
     return false;
   }
   if (presses[end].kind != LapPress::Lap) {
-    refusal = refused(racerName(racer) + u": lap " + number(lap) + u" ends at a stop, not at a lap press" +
-                      kNothingChanged);
+    refusal = refused(MendFact::LapEndsAtStop, racer, lap);
     return false;
   }
   return true;
@@ -173,17 +165,16 @@ MendResult undoMend(const UndoStep& step, Centiseconds now, const RaceSetup& set
   };
   int lap = 0;
   if (step.kind == UndoKind::Split) {
-    if (!matches(from, at)) return refused(u"The race changed since: the split cannot be undone.");
+    if (!matches(from, at)) return refused(MendFact::SplitChangedSince);
     from.erase(from.begin() + step.index);
     lap = lapCount(std::vector<RacerPress>(from.begin(), from.begin() + step.index)) + 1;
     remakeOne(step.racer, from, now, setup);
-    return done(step.racer, lap, u"Undone: " + step.note);
+    return undone(step, step.racer, lap);
   }
-  if (at > from.size()) return refused(u"The race changed since: the mend cannot be undone.");
+  if (at > from.size()) return refused(MendFact::MendChangedSince);
   if (step.kind == UndoKind::Give) {
     if (!pressesToMend(step.toRacer, to, refusal, setup)) return refusal;
-    if (!matches(to, static_cast<size_t>(step.toIndex)))
-      return refused(u"The race changed since: the lap press cannot be given back.");
+    if (!matches(to, static_cast<size_t>(step.toIndex))) return refused(MendFact::GiveChangedSince);
     to.erase(to.begin() + step.toIndex);
   }
   from.insert(from.begin() + step.index, step.press);
@@ -196,7 +187,7 @@ MendResult undoMend(const UndoStep& step, Centiseconds now, const RaceSetup& set
     bits |= 1u << step.toRacer;
   }
   remake(bits, all, now, setup);
-  return done(step.racer, lap, u"Undone: " + step.note);
+  return undone(step, step.racer, lap);
 }
 
 MendResult undoReset(const UndoStep& step, Centiseconds now, const RaceSetup& setup) {
@@ -204,10 +195,9 @@ MendResult undoReset(const UndoStep& step, Centiseconds now, const RaceSetup& se
   for (const ResetRacer& kept : step.reset) {
     std::vector<RacerPress> since;
     if (!validRacer(kept.racer, setup) || !kept.known)
-      return refused(racerName(kept.racer) +
-                     u"'s presses before the reset are not known: it cannot be undone.");
+      return refused(MendFact::ResetPressesUnknown, kept.racer);
     if (!racerPresses(racers[kept.racer], since) || !since.empty() || racers[kept.racer].state != Ready)
-      return refused(racerName(kept.racer) + u" was started again after the reset: it cannot be undone.");
+      return refused(MendFact::StartedAgain, kept.racer);
   }
   const std::vector<RacerPress>* all[kMaxRacers] = {};
   unsigned bits = 0;
@@ -218,7 +208,7 @@ MendResult undoReset(const UndoStep& step, Centiseconds now, const RaceSetup& se
   }
   remake(bits, all, now, setup);
   const int racer = step.reset.empty() ? -1 : step.reset.front().racer;
-  return done(racer, 0, u"Undone: " + step.note);
+  return undone(step, racer, 0);
 }
 
 }  // namespace
@@ -302,21 +292,19 @@ MendResult takeBackLapPress(const RaceSetup& setup, int racer, int lap) {
     return refusal;
   const Centiseconds now = readClock();
   const int next = lapEnd(presses, lap + 1);
-  std::u16string note =
-      next >= 0 ? racerName(racer) + u": laps " + number(lap) + u" and " + number(lap + 1) + u" joined: " +
-                      lapTimeText(presses[next].clock - presses[end - 1].clock)
-                : racerName(racer) + u": lap " + number(lap) + u" taken back into the running lap";
+  MendFacts facts{next >= 0 ? MendFact::LapsJoined : MendFact::LapIntoRunningLap, racer, lap};
+  if (next >= 0) facts.time = presses[next].clock - presses[end - 1].clock;
   UndoStep step;
   step.kind = UndoKind::TakeBack;
   step.racer = racer;
   step.index = end;
   step.press = presses[end];
-  step.note = note;
+  step.done = facts;
   presses.erase(presses.begin() + end);
   // On the stack before the race is made anew, so that the journal holds it.
   pushStep(std::move(step));
   remakeOne(racer, presses, now, setup);
-  return done(racer, next >= 0 ? lap : lap - 1, std::move(note));
+  return done(racer, next >= 0 ? lap : lap - 1, facts);
 }
 
 MendResult splitLap(const RaceSetup& setup, int racer, int lap, Centiseconds into) {
@@ -324,25 +312,27 @@ MendResult splitLap(const RaceSetup& setup, int racer, int lap, Centiseconds int
   MendResult refusal;
   if (!pressesToMend(racer, presses, refusal, setup)) return refusal;
   const int end = lapEnd(presses, lap);
-  if (end < 0) return refused(racerName(racer) + u" has no lap " + number(lap) + kNothingChanged);
+  if (end < 0) return refused(MendFact::NoSuchLap, racer, lap);
   const Centiseconds length = lapLength(presses, end);
-  if (into == 0 || into >= length)
-    return refused(u"The missed press must lie inside lap " + number(lap) + u", from " + splitTimeText(1) +
-                   u" to " + splitTimeText(length - 1) + kNothingChanged);
+  if (into == 0 || into >= length) {
+    MendResult refusal = refused(MendFact::SplitOutsideLap, racer, lap);
+    refusal.facts.time = 1;
+    refusal.facts.time2 = length - 1;
+    return refusal;
+  }
   const Centiseconds now = readClock();
   const RacerPress missed{presses[end - 1].clock + into, LapPress::Lap};
-  std::u16string note = racerName(racer) + u": lap " + number(lap) + u" split into " + lapTimeText(into) +
-                        u" and " + lapTimeText(length - into);
+  const MendFacts facts{MendFact::LapSplit, racer, lap, 0, 0, into, length - into};
   presses.insert(presses.begin() + end, missed);
   UndoStep step;
   step.kind = UndoKind::Split;
   step.racer = racer;
   step.index = end;
   step.press = missed;
-  step.note = note;
+  step.done = facts;
   pushStep(std::move(step));
   remakeOne(racer, presses, now, setup);
-  return done(racer, lap, std::move(note));
+  return done(racer, lap, facts);
 }
 
 MendResult giveLapPress(const RaceSetup& setup, int from, int lap, int to) {
@@ -351,19 +341,20 @@ MendResult giveLapPress(const RaceSetup& setup, int from, int lap, int to) {
   int end = 0;
   if (!pressesToMend(from, given, refusal, setup) || !lapPressToMove(from, given, lap, end, refusal))
     return refusal;
-  if (from == to) return refused(racerName(from) + u" has that lap press already" + kNothingChanged);
+  if (from == to) return refused(MendFact::PressAlreadyThere, from, lap);
   if (!pressesToMend(to, taken, refusal, setup)) return refusal;
   const Centiseconds now = readClock();
   const RacerPress press = given[end];
   size_t at = 0;
-  if (!runningAt(racers[to], taken, press.clock, now, at))
-    return refused(racerName(to) + u" was not running when lap " + number(lap) + u" of " + racerName(from) +
-                   u" was pressed" + kNothingChanged);
+  if (!runningAt(racers[to], taken, press.clock, now, at)) {
+    MendResult refusal = refused(MendFact::NotRunningThen, from, lap);
+    refusal.facts.toRacer = to;
+    return refusal;
+  }
   const int splitLapNumber = lapCount(std::vector<RacerPress>(taken.begin(), taken.begin() + at)) + 1;
   given.erase(given.begin() + end);
   taken.insert(taken.begin() + static_cast<ptrdiff_t>(at), press);
-  std::u16string note = racerName(from) + u"'s lap " + number(lap) + u" press given to racer " +
-                        number(to + 1) + u" (lap " + number(splitLapNumber) + u")";
+  const MendFacts facts{MendFact::PressGiven, from, lap, to, splitLapNumber};
   UndoStep step;
   step.kind = UndoKind::Give;
   step.racer = from;
@@ -371,17 +362,17 @@ MendResult giveLapPress(const RaceSetup& setup, int from, int lap, int to) {
   step.press = press;
   step.toRacer = to;
   step.toIndex = static_cast<int>(at);
-  step.note = note;
+  step.done = facts;
   pushStep(std::move(step));
   const std::vector<RacerPress>* all[kMaxRacers] = {};
   all[from] = &given;
   all[to] = &taken;
   remake((1u << from) | (1u << to), all, now, setup);
-  return done(to, splitLapNumber, std::move(note));
+  return done(to, splitLapNumber, facts);
 }
 
 MendResult undoLastChange(const RaceSetup& setup) {
-  if (steps.empty()) return refused(u"There is nothing to undo.");
+  if (steps.empty()) return refused(MendFact::NothingToUndo);
   const Centiseconds now = readClock();
   // Off the stack before the race is made anew: the journal then holds the steps that are left.
   UndoStep step = std::move(steps.back());
@@ -407,7 +398,7 @@ void keepRaceBeforeReset(unsigned racerBits, bool resetAll) {
     ++count;
   }
   if (!count) return;
-  step.note = resetAll ? std::u16string(u"Reset All") : racerName(step.reset.front().racer) + u" reset";
+  step.done = MendFacts{resetAll ? MendFact::AllReset : MendFact::RacerReset, step.reset.front().racer};
   pushStep(std::move(step));
 }
 

@@ -32,13 +32,51 @@ bool racerPresses(const RacerRecord& racer, std::vector<RacerPress>& presses);
 void replayRacer(RacerRecord& racer, const std::vector<RacerPress>& presses, Centiseconds now,
                  const RaceSetup& setup);
 
+// What a mend did, or why it did nothing: the facts its sentence tells (the program writes it).
+// Racers count from 0, laps from 1.
+enum class MendFact : uint8_t {
+  LapsJoined,           // racer's laps `lap` and lap + 1 joined, into a lap of `time`
+  LapIntoRunningLap,    // racer's lap `lap` taken back into the lap being run
+  LapSplit,             // racer's lap `lap` split into `time` and `time2`
+  PressGiven,           // the press of racer's lap `lap` given to toRacer, whose lap `toLap` it ends
+  RacerReset,           // (what an undo step undoes) racer's RESET
+  AllReset,             // (what an undo step undoes) Reset All
+  Told,                 // (an undo step of an older journal) its own sentence says it
+  NoSuchRacer,          // racer is not shown
+  PressesUnknown,       // racer came back from an older race journal without its presses
+  NoLaps,               // racer has no lap
+  NoSuchLap,            // racer has no lap `lap`
+  LapEndsAtStop,        // racer's lap `lap` ends at a stop, not at a lap press
+  PressAlreadyThere,    // a press given to the racer it is of
+  NotRunningThen,       // toRacer was not running when racer's lap `lap` was pressed
+  SplitOutsideLap,      // the missed press must lie inside lap `lap`, from `time` to `time2`
+  SplitChangedSince,    // the race changed since: the split cannot be undone
+  MendChangedSince,     // the race changed since: the mend cannot be undone
+  GiveChangedSince,     // the race changed since: the lap press cannot be given back
+  ResetPressesUnknown,  // racer's presses before the reset are not known: it cannot be undone
+  StartedAgain,         // racer was started again after the reset: it cannot be undone
+  NothingToUndo,
+};
+struct MendFacts {
+  MendFact fact = MendFact::NothingToUndo;
+  int racer = 0;
+  int lap = 0;
+  int toRacer = 0;
+  int toLap = 0;
+  Centiseconds time = 0;
+  Centiseconds time2 = 0;
+};
+
 // What a mend or an undo did: the racer and lap (from 1) a list of laps shows afterwards, and the
-// sentence that tells the user what happened, or why nothing did.
+// facts that tell the user what happened, or why nothing did; an undo's are those of what it
+// undid (undone), with the sentence of a step of an older journal.
 struct MendResult {
   bool changed = false;
   int racer = -1;
   int lap = 0;
-  std::u16string note;
+  MendFacts facts;
+  bool undone = false;
+  std::u16string toldNote;  // MendFact::Told
 };
 
 // The press that ended the lap (from 1; 0: the racer's last lap) is taken back: the lap joins the
@@ -77,7 +115,8 @@ struct UndoStep {
   RacerPress press{};
   int toRacer = 0;
   int toIndex = 0;
-  std::u16string note;  // what the step did, for "Undone: ..."
+  MendFacts done;       // what the step did, for what its undo says
+  std::u16string note;  // what a step of an older journal said it did (done: MendFact::Told)
   std::vector<ResetRacer> reset;
 };
 constexpr size_t kMostUndoSteps = 32;

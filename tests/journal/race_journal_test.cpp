@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/race_mends.h"
 #include "app/racer_page.h"
 #include "app/shell.h"
 #include "journal/race_journal_format.h"
@@ -408,8 +409,8 @@ TEST_F(RaceJournal, AMendedRaceKilledComesBackMendedAndItsMendsAreUndoneAfterThe
     EXPECT_EQ(laps(1), (std::vector<Centiseconds>{1700}));
     const MendResult undone = undoLastChange(currentRaceSetup());
     EXPECT_TRUE(undone.changed);
-    EXPECT_EQ(std::string(undone.note.begin(), undone.note.end()),
-              "Undone: Racer 1: laps 2 and 3 joined: 00:14.00");
+    const std::u16string note = mendSentence(undone);
+    EXPECT_EQ(std::string(note.begin(), note.end()), "Undone: Racer 1: laps 2 and 3 joined: 00:14.00");
     EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 100, 1300, 700}));
     EXPECT_EQ(text(0, kLapCounterControl), u"004");
     EXPECT_FALSE(canUndo());
@@ -613,6 +614,72 @@ TEST_F(RaceJournal, ALongRaceIsCompactedAndComesBackWhole) {
     EXPECT_EQ(racers[0].state, Running);
   });
   closeAt(kLaps + 11);
+  runProgram();
+}
+
+// An undo step journaled before mends' facts were kept ends with its sentence alone: it is taken
+// back, undone as it was made, and its undo tells that sentence. Here racer 1's RESET, its two
+// presses before it kept, beside racer 2 running.
+TEST_F(RaceJournal, AnUndoStepOfAnOlderJournalIsUndoneWithItsOwnSentence) {
+  auto record = [](int32_t state, Centiseconds start) {
+    RacerRecord racer{};
+    racer.state = static_cast<RacerState>(state);
+    racer.startTime = start;
+    std::vector<BYTE> bytes(kPressRecordBytes);
+    ByteWriter out{bytes.data()};
+    putRecord(out, racer, 0);
+    return bytes;
+  };
+  const std::u16string note = u"Racer 1 reset";
+  std::vector<BYTE> undo(4 + 4 + 4 + 4 + 1 + 4 + note.size() * sizeof(WCHAR) + 4 + 2 + kPressRecordBytes + 4 +
+                         2 * 5);
+  ByteWriter out{undo.data()};
+  out.put<uint8_t>(static_cast<uint8_t>(UndoKind::Reset));
+  out.put<uint8_t>(0);  // racer
+  out.put<uint8_t>(0);  // toRacer
+  out.put<uint8_t>(0);
+  out.put<int32_t>(0);  // index
+  out.put<int32_t>(0);  // toIndex
+  out.put<Centiseconds>(0);
+  out.put<uint8_t>(0);
+  out.put<uint32_t>(static_cast<uint32_t>(note.size()));
+  for (char16_t unit : note) out.put(unit);
+  out.put<uint32_t>(1);
+  out.put<uint8_t>(0);  // the racer reset
+  out.put<uint8_t>(1);  // its presses known
+  const std::vector<BYTE> base = record(Ready, 100);
+  std::memcpy(out.at, base.data(), base.size());
+  out.at += base.size();
+  out.put<uint32_t>(2);
+  out.put<Centiseconds>(100);
+  out.put(static_cast<uint8_t>(LapPress::Start));
+  out.put<Centiseconds>(1100);
+  out.put(static_cast<uint8_t>(LapPress::Stop));
+  BYTE count[8];
+  ByteWriter counted{count};
+  counted.put<int32_t>(2);
+  counted.put<int32_t>(0);
+  const std::vector<BYTE> reset = record(Ready, 1200), running = record(Running, 100);
+  const DEVICEJOURNALENTRY entries[] = {{1300, kSheetSubject, kRacersEntry, count, sizeof count},
+                                        {1300, 0, kRecordEntry, reset.data(), kPressRecordBytes},
+                                        {1300, 0, kBaseEntry, reset.data(), kPressRecordBytes},
+                                        {1300, 1, kRecordEntry, running.data(), kPressRecordBytes},
+                                        {1300, kSheetSubject, kUndoEntry, undo.data(), DWORD(undo.size())}};
+  ASSERT_TRUE(DeviceOpenJournal(nullptr));
+  ASSERT_TRUE(DeviceReplaceJournal(entries, 5));
+  DeviceCloseJournal();
+
+  device::setVirtualClock(20'000'000);
+  answerRestore(20.1, true);
+  check(20.2, [] {
+    ASSERT_EQ(undoSteps().size(), 1u);
+    const MendResult undone = undoLastChange(currentRaceSetup());
+    EXPECT_TRUE(undone.changed);
+    EXPECT_EQ(mendSentence(undone), u"Undone: Racer 1 reset");
+    EXPECT_EQ(laps(0), std::vector<Centiseconds>{1000});
+    EXPECT_EQ(racers[0].state, Stopped);
+  });
+  closeAt(21);
   runProgram();
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/race_mends.h"
 #include "app/racer_page.h"
 #include "app/shell.h"
 #include "platform/core/timer.h"
@@ -443,9 +444,9 @@ TEST_F(RaceMend, AMendedRaceIsTheRaceOfItsMendedPresses) {
         Mend mend;
         if (!drawMend(draw, actions, c.racers, !undo.empty(), mend)) return;
         const MendResult result = makeMend(mend);
-        EXPECT_TRUE(result.changed) << describeMend(mend) << ": " << text(result.note);
+        EXPECT_TRUE(result.changed) << describeMend(mend) << ": " << text(mendSentence(result));
         if (!result.changed) return;
-        EXPECT_FALSE(result.note.empty());
+        EXPECT_FALSE(mendSentence(result).empty());
         applyMend(actions, mend, undo);
         ++mends;
       });
@@ -551,7 +552,7 @@ TEST_F(RaceMend, AMendThatCannotBeMadeChangesNothingAndSaysWhy) {
     for (const Case& c : cases) {
       const MendResult result = c.mend();
       EXPECT_FALSE(result.changed) << c.what;
-      EXPECT_EQ(text(result.note), text(c.note)) << c.what;
+      EXPECT_EQ(text(mendSentence(result)), text(c.note)) << c.what;
       for (int i = 0; i < 4; ++i) EXPECT_EQ(describe(i, 0), before[static_cast<size_t>(i)]) << c.what;
     }
     EXPECT_EQ(undoSteps().size(), 1u);
@@ -561,7 +562,7 @@ TEST_F(RaceMend, AMendThatCannotBeMadeChangesNothingAndSaysWhy) {
   stepAt(2620, [] {
     const MendResult undo = undoLastChange(currentRaceSetup());
     EXPECT_FALSE(undo.changed);
-    EXPECT_EQ(text(undo.note), "Racer 4 was started again after the reset: it cannot be undone.");
+    EXPECT_EQ(text(mendSentence(undo)), "Racer 4 was started again after the reset: it cannot be undone.");
     EXPECT_TRUE(canUndo());
   });
   finishRun(2700);
