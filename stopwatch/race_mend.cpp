@@ -315,7 +315,7 @@ MendResult splitLap(const RaceSetup& setup, int racer, int lap, Centiseconds int
   if (end < 0) return refused(MendFact::NoSuchLap, racer, lap);
   const Centiseconds length = lapLength(presses, end);
   if (into == 0 || into >= length) {
-    MendResult refusal = refused(MendFact::SplitOutsideLap, racer, lap);
+    refusal = refused(MendFact::SplitOutsideLap, racer, lap);
     refusal.facts.time = 1;
     refusal.facts.time2 = length - 1;
     return refusal;
@@ -347,7 +347,7 @@ MendResult giveLapPress(const RaceSetup& setup, int from, int lap, int to) {
   const RacerPress press = given[end];
   size_t at = 0;
   if (!runningAt(racers[to], taken, press.clock, now, at)) {
-    MendResult refusal = refused(MendFact::NotRunningThen, from, lap);
+    refusal = refused(MendFact::NotRunningThen, from, lap);
     refusal.facts.toRacer = to;
     return refusal;
   }
