@@ -57,7 +57,7 @@ Centiseconds lapLength(const std::vector<RacerPress>& presses, int end) {
 }
 
 bool validRacer(int racer, const RaceSetup& setup) {
-  return racer >= 0 && racer < setup.shownRacers && racers[racer].page;
+  return racer >= 0 && racer < setup.shownRacers;
 }
 
 // Whether the racer was running at clock reading `at`, and where a press at that reading goes in

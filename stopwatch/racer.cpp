@@ -127,3 +127,25 @@ void copyTiming(const RacerRecord& from, RacerRecord& racer) {
   std::memcpy(racer.vehicle, kept.vehicle, sizeof racer.vehicle);
   std::memcpy(racer.comments, kept.comments, sizeof racer.comments);
 }
+
+bool racerSane(const RacerRecord& r) {
+  if (r.state != Blank && r.state != Ready && r.state != Running && r.state != Stopped) return false;
+  if (r.lapCount < 0) return false;
+  if (r.state == Ready && (r.elapsed != 0 || r.lapCount != 0 || r.firstLap)) return false;
+  if (r.state == Stopped && r.elapsed != r.stopTime - r.pausedTotal - r.startTime) return false;
+  if (r.state == Running && !(r.timersSet & kHoldTimerSet) &&
+      r.elapsed != r.lastTick - r.pausedTotal - r.startTime)
+    return false;
+  int64_t nodes = 0;
+  Centiseconds best = 0, total = 0, last = 0;
+  for (const LapNode* node = r.firstLap; node; node = node->next) {
+    if (node->next ? node->next->prev != node : r.lastLapNode != node) return false;
+    if (++nodes == 1 || node->lapTime < best) best = node->lapTime;
+    total += node->lapTime;
+    last = node->lapTime;
+  }
+  if (nodes > r.lapCount) return false;
+  if (nodes == 0 || nodes < r.lapCount) return true;  // a lap that could not be kept is not in it
+  return r.bestLap == best && r.totalLapTime == total && r.lastLap == last &&
+         r.avgLap == total / static_cast<Centiseconds>(r.lapCount);
+}

@@ -192,3 +192,8 @@ void freeLapList(RacerRecord& racer);
 bool appendLapNode(RacerRecord& racer, Centiseconds lapTime, double speed, LapEnd end = {});
 // The timing fields of from into racer: its page, timers, lap list and texts stay.
 void copyTiming(const RacerRecord& from, RacerRecord& racer);
+// The record's fields agree with each other and with its lap list, as every press leaves a racer
+// that they agreed on before: for asserts. The running time against the clock readings (a held
+// display excepted), a Ready racer empty, the lap list no longer than the laps counted, and, when
+// it holds them all, the last, best, total and average lap its own.
+bool racerSane(const RacerRecord& racer);

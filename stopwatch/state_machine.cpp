@@ -5,6 +5,8 @@
 // page view follows.
 #include "stopwatch/state_machine.h"
 
+#include <cassert>
+
 #include "stopwatch/lap_statistics.h"
 #include "stopwatch/race_changes.h"
 #include "stopwatch/race_mend.h"
@@ -187,7 +189,26 @@ LapPress startStopPress(const RacerRecord& racer) {
   }
 }
 
+namespace {
+
+bool applyAnyPress(RacerRecord& racer, LapPress press, Centiseconds now, const RaceSetup& setup);
+
+}  // namespace
+
+// A press leaves a racer whose record agrees with itself as it did before (one taken back from a
+// damaged journal may not have).
 bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now, const RaceSetup& setup) {
+#ifndef NDEBUG
+  const bool wasSane = racerSane(racer);
+#endif
+  const bool changed = applyAnyPress(racer, press, now, setup);
+  assert(!wasSane || racerSane(racer));
+  return changed;
+}
+
+namespace {
+
+bool applyAnyPress(RacerRecord& racer, LapPress press, Centiseconds now, const RaceSetup& setup) {
   racer.pressKind = press;
   racer.pressClock = now;
   switch (press) {
@@ -229,6 +250,8 @@ bool applyPress(RacerRecord& racer, LapPress press, Centiseconds now, const Race
       return false;
   }
 }
+
+}  // namespace
 
 void startStopPressed(RacerRecord& racer, const RaceSetup& setup) {
   Centiseconds now = pressStamp();

@@ -13,7 +13,7 @@
 #include "app/shell.h"
 #include "res/resource.h"
 #include "tests/app/lap_viewer_support.h"
-#include "tests/stopwatch/race_steps.h"
+#include "tests/app/race_steps.h"
 #include "tests/support/program_test.h"
 
 namespace {

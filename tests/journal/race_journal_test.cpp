@@ -36,7 +36,7 @@
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 #include "store/track_library.h"
-#include "tests/stopwatch/race_steps.h"
+#include "tests/app/race_steps.h"
 #include "tests/support/child_process.h"
 #include "tests/support/device_test.h"
 

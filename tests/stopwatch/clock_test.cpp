@@ -6,15 +6,15 @@
 #include <ostream>
 
 #include "stopwatch/racer.h"
-#include "tests/support/device_test.h"
 
 namespace {
 
-class Clock : public testing_device::DeviceTest {
+class Clock : public ::testing::Test {
  protected:
+  void SetUp() override { device::useVirtualClock(true); }
   void TearDown() override {
     countsPerCentisecond = 0;
-    DeviceTest::TearDown();
+    device::useVirtualClock(false);
   }
 };
 

@@ -6,21 +6,20 @@
 
 #include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
-#include "tests/support/program_test.h"
 
 namespace {
 
-class LapSpeeds : public program_testing::ProgramTest {
+class LapSpeeds : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    // Any window stands for the page: the speeds only ask whether the racer has one.
-    racer.page = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    // The race model only asks whether the racer has a page: any handle stands for one.
+    racer.page = reinterpret_cast<HWND>(uintptr_t{1});
     racer.speedUnit = KilometersPerHour;
     // A current track other than the one the speeds are asked for.
     appSettings.track.lapLength = 1000;
     appSettings.track.distanceUnit = Yards;
   }
+  void TearDown() override { appSettings = AppSettings{}; }
 
   RacerRecord racer{};
   LapNode lap{-1.0, 6532, nullptr, nullptr};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "store/settings.h"
-#include "tests/support/program_test.h"
+#include "tests/stopwatch/race_model.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST(Standings, RankByLapsThenTheEarlierLastPressThenTheRacerNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    program_testing::resetProgram();
+    race_model::freshRecords();
     appSettings.timerCount = static_cast<int32_t>(c.racers.size());
     for (size_t i = 0; i < c.racers.size(); ++i) makeRacer(static_cast<int>(i), c.racers[i]);
     const std::vector<Standing> standings = raceStandings(c.now, shownRacerCount());
@@ -94,11 +94,11 @@ TEST(Standings, RankByLapsThenTheEarlierLastPressThenTheRacerNumber) {
       EXPECT_EQ(gapText(standings[i]), c.gaps[i]) << "position " << i + 1;
     }
   }
-  program_testing::resetProgram();
+  race_model::freshRecords();
 }
 
 TEST(Standings, TheBestLapIsTheFirstOfItsTimeAndTheNameIsTheDriversElseTheRacers) {
-  program_testing::resetProgram();
+  race_model::freshRecords();
   appSettings.timerCount = 2;
   makeRacer(0, {0, {1200, 2100, 3300, 4200}});  // laps 12, 9, 12 and 9 s: the best is lap 2
   std::u16string(u"Ana \u00c5s <b>").copy(racers[0].driver, kTextUnits - 1);
@@ -110,7 +110,7 @@ TEST(Standings, TheBestLapIsTheFirstOfItsTimeAndTheNameIsTheDriversElseTheRacers
   EXPECT_EQ(standings[1].bestLapNumber, 0);
   EXPECT_EQ(standingName(racers[0]), u"Ana \u00c5s <b>");
   EXPECT_EQ(standingName(racers[1]), u"Racer 2");
-  program_testing::resetProgram();
+  race_model::freshRecords();
 }
 
 }  // namespace

@@ -1,341 +1,293 @@
-// The stopwatch in the whole program: WinMain's own window procedure and loop, virtual time and
-// the headless screen. Buttons are clicked and keys pressed as a user would; every check reads
-// what the page shows or what the racer's record holds.
+// The stopwatch on racer records alone: what each press makes of the record, the timers it wants
+// and the steps it leaves the racer's page, in their order; the change each press reports, once;
+// the display hold; the group commands; and that every press leaves a sane record sane.
 #include "stopwatch/state_machine.h"
 
-#include <gtest/gtest.h>
-#include <malloc.h>
-#include <sqlite3.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "app/racer_page.h"
-#include "app/shell.h"
-#include "platform/system/journal.h"
-#include "res/resource.h"
-#include "store/settings.h"
-#include "tests/stopwatch/race_steps.h"
+#include "tests/stopwatch/race_model.h"
 
 namespace {
 
-using namespace race_steps;
+using race_model::RaceModel;
 
-class Race : public program_testing::ProgramTest {
- protected:
-  // The program with this many racers (answered in the timer-count dialog at 0.1 s), closed at
-  // closeSeconds; the steps run inside its loop.
-  void race(int count, double closeSeconds) {
-    at(0.1, [count] {
-      HWND edit = GetFocus();
-      std::u16string text = std::u16string(1, static_cast<char16_t>(u'0' + count));
-      SetWindowTextW(edit, text.c_str());
-      testing_device::click(GetDlgItem(GetParent(edit), IDOK));
-    });
-    at(closeSeconds, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
-    runProgram();
+// A page step as text: "time 10.00", "kill refresh", "set hold", "best lap", "whole page".
+std::string describe(const PageStep& step) {
+  const char* items[] = {"time",     "reset display",    "start/stop", "lap/reset",
+                         "counter",  "stop-all counter", "last lap",   "last speed",
+                         "prev lap", "prev speed",       "best lap",   "best speed",
+                         "avg lap",  "avg speed"};
+  const char* timer = step.timer == kRefreshTimerSet ? "refresh" : "hold";
+  switch (step.kind) {
+    case PageStepKind::Item:
+      if (step.item == PageItem::RunningTime) {
+        std::string text = "time " + std::to_string(step.shownTime / 100) + ".";
+        text += std::to_string(step.shownTime % 100 / 10) + std::to_string(step.shownTime % 10);
+        return text;
+      }
+      return items[static_cast<int>(step.item)];
+    case PageStepKind::SetTimer:
+      return std::string("set ") + timer;
+    case PageStepKind::KillTimer:
+      return std::string("kill ") + timer;
+    case PageStepKind::WholePage:
+      return "whole page";
   }
-  void TestBody() override {}
+  return "?";
+}
 
-  static std::u16string shown(int racer) { return text(racer, kRunningTimeControl); }
+// The steps racer's page was left since the last look, which takes them.
+std::vector<std::string> takeSteps(int racer) {
+  std::vector<std::string> steps;
+  for (const PageStep& step : pageStepsOf(racer)) steps.push_back(describe(step));
+  clearPageSteps(racer);
+  return steps;
+}
+
+std::vector<RaceChange> heard;
+void hear(const RaceChange& change) {
+  heard.push_back(change);
+}
+
+class StateMachine : public RaceModel {
+ protected:
+  void SetUp() override {
+    RaceModel::SetUp();
+    heard.clear();
+    listenToRace(hear);
+  }
+  void press(Centiseconds at, void (*handler)(RacerRecord&, const RaceSetup&), int racer = 0) {
+    clockAt(at);
+    handler(racers[racer], setup);
+  }
 };
 
-#define RACE_TEST(name) TEST_F(Race, name)
-
-RACE_TEST(LapThenStopRecordsTwoLaps) {
-  at(1, [] { startStop(0); });
-  at(11, [] { lapReset(0); });
-  at(26, [] { startStop(0); });
-  check(27, [] {
-    EXPECT_EQ(shown(0), u"0:00:25.00");
-    EXPECT_EQ(text(0, kLapCounterControl), u"002");
-    EXPECT_EQ(text(0, kStartStopButton), u"START");
-    EXPECT_EQ(text(0, kLapResetButton), u"RESET");
-    EXPECT_EQ(racers[0].state, Stopped);
-    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 1500}));
-  });
-  race(1, 28);
-  expectAllChecksRan();
-}
-
-RACE_TEST(StoppedTimeIsNotCounted) {
-  at(1, [] { startStop(0); });
-  at(6, [] { startStop(0); });
-  at(26, [] { startStop(0); });
-  check(26.5, [] { EXPECT_EQ(text(0, kStartStopButton), u"STOP"); });
-  at(31, [] { startStop(0); });
-  check(32, [] {
-    EXPECT_EQ(shown(0), u"0:00:10.00");
-    EXPECT_EQ(racers[0].pausedTotal, 2000u);
-    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{500, 500}));
-  });
-  race(1, 33);
-  expectAllChecksRan();
-}
-
-RACE_TEST(LapHoldsTheDisplayForFiveSecondsAndALapInsideRestartsIt) {
-  at(1, [] { startStop(0); });
-  check(5.005, [] { EXPECT_EQ(shown(0), u"0:00:04.00"); });  // running: refreshed every 10 ms
-  at(11, [] { lapReset(0); });
-  check(14.995, [] { EXPECT_EQ(shown(0), u"0:00:10.00"); });
-  check(16.105, [] { EXPECT_EQ(shown(0), u"0:00:15.10"); });  // the hold ended at 16 s and it runs again
-  at(21, [] { lapReset(0); });
-  at(23, [] { lapReset(0); });  // a second LAP inside the hold: frozen at this press until 28 s
-  check(27.99, [] { EXPECT_EQ(shown(0), u"0:00:22.00"); });
-  check(28.505, [] { EXPECT_EQ(shown(0), u"0:00:27.50"); });
-  check(29, [] {
-    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{1000, 1000, 200}));
-    EXPECT_EQ(text(0, kLapCounterControl), u"003");
-  });
-  race(1, 30);
-  expectAllChecksRan();
-}
-
-RACE_TEST(StopInsideAHoldKeepsTheHoldTimerUntilTheNextStart) {
-  at(1, [] { startStop(0); });
-  at(11, [] { lapReset(0); });
-  at(13, [] { startStop(0); });  // stop 2 s after the lap
-  check(13.505, [] {
-    EXPECT_EQ(shown(0), u"0:00:12.00");
-    EXPECT_EQ(racers[0].lastTick, 1350u);  // the hold timer ticks on while stopped
-  });
-  check(17, [] { EXPECT_EQ(shown(0), u"0:00:12.00"); });  // and changes nothing on screen
-  at(18, [] { startStop(0); });
-  check(18.505, [] {
-    EXPECT_EQ(shown(0), u"0:00:12.50");
-    // The first hold tick after the start found 5 s passed and killed it.
-    EXPECT_FALSE(KillTimer(shell.mainWindow, racers[0].holdTimerId));
-    EXPECT_TRUE(KillTimer(shell.mainWindow, racers[0].refreshTimerId));
-    SetTimer(shell.mainWindow, racers[0].refreshTimerId, 10, nullptr);
-  });
-  race(1, 19);
-  expectAllChecksRan();
-}
-
-RACE_TEST(StartAllGivesEveryReadyRacerTheSameStart) {
-  at(1, [] { startStop(1); });
-  at(2, [] { startStop(1); });  // racer 1 stopped at 0:00:01.00
-  at(3, [] { program_testing::clickBarButton(kCmdStartAll); });
-  check(4.005, [] {
-    EXPECT_EQ(racers[0].startTime, racers[2].startTime);
-    EXPECT_EQ(shown(0), shown(2));
-    EXPECT_EQ(shown(0), u"0:00:01.00");
-    EXPECT_EQ(shown(1), u"0:00:02.00");  // resumed, not restarted
-    EXPECT_EQ(text(1, kStartStopButton), u"STOP");
-    EXPECT_EQ(text(1, kLapResetButton), u"LAP");
-  });
-  race(3, 5);
-  expectAllChecksRan();
-}
-
-RACE_TEST(StopAllCountsWithTwoDigitsWhereStopUsesThree) {
-  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
-  for (int lap = 1; lap <= 4; ++lap) {
-    at(1 + lap * 10, [] { lapReset(0); });
-    at(1.5 + lap * 10, [] { lapReset(1); });
+// START, LAP after 10 s, STOP after 25 s: two laps of 10 s and 15 s, counted, the page given each
+// text in the order it is written, the timers it runs on, and two changes heard per press (the
+// click's, then the press's).
+TEST_F(StateMachine, APressChangesTheRecordAndLeavesThePageItsStepsInOrder) {
+  showRacers(1);
+  takeSteps(0);
+  press(100, startStopPressed);
+  EXPECT_EQ(racers[0].state, Running);
+  EXPECT_EQ(racers[0].timersSet, kRefreshTimerSet);
+  EXPECT_EQ(takeSteps(0), (std::vector<std::string>{"set refresh", "reset display", "start/stop", "lap/reset",
+                                                    "time 0.00"}));
+  press(1100, lapResetPressed);
+  EXPECT_EQ(racers[0].timersSet, kHoldTimerSet) << "the display holds the lap";
+  EXPECT_EQ(takeSteps(0),
+            (std::vector<std::string>{"time 10.00", "kill refresh", "set hold", "best lap", "avg lap",
+                                      "last lap", "last speed", "best speed", "avg speed", "counter"}));
+  press(2600, startStopPressed);
+  EXPECT_EQ(takeSteps(0),
+            (std::vector<std::string>{"kill refresh", "time 25.00", "kill refresh", "time 25.00", "avg lap",
+                                      "last lap", "prev lap", "last speed", "best speed", "avg speed",
+                                      "prev speed", "counter", "start/stop", "lap/reset"}));
+  const RacerRecord& r = racers[0];
+  EXPECT_EQ(lapsOf(0), (std::vector<Centiseconds>{1000, 1500}));
+  EXPECT_EQ(r.lapCount, 2);
+  EXPECT_EQ(r.state, Stopped);
+  EXPECT_EQ(r.elapsed, 2500u);
+  EXPECT_EQ(r.bestLap, 1000u);
+  EXPECT_EQ(r.avgLap, 1250u);
+  EXPECT_DOUBLE_EQ(r.lastLapSpeed, 400 * 0.001 / (1500 * 2.7777777777777775e-06));
+  ASSERT_EQ(heard.size(), 6u);
+  const RaceEvent events[] = {RaceEvent::Press, RaceEvent::Start, RaceEvent::Press,
+                              RaceEvent::Lap,   RaceEvent::Press, RaceEvent::Stop};
+  for (size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].event, events[i]) << i;
+    EXPECT_EQ(heard[i].racers, i % 2 ? 1u : 0u) << i;
   }
-  at(55, [] { startStop(0); });
-  at(56, [] { program_testing::clickBarButton(kCmdStopAll); });
-  check(57, [] {
-    EXPECT_EQ(text(0, kLapCounterControl), u"005");
-    EXPECT_EQ(text(1, kLapCounterControl), u"05");
-    EXPECT_EQ(laps(1).back(), 1450u);  // the last lap ends at the Stop All reading
-    EXPECT_EQ(racers[1].state, Stopped);
-  });
-  race(2, 58);
-  expectAllChecksRan();
+  EXPECT_EQ(heard[3].now, 1100u);
 }
 
-RACE_TEST(StopAllLeavesAReadyRacerAlone) {
-  at(1, [] { startStop(1); });
-  at(4, [] { program_testing::clickBarButton(kCmdStopAll); });
-  check(5, [] {
-    EXPECT_EQ(racers[0].state, Ready);
-    EXPECT_TRUE(laps(0).empty());
-    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{300}));
-    EXPECT_EQ(text(1, kStartStopButton), u"START");
-  });
-  race(2, 6);
-  expectAllChecksRan();
+// START, STOP after 5 s, START 20 s later, STOP 5 s after: 10 s shown, the pause not counted.
+TEST_F(StateMachine, APauseIsNotCounted) {
+  showRacers(1);
+  press(0, startStopPressed);
+  press(500, startStopPressed);
+  press(2500, startStopPressed);
+  press(3000, startStopPressed);
+  EXPECT_EQ(racers[0].elapsed, 1000u);
+  EXPECT_EQ(racers[0].pausedTotal, 2000u);
+  EXPECT_EQ(lapsOf(0), (std::vector<Centiseconds>{500, 500}));
 }
 
-RACE_TEST(ResetAllResetsRunningRacers) {
-  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
-  at(5, [] { lapReset(0); });
-  at(7, [] { program_testing::clickBarButton(kCmdResetAll); });
-  check(8, [] {
-    for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(racers[i].state, Ready) << i;
-      EXPECT_EQ(shown(i), u"0:00:00.00") << i;
-      EXPECT_EQ(text(i, kStartStopButton), u"START") << i;
-      EXPECT_EQ(text(i, kLapResetButton), u"RESET") << i;
-      EXPECT_EQ(text(i, kLapCounterControl), u"000") << i;
-      EXPECT_EQ(text(i, 2000), u"00:00.00") << i;
-      EXPECT_EQ(racers[i].firstLap, nullptr) << i;
-      EXPECT_FALSE(KillTimer(shell.mainWindow, racers[i].refreshTimerId)) << i;
-      EXPECT_FALSE(KillTimer(shell.mainWindow, racers[i].holdTimerId)) << i;
-    }
-  });
-  race(2, 9);
-  expectAllChecksRan();
+// LAP at 10 s holds the display until the first hold tick at or after 15 s, which gives the running
+// time back to the refresh timer; LAP again at 12 s holds it until 17 s.
+TEST_F(StateMachine, TheHoldTimerEndsTheHoldFiveSecondsAfterTheLatestLap) {
+  showRacers(1);
+  press(0, startStopPressed);
+  press(1000, lapResetPressed);
+  press(1200, lapResetPressed);
+  takeSteps(0);
+  for (Centiseconds tick : {1300u, 1500u, 1699u}) {
+    clockAt(tick);
+    racerTimerTick(holdTimerOf(0));
+    EXPECT_TRUE(takeSteps(0).empty()) << tick;
+  }
+  clockAt(1700);
+  racerTimerTick(holdTimerOf(0));
+  EXPECT_EQ(takeSteps(0), (std::vector<std::string>{"time 17.00", "kill hold", "set refresh"}));
+  EXPECT_EQ(racers[0].timersSet, kRefreshTimerSet);
+  clockAt(1701);
+  racerTimerTick(refreshTimerOf(0));
+  EXPECT_EQ(takeSteps(0), std::vector<std::string>{"time 17.01"});
+  racerTimerTick(2);  // 3i + 2 is no racer's timer
+  EXPECT_TRUE(takeSteps(0).empty());
 }
 
-RACE_TEST(ResetOfAReadyRacerWritesTheZeroTexts) {
-  at(1, [] { lapReset(0); });
-  check(2, [] {
-    EXPECT_EQ(text(0, kLapCounterControl), u"000");
-    WCHAR row[32] = {};
-    SendDlgItemMessageW(racers[0].page, kLastLapList, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
-    EXPECT_EQ(std::u16string(row), u"00:00.00");
-    SendDlgItemMessageW(racers[0].page, kPrevLapList, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
-    EXPECT_EQ(std::u16string(row), u"0");  // both runs of the speeds: the second writes "Prev"
-    EXPECT_EQ(text(0, 2003), u"0");
-  });
-  race(1, 3);
-  expectAllChecksRan();
+// Start All starts the Ready racers at one reading and resumes the stopped; Stop All stops every
+// running one, its counter in two digits; Reset All resets them all, running or not; each is heard
+// once, with the racers it changed.
+TEST_F(StateMachine, TheGroupCommandsChangeTheirRacersAtOneReading) {
+  showRacers(3);
+  press(100, startStopPressed, 2);
+  press(200, startStopPressed, 2);  // racer 3 stopped, 1 s timed
+  heard.clear();
+  for (int i = 0; i < 3; ++i) takeSteps(i);
+  clockAt(500);
+  startAll(setup);
+  EXPECT_EQ(racers[0].startTime, racers[1].startTime);
+  EXPECT_EQ(racers[2].pausedTotal, 300u);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].event, RaceEvent::StartAll);
+  EXPECT_EQ(heard[1].racers, 7u);
+  clockAt(800);
+  startStopPressed(racers[1], setup);  // racer 2 stopped by its own STOP
+  heard.clear();
+  takeSteps(0);
+  clockAt(1000);
+  stopAll(setup);
+  EXPECT_EQ(heard.back().racers, 5u) << "racers 1 and 3 were running";
+  const std::vector<std::string> stopped = takeSteps(0);
+  ASSERT_GE(stopped.size(), 3u);
+  EXPECT_EQ(stopped[stopped.size() - 3], "stop-all counter") << "two digits, then the buttons";
+  EXPECT_EQ(lapsOf(0), std::vector<Centiseconds>{500});
+  EXPECT_EQ(lapsOf(2), (std::vector<Centiseconds>{100, 500}));
+  clockAt(1100);
+  resetAll(setup);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(racers[i].state, Ready) << i;
+    EXPECT_EQ(racers[i].firstLap, nullptr) << i;
+    EXPECT_EQ(racers[i].timersSet, 0u) << i;
+  }
+  EXPECT_EQ(heard.back().event, RaceEvent::ResetAll);
+  EXPECT_EQ(heard.back().racers, 7u);
+  EXPECT_TRUE(canUndo()) << "a Reset All can be undone";
 }
 
-RACE_TEST(HotKeysAddressRacersByNumberAndIgnoreMissingOnes) {
-  at(1, [] { program_testing::chooseMenu(u'E', u'H'); });
-  at(2, [] { testing_device::pressKey('5', false, false, false, u'5'); });  // only two racers
-  at(3, [] { testing_device::pressKey('2', false, false, false, u'2'); });  // racer 2's START
-  at(5, [] { testing_device::pressKey('W', false, false, false, u'w'); });  // racer 2's LAP
-  check(6, [] {
-    EXPECT_EQ(racers[0].state, Ready);
-    EXPECT_EQ(racers[1].state, Running);
-    EXPECT_EQ(laps(1), (std::vector<Centiseconds>{200}));
-    EXPECT_EQ(text(1, kLapCounterControl), u"001");
-    for (int i = 2; i < kMaxRacers; ++i) EXPECT_EQ(racers[i].state, Blank) << i;
-  });
-  at(7, [] { testing_device::pressKey('X', false, false, false, u'x'); });  // Stop All
-  check(8, [] { EXPECT_EQ(racers[1].state, Stopped); });
-  race(2, 9);
-  expectAllChecksRan();
+// The hot keys address the racers by their number, and only the racers shown: a racer past them
+// (Blank, or one kept from a race on a larger screen) is out of their reach.
+TEST_F(StateMachine, HotKeysAddressOnlyTheShownRacers) {
+  showRacers(2);
+  racers[4].state = Running;  // kept, not shown
+  clockAt(100);
+  hotKeyCommand(racers[0], kHotKeyStartStop + 2, setup);
+  hotKeyCommand(racers[0], kHotKeyStartStop + 5, setup);
+  hotKeyCommand(racers[0], kHotKeyLapReset + 5, setup);
+  EXPECT_EQ(racers[1].state, Running);
+  EXPECT_EQ(racers[4].state, Running);
+  EXPECT_EQ(racers[4].lapCount, 0);
+  hotKeyCommand(racers[0], kHotKeyStopAll, setup);
+  EXPECT_EQ(racers[1].state, Stopped);
+  EXPECT_EQ(racers[4].state, Running) << "Stop All stops the shown racers";
 }
 
-RACE_TEST(QInTheDriverBoxIsALapWithHotKeysOnAndALetterWithThemOff) {
-  at(1, [] { startStop(0); });
-  at(2, [] {
-    testing_device::click(GetDlgItem(racers[0].page, kDriverEdit));
-    program_testing::chooseMenu(u'E', u'H');
-  });
-  at(3, [] { testing_device::pressKey('Q', false, false, false, u'q'); });
-  check(4, [] {
-    EXPECT_EQ(laps(0), (std::vector<Centiseconds>{200}));
-    EXPECT_EQ(text(0, kDriverEdit), u"");
-    program_testing::chooseMenu(u'E', u'H');
-  });
-  at(5, [] { testing_device::pressKey('Q', false, false, false, u'q'); });
-  check(6, [] {
-    EXPECT_EQ(laps(0).size(), 1u);
-    EXPECT_EQ(text(0, kDriverEdit), u"q");
-  });
-  race(1, 7);
-  expectAllChecksRan();
+// A listener hears only the events it asked for; one that stops listening hears nothing more.
+TEST_F(StateMachine, AListenerHearsTheEventsItAskedFor) {
+  static std::vector<RaceEvent> laps;
+  laps.clear();
+  listenToRace([](const RaceChange& c) { laps.push_back(c.event); }, raceEventBit(RaceEvent::Lap));
+  showRacers(1);
+  press(100, startStopPressed);
+  press(200, lapResetPressed);
+  press(300, lapResetPressed);
+  EXPECT_EQ(laps, (std::vector<RaceEvent>{RaceEvent::Lap, RaceEvent::Lap}));
+  stopListeningToRace(hear);
+  heard.clear();
+  press(400, lapResetPressed);
+  EXPECT_TRUE(heard.empty());
 }
 
-RACE_TEST(TimersThatAreNoRacersChangeNothing) {
-  at(1, [] { startStop(0); });
-  at(2, [] { startStop(0); });
-  check(3, [] {
-    RacerRecord before = racers[0];
-    for (WPARAM id : {2, 25, 0}) SendMessageW(shell.mainWindow, WM_TIMER, id, 0);
-    EXPECT_EQ(std::memcmp(&before, &racers[0], sizeof before), 0);
-    EXPECT_EQ(shown(0), u"0:00:01.00");
-  });
-  race(1, 4);
-  expectAllChecksRan();
-}
-
-RACE_TEST(AUnitPickedOnOnePageRecomputesThatRacerOnly) {
-  at(0.5, [] {
-    appSettings.track.lapLength = 400;
-    appSettings.track.distanceUnit = 0;  // meters
-  });
-  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
-  at(91, [] { program_testing::clickBarButton(kCmdStopAll); });  // one lap of 1:30.00 each
-  at(92, [] {
-    SendMessageW(shell.sheetWindow, PSM_SETCURSEL, 1, 0);
-    SetFocus(GetDlgItem(racers[1].page, kSpeedUnitCombo));
-    testing_device::pressKey(VK_DOWN);
-  });
-  check(93, [] {
-    auto speedRow = [](int racer) {
-      WCHAR row[32] = {};
-      SendDlgItemMessageW(racers[racer].page, kLastLapList, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
-      return std::u16string(row);
-    };
-    EXPECT_EQ(appSettings.speedUnit, 1);
-    EXPECT_EQ(speedRow(1), u"0.375");   // min/100 m
-    EXPECT_EQ(speedRow(0), u"0.3429");  // still min/100 yrd
-    EXPECT_EQ(text(1, 2003), u"0.375");
-    EXPECT_EQ(racers[1].firstLap->speed, racers[0].firstLap->speed);  // the lap list keeps what it stored
-  });
-  race(2, 94);
-  expectAllChecksRan();
-}
-
-// Eight racers lapping every 30 s for a long virtual race: every lap and every display exact.
-RACE_TEST(LongRaceOfEightRacersStaysExact) {
-  const char* hoursText = std::getenv("KALVORA_SOAK_HOURS");
-#if defined(__SANITIZE_ADDRESS__)
-  const int defaultHours = 1;  // the sanitizers make an hour take over a minute
-#else
-  const int defaultHours = 24;
-#endif
-  const int hours = hoursText ? std::atoi(hoursText) : defaultHours;
-  const int lapsEach = hours * 120;
-  int wrongDisplays = 0;  // laps whose held display was not the lap's running time
-  at(1, [] { program_testing::clickBarButton(kCmdStartAll); });
-  // Racer i laps at 1 + i/10 + 30k seconds; each lap schedules the next, so the script stays small.
-  std::function<void(int, int)> lapOf = [&](int racer, int k) {
-    at(1 + racer / 10.0 + 30.0 * k, [&, racer, k] {
-      SendMessageW(racers[racer].page, WM_COMMAND, kLapResetButton, 0);
-      WCHAR held[kTimeTextUnits];
-      formatRunningTime(held, static_cast<Centiseconds>(3000 * k + 10 * racer));
-      if (shown(racer) != held) ++wrongDisplays;
-      if (racer == 0) screen().clear();  // what the screen drew is not the race's memory
-      if (k < lapsEach) lapOf(racer, k + 1);
-    });
+// The record's fields agree with each other and with its lap list, or the check says which does
+// not: a table of records spoilt one field each.
+TEST_F(StateMachine, TheSanityCheckFindsARecordAtOddsWithItself) {
+  showRacers(1);
+  press(0, startStopPressed);
+  press(1000, lapResetPressed);
+  press(1500, lapResetPressed);
+  press(2200, startStopPressed);
+  ASSERT_TRUE(racerSane(racers[0]));
+  const struct Case {
+    const char* what;
+    void (*spoil)(RacerRecord&);
+  } cases[] = {
+      {"a stopped racer's time past its stop", [](RacerRecord& r) { r.elapsed += 1; }},
+      {"a best lap no lap had", [](RacerRecord& r) { r.bestLap = 400; }},
+      {"a total that is not the laps'", [](RacerRecord& r) { r.totalLapTime += 100; }},
+      {"fewer laps counted than listed", [](RacerRecord& r) { r.lapCount = 2; }},
+      {"a Ready racer with laps", [](RacerRecord& r) { r.state = Ready; }},
+      {"a state there is none of", [](RacerRecord& r) { r.state = static_cast<RacerState>(9); }},
   };
-  for (int i = 0; i < kMaxRacers; ++i) lapOf(i, 1);
-  const double end = 1 + 30.0 * lapsEach + 6;
-  screen().setTimeLimit(static_cast<int64_t>((end + 2) * 1e6));
-  // The heap is measured from the second lap on, once the screen's record has reached its size.
-  // SQLite's own memory is left out: the page cache of the registry and the journal grows with
-  // their files up to its bound, and that is no growth of the race's.
-  // The race journal's buffers are left out too: they fill once, as far as its writer falls behind.
-  // Signed: under the address sanitizer mallinfo2 does not see the heap, and the check says nothing.
-  auto heapOutsideSqlite = [] {
-    DeviceFlushJournal();
-    return static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(sqlite3_memory_used()) -
-           static_cast<int64_t>(device::journalBufferBytes());
-  };
-  int64_t heapAtStart = 0;
-  check(61.5, [&] { heapAtStart = heapOutsideSqlite(); });
-  check(end + 0.005, [&] {
-    // It grows by the lap nodes and by nothing else: a 40-byte node takes a 48-byte chunk. The
-    // slack is for tables that grow once as a burst fills them (hash buckets, the screen's record),
-    // seen up to 20 KB in a day's race; a leak of 8 bytes a lap would be 180 KB.
-    const size_t nodes = static_cast<size_t>(kMaxRacers) * (lapsEach - 2);
-    EXPECT_LE(heapOutsideSqlite() - heapAtStart, static_cast<int64_t>(nodes * 48 + 32 * 1024));
-    EXPECT_EQ(wrongDisplays, 0);
-    for (int i = 0; i < kMaxRacers; ++i) {
-      std::vector<Centiseconds> times = laps(i);
-      ASSERT_EQ(times.size(), static_cast<size_t>(lapsEach)) << i;
-      EXPECT_EQ(times.front(), 3000u + 10u * i) << i;
-      for (size_t k = 1; k < times.size(); ++k) ASSERT_EQ(times[k], 3000u) << i << " lap " << k;
-      WCHAR expected[kTimeTextUnits];
-      formatRunningTime(expected, static_cast<Centiseconds>((end - 1) * 100 + 0.5));  // at the last tick
-      EXPECT_EQ(shown(i), std::u16string(expected)) << i;
+  for (const Case& c : cases) {
+    RacerRecord spoilt = racers[0];
+    c.spoil(spoilt);
+    EXPECT_FALSE(racerSane(spoilt)) << c.what;
+  }
+  racers[0].lapCount = 5;  // a lap node that could not be made is left out of the list
+  EXPECT_TRUE(racerSane(racers[0]));
+}
+
+// Thousands of presses of every kind at random readings, the timers that are set ticking between them:
+// every record stays sane, and its laps add up to its running time when it is stopped.
+TEST_F(StateMachine, EveryPressLeavesTheRecordsSane) {
+  showRacers(4);
+  std::mt19937 random(31);
+  Centiseconds now = 0;
+  for (int i = 0; i < 4000; ++i) {
+    now += random() % 300;
+    clockAt(now);
+    const int racer = static_cast<int>(random() % 4);
+    switch (random() % 8) {
+      case 0:
+      case 1:
+        startStopPressed(racers[racer], setup);
+        break;
+      case 2:
+      case 3:
+      case 4:
+        lapResetPressed(racers[racer], setup);
+        break;
+      case 5:  // a timer ticks only while it is set
+        if (racers[racer].timersSet & kHoldTimerSet) racerTimerTick(holdTimerOf(racer));
+        if (racers[racer].timersSet & kRefreshTimerSet) racerTimerTick(refreshTimerOf(racer));
+        break;
+      case 6:
+        random() % 2 ? startAll(setup) : stopAll(setup);
+        break;
+      default:
+        if (random() % 8 == 0) resetAll(setup);
+        break;
     }
-  });
-  race(8, end + 1);
-  expectAllChecksRan();
+    for (int k = 0; k < 4; ++k) {
+      const RacerRecord& r = racers[k];
+      ASSERT_TRUE(racerSane(r)) << "press " << i << ", racer " << k + 1 << ": state " << r.state
+                                << " elapsed " << r.elapsed << " tick " << r.lastTick << " stop "
+                                << r.stopTime << " paused " << r.pausedTotal << " start " << r.startTime
+                                << " timers " << r.timersSet << " laps " << r.lapCount << " best "
+                                << r.bestLap << " total " << r.totalLapTime;
+      clearPageSteps(k);
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (racers[k].state != Stopped) continue;
+    Centiseconds sum = 0;
+    for (Centiseconds lap : lapsOf(k)) sum += lap;
+    EXPECT_EQ(sum, racers[k].elapsed) << "racer " << k + 1;
+  }
 }
 
 }  // namespace
