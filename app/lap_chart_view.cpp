@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output/lap_chart.h"
+#include "output/standings_text.h"
 
 namespace {
 

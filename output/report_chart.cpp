@@ -5,6 +5,7 @@
 
 #include "output/lap_chart.h"
 #include "output/race_report.h"
+#include "output/standings_text.h"
 #include "stopwatch/standings.h"
 
 namespace {

@@ -20,6 +20,11 @@ enum class StandingColumn : uint8_t {
 };
 constexpr int kStandingColumns = 9;
 
+// The racer's name in the standings: its driver, else "Racer N".
+std::u16string standingName(const RacerRecord& racer);
+// The gap to the leader as it is shown: "" for the leader, "+1 lap", "+3 laps", or "+00:02.31" (a lap
+// time's form).
+std::u16string gapText(const Standing& standing);
 // "Pos", "Racer", "Vehicle", "Laps", "Total", "Gap", "Best lap", "Avg lap", "Best speed".
 const char16_t* standingHeader(StandingColumn column);
 // The racer's text in the column; what it has none of yet (a best lap before its first lap) is "".

@@ -47,22 +47,3 @@ std::vector<Standing> raceStandings(Centiseconds now, int shownRacers) {
   }
   return standings;
 }
-
-std::u16string standingName(const RacerRecord& racer) {
-  if (racer.driver[0]) return racer.driver;
-  WCHAR name[16];
-  wsprintfW(name, u"Racer %d", static_cast<int>(&racer - racers) + 1);
-  return name;
-}
-
-std::u16string gapText(const Standing& standing) {
-  WCHAR text[kTimeTextUnits + 2];
-  if (standing.lapsBehind > 0) {
-    wsprintfW(text, standing.lapsBehind == 1 ? u"+%d lap" : u"+%d laps", standing.lapsBehind);
-    return text;
-  }
-  if (standing.position == 1 || standing.laps == 0) return u"";
-  text[0] = u'+';
-  formatLapTime(text + 1, standing.timeBehind);
-  return text;
-}

@@ -3,7 +3,6 @@
 // gap to the leader, its best lap and which lap that was, its average lap and best speed.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "stopwatch/racer.h"
@@ -25,8 +24,3 @@ struct Standing {
 // The shown racers (the first shownRacers) in order, at clock reading now (readings are compared
 // by their age then, so the clock may wrap).
 std::vector<Standing> raceStandings(Centiseconds now, int shownRacers);
-// The racer's name in the standings: its driver, else "Racer N".
-std::u16string standingName(const RacerRecord& racer);
-// The gap to the leader as it is shown: "" for the leader, "+1 lap", "+3 laps", or "+00:02.31" (a lap
-// time's form).
-std::u16string gapText(const Standing& standing);

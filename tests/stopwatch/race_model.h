@@ -47,8 +47,9 @@ class RaceModel : public ::testing::Test {
       keepRaceBase(racers[i]);
     }
   }
-  // The virtual clock at this reading, as the press handlers will read it.
-  static void clockAt(Centiseconds reading) { device::setVirtualClock(int64_t{reading} * 10000); }
+  // The virtual clock at this reading, as the press handlers will read it: modulo 2^32, so that a
+  // reading past 0xFFFFFFFF is one across the clock's wrap.
+  static void clockAt(int64_t reading) { device::setVirtualClock(reading * 10000); }
   static std::vector<Centiseconds> lapsOf(int racer) {
     std::vector<Centiseconds> laps;
     for (const LapNode* n = racers[racer].firstLap; n; n = n->next) laps.push_back(n->lapTime);
