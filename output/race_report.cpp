@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "output/replacing_file.h"
+#include "output/report_chart.h"
 #include "output/standings_text.h"
 #include "stopwatch/lap_speeds.h"
 #include "stopwatch/standings.h"
 #include "store/settings.h"
-
-void appendLapChartSvg(std::string& out, const std::vector<Standing>& standings);
 
 namespace {
 

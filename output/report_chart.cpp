@@ -1,6 +1,8 @@
 // The race report's lap chart: inline SVG of the scales and looks the screen's chart has, with the
 // axes, one line per racer, its markers, its best lap ringed and the laps off the scale on the top
 // edge with their times; the legend follows as a list.
+#include "output/report_chart.h"
+
 #include <string>
 
 #include "output/lap_chart.h"

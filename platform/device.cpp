@@ -202,8 +202,6 @@ void screenshotKey() {
 
 }  // namespace
 
-void setScreenshotKeyHandler(void (*handler)());
-
 int runDevice(int argc, char** argv) {
   int status = parseOptions(argc, argv, options);
   if (status == -1) {

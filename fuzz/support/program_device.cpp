@@ -25,8 +25,6 @@
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
-
 namespace fuzzing {
 namespace {
 

@@ -1,10 +1,6 @@
 // Accelerator tables: a matching key becomes WM_COMMAND to the window given, and never types.
 #include "platform/core/input.h"
-#include "platform/resource_script.h"
-
-namespace device {
-const AcceleratorResource* acceleratorTable(HACCEL table);
-}
+#include "platform/core/resources.h"
 
 using namespace device;
 

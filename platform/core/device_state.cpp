@@ -8,7 +8,6 @@
 #include "platform/device.h"
 
 namespace device {
-void resetInputState();
 
 void resetDeviceState() {
   std::vector<HWND> tops;

@@ -30,4 +30,9 @@ bool shiftDown();
 bool ctrlDown();
 bool altDown();
 
+// F12 belongs to the platform: with a handler set, the key calls it and never reaches a window.
+void setScreenshotKeyHandler(void (*handler)());
+// Forgets focus, capture, modality, the keys held and the menu's hold on the keyboard.
+void resetInputState();
+
 }  // namespace device

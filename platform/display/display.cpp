@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/api.h"
+#include "platform/display/headless/headless_display.h"
 #include "platform/system/desktop.h"
 
 namespace device {
@@ -14,8 +15,6 @@ namespace {
 Display* currentDisplay = nullptr;
 int generation = 0;
 }  // namespace
-
-Display* createHeadlessFallback();
 
 Display& display() {
   // Tests that never set a display still get one that draws nothing.

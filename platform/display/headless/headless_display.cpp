@@ -100,7 +100,6 @@ void HeadlessDisplay::present(const RECT* rects, int count) {
   lastPresented_.assign(rects, rects + count);
 }
 
-// The display used before any is set: nothing scripted, so a loop ends at once.
 Display* createHeadlessFallback() {
   static HeadlessDisplay fallback;
   return &fallback;

@@ -51,4 +51,7 @@ class HeadlessDisplay : public Display {
   std::vector<DisplayImage*> images_;
 };
 
+// The display used before any is set: nothing scripted, so a loop ends at once.
+Display* createHeadlessFallback();
+
 }  // namespace device
