@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/api.h"
+#include "platform/core/device_state.h"
 #include "platform/core/paint_pass.h"
-#include "platform/device.h"
 #include "platform/display/display.h"
 #include "platform/display/headless/headless_display.h"
 

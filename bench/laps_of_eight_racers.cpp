@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/save_commands.h"
-#include "platform/device.h"
+#include "platform/core/device_state.h"
 #include "platform/display/display.h"
 #include "platform/system/clock.h"
 #include "stopwatch/lap_statistics.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/api.h"
-#include "platform/device.h"
+#include "platform/core/device_state.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/system/clock.h"
 

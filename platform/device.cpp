@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/core/device_state.h"
 #include "platform/core/input.h"
 #include "platform/core/paint_pass.h"
 #include "platform/display/headless/headless_display.h"

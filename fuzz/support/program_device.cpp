@@ -15,7 +15,7 @@
 #include "fuzz/support/private_folder.h"
 #include "journal/race_journal_format.h"
 #include "platform/api.h"
-#include "platform/device.h"
+#include "platform/core/device_state.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"

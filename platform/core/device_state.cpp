@@ -1,11 +1,12 @@
-// Bringing the device back to its state at power-on, between tests.
+// Bringing the device back to its state at power-on: at the program's end, and between tests.
+#include "platform/core/device_state.h"
+
 #include <vector>
 
 #include "platform/core/input.h"
 #include "platform/core/paint_pass.h"
 #include "platform/core/timer.h"
 #include "platform/core/window.h"
-#include "platform/device.h"
 
 namespace device {
 

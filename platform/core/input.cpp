@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/hit_test.h"
+#include "platform/core/input_testing.h"
 #include "platform/core/modal.h"
 #include "platform/system/clock.h"
 #include "platform/system/press_trace.h"

@@ -9,7 +9,7 @@
 
 #include "app/racer_page.h"
 #include "app/racer_view.h"
-#include "platform/device.h"
+#include "platform/core/input_testing.h"
 #include "platform/system/clock.h"
 #include "stopwatch/state_machine.h"
 #include "tests/support/program_test.h"

@@ -27,7 +27,7 @@
 #include "app/racer_page.h"
 #include "app/shell.h"
 #include "journal/race_journal_format.h"
-#include "platform/device.h"
+#include "platform/core/device_state.h"
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"
 #include "res/resource.h"

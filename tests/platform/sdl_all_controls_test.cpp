@@ -11,8 +11,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/core/device_state.h"
 #include "platform/core/paint_pass.h"
-#include "platform/device.h"
 #include "platform/resource_script.h"
 #include "tests/platform/sdl_test_helpers.h"
 #include "tests/support/x_server.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/core/device_state.h"
 #include "platform/system/clock.h"
 #include "tests/platform/sdl_test_helpers.h"
 #include "tests/platform/system_test_helpers.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/device_state.h"
 #include "platform/core/paint_pass.h"
-#include "platform/device.h"
 #include "tests/platform/sdl_test_helpers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/device.h"
+#include "platform/core/device_state.h"
 #include "platform/display/display.h"
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"
