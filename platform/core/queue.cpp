@@ -8,7 +8,7 @@
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 #include "platform/system/clock.h"
-#include "platform/system/journal.h"
+#include "platform/system/loop_wait.h"
 
 namespace device {
 namespace {
@@ -116,9 +116,9 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT, UINT) {
   if (!msg) return -1;
   for (;;) {
     if (peekOnce(*msg, hwnd, true)) return msg->message == WM_QUIT ? 0 : 1;
-    // The journal's writer is woken here, where the loop waits anyway, not by the press that
-    // queued the entry.
-    wakeJournalWriterIfOwed();
+    // What the services are owed once nothing is left (the journal's writer its wake) is given
+    // here, where the loop waits anyway, not by the call that queued their work.
+    runLoopWaitHooks();
     InputEvent event;
     if (display().waitInput(event, nextTimerDue())) handleInput(event);
   }

@@ -2,13 +2,13 @@
 // the process that opened it (a second copy of the program finds it locked and goes on without).
 // The calls that add entries queue them under a short lock; the writer thread commits everything
 // waiting in one transaction with a full sync. Adding an entry wakes no thread: the wake is owed
-// and given when the user-interface thread is about to wait anyway (wakeJournalWriterIfOwed, from
-// the message loop), or by the next entry once one has waited kLongestOwed, should the loop be
-// busy that long. So a press neither waits for the disk nor pays for the wake, an entry is on disk
-// within a few milliseconds of the loop's next wait and the sync, and a writer with nothing to
-// write sleeps. Opening
-// sets aside what is not a journal of ours as the registry does; a write that fails ends the
-// writing for the run, and the user is told once, on the error output and to the application.
+// and given when the user-interface thread is about to wait anyway (wakeJournalWriterIfOwed, which
+// the journal adds to the message loop's wait hooks when it opens), or by the next entry once one
+// has waited kLongestOwed, should the loop be busy that long. So a press neither waits for the
+// disk nor pays for the wake, an entry is on disk within a few milliseconds of the loop's next
+// wait and the sync, and a writer with nothing to write sleeps. Opening sets aside what is not a
+// journal of ours as the registry does; a write that fails ends the writing for the run, and the
+// user is told once, on the error output and to the application.
 #include "platform/system/journal.h"
 
 #include <fcntl.h>
@@ -31,6 +31,7 @@
 #include "platform/api.h"
 #include "platform/system/clock.h"
 #include "platform/system/database.h"
+#include "platform/system/loop_wait.h"
 #include "platform/system/registry.h"
 
 namespace device {
@@ -604,6 +605,7 @@ BOOL DeviceOpenJournal(BOOL* sameBoot) {
     if (!device::openAt(j, device::pathOf(j))) return FALSE;
     device::findPartial(j);
     j.writer = std::thread(device::writerLoop, std::ref(j));
+    device::addLoopWaitHook(device::wakeJournalWriterIfOwed);
   }
   const std::string& stored = j.partialRead.empty() ? j.storedBoot : j.partialBoot;
   if (sameBoot) *sameBoot = !j.boot.empty() && stored == j.boot;

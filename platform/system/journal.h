@@ -12,8 +12,8 @@ namespace device {
 void setJournalPath(const std::string& path);
 // The file the journal is in, or would be opened from.
 std::string journalPath();
-// The message loop, about to wait: gives the writer the wake that entries queued since it last
-// looked are owed. Costs a load when nothing is owed.
+// Gives the writer the wake that entries queued since it last looked are owed: the message loop,
+// about to wait, runs it once the journal is open (loop_wait.h). Costs a load when nothing is owed.
 void wakeJournalWriterIfOwed();
 // Waits until everything handed to the journal so far is on disk, without waking the writer as
 // DeviceFlushJournal does: how long an entry waits for the disk. False when the journal is not

@@ -1,10 +1,12 @@
 // The message loop, timers, posted messages and modal dialogs, driven in virtual time.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/core/dialog.h"
 #include "platform/resource_script.h"
 #include "platform/system/clock.h"
+#include "platform/system/loop_wait.h"
 #include "tests/support/device_test.h"
 
 using testing_device::DeviceTest;
@@ -349,6 +351,42 @@ TEST_F(LoopTest, AStaleMessageAtTheFrontOfTheQueueIsDroppedAndTheNextDelivered) 
   MSG msg;
   ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), 1);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
+}
+
+// The hooks stay for the rest of the process: they note their runs only while a test listens.
+bool hooksListened = false;
+std::string hookRuns;
+void firstWaitHook() {
+  if (hooksListened) hookRuns += 'a';
+}
+void secondWaitHook() {
+  if (hooksListened) hookRuns += 'b';
+}
+
+// What the services are owed once nothing is left runs just before each of the loop's waits, in
+// the order it was added and once however often it was added; never while a message is waiting.
+TEST_F(LoopTest, WaitHooksRunInTheirOrderBeforeEachWaitAndNeverWhileMessagesWait) {
+  device::addLoopWaitHook(firstWaitHook);
+  device::addLoopWaitHook(secondWaitHook);
+  device::addLoopWaitHook(firstWaitHook);
+  hooksListened = true;
+  hookRuns.clear();
+  for (UINT i = 0; i < 3; ++i) PostMessageW(window, WM_USER + i, 0, 0);
+  MSG msg;
+  for (UINT i = 0; i < 3; ++i) {
+    ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_USER + i);
+  }
+  EXPECT_EQ(hookRuns, "") << "the loop had messages and never waited";
+  SetTimer(window, 7, 10, nullptr);
+  // One wait for each tick.
+  for (const char* runsByThen : {"ab", "abab"}) {
+    ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(hookRuns, runsByThen);
+  }
+  KillTimer(window, 7);
+  hooksListened = false;
 }
 
 int okCommands = 0;

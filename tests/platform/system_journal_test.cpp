@@ -14,6 +14,7 @@
 #include "platform/api.h"
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"
+#include "platform/system/loop_wait.h"
 #include "tests/platform/system_test_helpers.h"
 #include "tests/support/registry_notices.h"
 
@@ -272,6 +273,20 @@ TEST_F(Journal, WhatTheWriterCommitsByItselfOutlivesAKilledProcess) {
     EXPECT_EQ(readAllEntries(), run.appended);
     DeviceCloseJournal();
   }
+}
+
+// Once the journal is open, the writer's wake is the message loop's to give: an entry handed to it
+// reaches the disk when the loop is next about to wait, with no flush and no entry after it.
+TEST_F(Journal, AnEntryIsWrittenWhenTheLoopIsNextAboutToWait) {
+  ASSERT_TRUE(DeviceOpenJournal(nullptr));
+  // A first entry written: the writer is asleep, and no wake is owed.
+  const Kept start{1, 0, "start", "a"}, lap{2, 0, "lap", "b"};
+  DEVICEJOURNALENTRY first = entryOf(start);
+  ASSERT_TRUE(DeviceAppendJournal(&first, 1) && DeviceFlushJournal());
+  DEVICEJOURNALENTRY e = entryOf(lap);
+  ASSERT_TRUE(DeviceAppendJournal(&e, 1));
+  device::runLoopWaitHooks();
+  EXPECT_TRUE(device::awaitJournalWriter()) << "the loop's wait did not wake the writer";
 }
 
 TEST_F(Journal, CallsWithoutAnOpenJournalOrWithoutTheirBytesDoNothing) {
