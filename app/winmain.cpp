@@ -9,6 +9,7 @@
 #include "journal/race_journal.h"
 #include "journal/race_restore.h"
 #include "output/race_report.h"
+#include "platform/device.h"
 #include "platform/system/app_options.h"
 #include "res/resource.h"
 #include "stopwatch/race_changes.h"
@@ -24,7 +25,6 @@ const device::ApplicationOption kOptions[] = {
     {"--report", "FILE", "write the report of the race in the race journal to FILE and exit", true, true},
 };
 const device::ApplicationOptions kOptionTable{kOptions, 1};
-const device::ApplicationOptionsRegistration optionsRegistration{&kOptionTable};
 constexpr char16_t kReportOption[] = u"--report=";
 
 void loadStartSettings() {
@@ -152,6 +152,11 @@ int translateHotKey(HACCEL table, MSG* msg) {
     if (TranslateAcceleratorW(page, table, msg)) return 1;
   }
   return TranslateAcceleratorW(shell.mainWindow, table, msg) ? 1 : 0;
+}
+
+void registerApplication() {
+  registerResourceScript();
+  device::registerApplicationOptions(&kOptionTable);
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand) {

@@ -1,5 +1,11 @@
-// Starting the device: options, folders, the display, then the application's WinMain.
+// Starting the device: the application's registration, then options, folders, the display and the
+// application's WinMain.
 #pragma once
+
+// The application's, as WinMain is: hands the device its resource tables and its own options
+// (platform/resource_script.h, platform/system/app_options.h). The program's entry calls it before
+// the device starts; what runs the application without that entry (a test) calls it first too.
+void registerApplication();
 
 namespace device {
 

@@ -1,5 +1,6 @@
 // The shapes of the application's resources (dialogs, menus, accelerators, strings, images). The
-// resource script in res/ fills them and registers its table with the platform.
+// resource script in res/ fills them, and the application registers its table with the platform
+// at the program's start (registerApplication, platform/device.h).
 #pragma once
 
 #include <cstddef>
@@ -81,9 +82,5 @@ struct ResourceTable {
 
 // Adds a table to the resources that FindResourceW, LoadStringW, LoadMenuW, ... search.
 void registerResources(const ResourceTable* table);
-
-struct ResourceRegistration {
-  explicit ResourceRegistration(const ResourceTable* table) { registerResources(table); }
-};
 
 }  // namespace device

@@ -85,6 +85,9 @@ constexpr int kLapSaveDataButton = 1001;
 constexpr int kSplitLapText = 1000;
 constexpr int kSplitTimeEdit = 1001;
 
+// Registers the resource script's tables with the device (registerApplication does).
+void registerResourceScript();
+
 // The tables the resource script registers (res/*.cpp).
 extern const device::DialogResource kDialogResources[];
 extern const int kDialogResourceCount;

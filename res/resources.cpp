@@ -17,8 +17,7 @@ extern const size_t kalvoraImageSize_icon1024;
 
 using device::ImageKind;
 
-// The sizes are constants of another file, so this table is filled at start-up, before the
-// registration below (same file, declared earlier).
+// The sizes are constants of another file, so this table is filled at start-up, before main.
 extern const device::ImageResource kImageResources[] = {
     {kCommandBarBitmap, ImageKind::Bitmap, kalvoraImage_bitmap101, kalvoraImageSize_bitmap101},
     {kTitleBitmap, ImageKind::Bitmap, kalvoraImage_bitmap102, kalvoraImageSize_bitmap102},
@@ -36,6 +35,8 @@ const device::ResourceTable kResourceTable = {
     kImageResources,       kImageResourceCount,
 };
 
-const device::ResourceRegistration kRegistration(&kResourceTable);
-
 }  // namespace
+
+void registerResourceScript() {
+  device::registerResources(&kResourceTable);
+}

@@ -16,6 +16,7 @@
 #include "journal/race_journal_format.h"
 #include "platform/api.h"
 #include "platform/core/device_state.h"
+#include "platform/device.h"
 #include "platform/display/headless/headless_display.h"
 #include "platform/system/clock.h"
 #include "platform/system/journal.h"
@@ -82,6 +83,7 @@ void prepareProgramDevice(int* argc, char*** argv) {
 
   device::resetDeviceState();
   device::useVirtualClock(true);
+  registerApplication();
   const std::string& folder = privateFolder();
   setenv("KALVORA_DOCUMENTS_DIR", (folder + "/documents").c_str(), 1);
   setenv("KALVORA_WINDOWS_DIR", (folder + "/windows").c_str(), 1);

@@ -8,10 +8,10 @@
 
 namespace fuzzing {
 
-// Once, before the first case (from LLVMFuzzerInitialize, with its arguments): the virtual clock and
-// the device's folders. The device and the program keep some things for the process's life (a
-// font each racer page makes, a notice told once), so a run may end holding more than it began
-// with; libFuzzer would take each such run for a leak and search the whole heap after it. Its leak
+// Once, before the first case (from LLVMFuzzerInitialize, with its arguments): the virtual clock, the
+// application's registration and the device's folders. The device and the program keep some things for the
+// process's life (a font each racer page makes, a notice told once), so a run may end holding more than it
+// began with; libFuzzer would take each such run for a leak and search the whole heap after it. Its leak
 // check is left to the end of the process (-detect_leaks=0 put first, so a later one still counts).
 // Without it libFuzzer no longer watches the size of each allocation either: a hook of our own
 // stops the case at any single allocation past kLargestAllocation.

@@ -22,13 +22,9 @@ struct ApplicationOptions {
   const ApplicationOption* options;
   int count;
 };
-// The application's options, from its own table; registered before main runs.
+// The application's options, from its own table; registered at the program's start
+// (registerApplication, platform/device.h), before the options are read.
 void registerApplicationOptions(const ApplicationOptions* options);
-struct ApplicationOptionsRegistration {
-  explicit ApplicationOptionsRegistration(const ApplicationOptions* options) {
-    registerApplicationOptions(options);
-  }
-};
 // The registered option of this name, or null.
 const ApplicationOption* applicationOption(const std::string& name);
 // The lines of --help for the registered options.

@@ -12,6 +12,7 @@
 #include "journal/race_journal.h"
 #include "platform/controls/commandbar.h"
 #include "platform/core/window.h"
+#include "platform/device.h"
 #include "platform/system/registry.h"
 #include "stopwatch/race_changes.h"
 #include "stopwatch/racer.h"
@@ -21,6 +22,8 @@
 namespace program_testing {
 
 void resetProgram() {
+  // As the program's entry does before anything else.
+  registerApplication();
   for (RacerRecord& r : racers) freeLapList(r);
   std::memset(racers, 0, sizeof racers);
   std::memset(&appSettings, 0, sizeof appSettings);
