@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/core/invalid_areas.h"
 #include "platform/core/paint_pass.h"
 #include "platform/display/sdl/sdl_display.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/input.h"
 #include "platform/core/paint_pass.h"
+#include "platform/core/queue.h"
 #include "platform/core/timer.h"
 #include "platform/core/window.h"
 

@@ -1,5 +1,6 @@
 // Drawing for the controls: a device context paints in a window's client coordinates, clipped to
-// what is being repainted. Painting only reads a control's state; it never changes it.
+// what is being repainted (device_context.cpp); text is measured and laid out in text_layout.cpp.
+// Painting only reads a control's state; it never changes it.
 #pragma once
 
 #include <string>

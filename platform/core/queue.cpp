@@ -1,5 +1,7 @@
 // The message queue and the loop's order: posted messages, input, painting, then timers. With
 // nothing to do, GetMessageW blocks in the display until input arrives or the next timer is due.
+#include "platform/core/queue.h"
+
 #include <deque>
 
 #include "platform/core/input.h"

@@ -71,6 +71,11 @@ inline int height(const RECT& r) {
 bool intersect(RECT& out, const RECT& a, const RECT& b);
 bool isEmpty(const RECT& r);
 bool contains(const RECT& r, POINT p);
+// Whether all of inner lies in outer.
+inline bool covers(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
 
 // Non-client area: a caption bar for WS_CAPTION, a frame for WS_CAPTION, WS_DLGFRAME and WS_BORDER
 // on top-level windows. Child controls draw their own borders inside their client area.

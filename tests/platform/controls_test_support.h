@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/invalid_areas.h"
 #include "platform/core/paint.h"
 #include "platform/core/paint_pass.h"
 #include "platform/core/window.h"
