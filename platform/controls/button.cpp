@@ -3,9 +3,9 @@
 // (BN_CLICKED to the parent) when the mouse is released inside it or Space is released.
 // Enter belongs to the dialog manager. Group boxes only draw a frame and a caption.
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/menu.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

@@ -5,8 +5,8 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/row_list.h"
-#include "platform/controls/style.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/hit_test.h"
 #include "platform/core/input.h"
 #include "platform/core/menu.h"
 #include "platform/core/modal.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

@@ -10,8 +10,8 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

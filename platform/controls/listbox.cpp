@@ -8,8 +8,8 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/item_list.h"
 #include "platform/controls/row_list.h"
-#include "platform/controls/style.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/menu.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/style.h"
 #include "platform/core/dialog.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 #include "platform/resource_script.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/dialog.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/controls/style.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/paint.h"
 #include "platform/core/resources.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

@@ -5,8 +5,8 @@
 
 #include "platform/controls/commandbar.h"
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/controls/controls.h"
-#include "platform/controls/style.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 
 namespace device {

@@ -24,6 +24,16 @@ DeviceContext* contextOf(HDC dc) {
   return liveContexts().find(dc);
 }
 
+HDC screenContext(const RECT& clip) {
+  static const HDC screen = [] {
+    auto [handle, dc] = liveContexts().create();
+    selectDefaults(*dc, nullptr);
+    return handle;
+  }();
+  contextOf(screen)->clip = clip;
+  return screen;
+}
+
 void fillRect(HDC dc, const RECT& r, COLORREF color) {
   DeviceContext* c = contextOf(dc);
   if (!c) return;

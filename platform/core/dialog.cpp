@@ -9,6 +9,7 @@
 #include "platform/core/input.h"
 #include "platform/core/modal.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 
@@ -175,7 +176,7 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      fillRect(dc, clientRect(w), palette::kFace);
+      fillRect(dc, clientRect(w), style::kFace);
       EndPaint(hwnd, &ps);
       return 0;
     }

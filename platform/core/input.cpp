@@ -46,14 +46,6 @@ WPARAM mouseKeys() {
   return k;
 }
 
-// The caption's close box of a top-level window, in screen coordinates.
-RECT closeBoxOf(Window* t) {
-  RECT r = screenRect(t);
-  int f = frameWidth(t);
-  int size = kCaptionHeight - 4;
-  return RECT{r.right - f - size - 2, r.top + f + 2, r.right - f - 2, r.top + f + 2 + size};
-}
-
 // Clicks on a caption: the close box closes the window.
 bool handleCaptionClick(POINT p, bool down) {
   auto& tops = topLevelWindows();
@@ -61,11 +53,8 @@ bool handleCaptionClick(POINT p, bool down) {
     Window* t = *it;
     if (!(t->style & WS_VISIBLE) || !contains(screenRect(t), p)) continue;
     if (captionHeight(t) == 0 || !acceptsInput(t)) return false;
-    RECT r = screenRect(t);
-    int f = frameWidth(t);
-    RECT caption{r.left + f, r.top + f, r.right - f, r.top + f + kCaptionHeight};
-    if (!contains(caption, p)) return false;
-    if (!down && (t->style & WS_SYSMENU) && contains(closeBoxOf(t), p))
+    if (!contains(captionRect(t), p)) return false;
+    if (!down && (t->style & WS_SYSMENU) && contains(closeBoxRect(t), p))
       PostMessageW(t->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
   }

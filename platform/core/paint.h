@@ -28,6 +28,10 @@ struct DeviceContext {
 // The live context of a handle from BeginPaint or GetDC; nullptr once it is ended or released,
 // and for any other value.
 DeviceContext* contextOf(HDC dc);
+// The screen's own context, in screen coordinates and clipped to clip: the frames and captions of
+// the windows are painted through it. One context for the whole run, its clip set by each call,
+// as it is taken for every window painted.
+HDC screenContext(const RECT& clip);
 
 void fillRect(HDC dc, const RECT& r, COLORREF color);
 void frameRect(HDC dc, const RECT& r, COLORREF color);
@@ -72,16 +76,6 @@ DisplayImage* resolveImage(HANDLE bitmapOrIcon);
 }  // namespace device
 
 namespace device {
-// The device's colours: the non-client area, dialogs and the controls' style painter share them.
-namespace palette {
-constexpr COLORREF kFace = RGB(192, 192, 192);
-constexpr COLORREF kLight = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kDark = RGB(0, 0, 0);
-constexpr COLORREF kCaption = RGB(0, 0, 128);
-constexpr COLORREF kCaptionText = RGB(255, 255, 255);
-}  // namespace palette
-
 // A font of the platform's own windows, made once per face, height and weight and kept.
 HFONT deviceFont(const char16_t* face, LONG height, LONG weight);
 // The colour of a brush; false for a hollow one and for anything that is no brush.

@@ -7,6 +7,7 @@
 
 #include "platform/core/invalid_areas.h"
 #include "platform/core/paint.h"
+#include "platform/core/style.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 
@@ -14,64 +15,15 @@ namespace device {
 namespace {
 PaintInProgress inProgress;
 
-using palette::kDark;
-using palette::kFace;
-using palette::kLight;
-using palette::kShadow;
-
-void screenFill(const RECT& r, COLORREF c) {
-  display().fillRect(r, c);
-}
-
-HFONT captionFont() {
-  return deviceFont(u"MS Sans Serif", -11, FW_BOLD);
-}
-
+// The frame, the caption and the close box, by the style painter.
 void paintNonClient(Window* w, const RECT& clip) {
-  int f = frameWidth(w);
+  const int f = frameWidth(w);
   if (f == 0) return;
-  RECT r = screenRect(w);
-  display().setClip(clip);
-  // A raised frame, two pixels wide for captioned and dialog-framed windows.
-  screenFill(RECT{r.left, r.top, r.right, r.top + 1}, f > 1 ? kLight : kDark);
-  screenFill(RECT{r.left, r.top, r.left + 1, r.bottom}, f > 1 ? kLight : kDark);
-  screenFill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, kDark);
-  screenFill(RECT{r.right - 1, r.top, r.right, r.bottom}, kDark);
-  if (f > 1) {
-    screenFill(RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, kShadow);
-    screenFill(RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, kShadow);
-    screenFill(RECT{r.left + 1, r.top + 1, r.right - 2, r.top + 2}, kFace);
-    screenFill(RECT{r.left + 1, r.top + 1, r.left + 2, r.bottom - 2}, kFace);
-  }
-  int ch = captionHeight(w);
-  if (ch == 0) return;
-  RECT cap{r.left + f, r.top + f, r.right - f, r.top + f + ch};
-  screenFill(cap, palette::kCaption);
-  HFONT font = captionFont();
-  FontMetrics m = fontMetrics(font);
-  RECT textClip{};
-  RECT textArea{cap.left + 4, cap.top, cap.right - ch - 2, cap.bottom};
-  if (intersect(textClip, textArea, clip)) {
-    display().setClip(textClip);
-    display().drawText(resolveFont(font), w->text, cap.left + 4, cap.top + (ch - m.height) / 2,
-                       palette::kCaptionText);
-    display().setClip(clip);
-  }
-  if (w->style & WS_SYSMENU) {
-    int size = ch - 4;
-    RECT box{cap.right - size - 2, cap.top + 2, cap.right - 2, cap.top + 2 + size};
-    screenFill(box, kFace);
-    screenFill(RECT{box.left, box.top, box.right, box.top + 1}, kLight);
-    screenFill(RECT{box.left, box.top, box.left + 1, box.bottom}, kLight);
-    screenFill(RECT{box.left, box.bottom - 1, box.right, box.bottom}, kDark);
-    screenFill(RECT{box.right - 1, box.top, box.right, box.bottom}, kDark);
-    // The cross of the close box.
-    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-    for (int d = -3; d <= 3; ++d) {
-      screenFill(RECT{cx + d - 1, cy + d, cx + d + 1, cy + d + 1}, kDark);
-      screenFill(RECT{cx + d - 1, cy - d, cx + d + 1, cy - d + 1}, kDark);
-    }
-  }
+  const HDC dc = screenContext(clip);
+  style::windowFrame(dc, screenRect(w), f);
+  if (captionHeight(w) == 0) return;
+  style::captionBar(dc, captionRect(w), w->text);
+  if (w->style & WS_SYSMENU) style::closeBox(dc, closeBoxRect(w));
 }
 
 // Whether w, a child window, hides all that lies beneath it in area (in its parent's client
@@ -106,10 +58,12 @@ std::vector<HWND>& childrenToPaint() {
 void paintTree(Window* w, const RECT& area) {
   RECT visible{};
   if (!intersect(visible, screenRect(w), area)) return;
-  paintNonClient(w, visible);
   POINT o = clientOrigin(w);
   RECT c = clientRect(w);
   RECT screenClient{o.x, o.y, o.x + c.right, o.y + c.bottom};
+  // The frame and the caption lie all outside the client area: a repaint inside it (a control's)
+  // draws none of them.
+  if (!covers(screenClient, visible)) paintNonClient(w, visible);
   RECT clientVisible{};
   if (!intersect(clientVisible, screenClient, visible)) return;
   const RECT inClient{clientVisible.left - o.x, clientVisible.top - o.y, clientVisible.right - o.x,

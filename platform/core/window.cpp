@@ -104,6 +104,18 @@ int captionHeight(const Window* w) {
   return (w->style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
 }
 
+RECT captionRect(const Window* w) {
+  const RECT r = screenRect(w);
+  const int f = frameWidth(w);
+  return RECT{r.left + f, r.top + f, r.right - f, r.top + f + captionHeight(w)};
+}
+
+RECT closeBoxRect(const Window* w) {
+  const RECT bar = captionRect(w);
+  const int size = height(bar) - 4;
+  return RECT{bar.right - size - 2, bar.top + 2, bar.right - 2, bar.top + 2 + size};
+}
+
 RECT screenRect(const Window* w) {
   RECT r = w->rect;
   if (w->parent) {

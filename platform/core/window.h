@@ -82,6 +82,10 @@ inline bool covers(const RECT& outer, const RECT& inner) {
 constexpr int kCaptionHeight = 18;
 int frameWidth(const Window* w);
 int captionHeight(const Window* w);
+// The caption bar and its close box (WS_SYSMENU), in screen coordinates; both painting and the
+// mouse's clicks take them from here.
+RECT captionRect(const Window* w);
+RECT closeBoxRect(const Window* w);
 // The window's rectangle in screen coordinates.
 RECT screenRect(const Window* w);
 // The client area's top-left corner in screen coordinates and its size.

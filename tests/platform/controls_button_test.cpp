@@ -1,7 +1,7 @@
 // Push buttons and group boxes, driven by the mouse, the keyboard and messages.
 #include <vector>
 
-#include "platform/controls/style.h"
+#include "platform/core/style.h"
 #include "tests/platform/controls_test_support.h"
 
 using controls_test::countOf;

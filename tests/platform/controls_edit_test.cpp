@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/controls/clipboard.h"
-#include "platform/controls/style.h"
+#include "platform/core/style.h"
 #include "tests/platform/controls_test_support.h"
 
 using controls_test::countOf;

@@ -1,6 +1,6 @@
 // Statics: text placement, borders, the running-time display's repainting, bitmaps and clicks.
-#include "platform/controls/style.h"
 #include "platform/core/resources.h"
+#include "platform/core/style.h"
 #include "platform/resource_script.h"
 #include "tests/platform/controls_test_support.h"
 

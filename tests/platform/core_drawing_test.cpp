@@ -1,10 +1,13 @@
 // Lines, shapes and text drawn by an application's own paint handler: each pixel where it belongs,
 // cut to what is being painted, and pens and brushes that behave as handles.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "platform/core/style.h"
 #include "tests/platform/controls_test_support.h"
 
 namespace {
@@ -324,6 +327,54 @@ TEST_F(DrawingTest, WhatAStaticCoversWhollyIsNotPaintedBeneathIt) {
       EXPECT_FALSE(screen().fills.empty()) << "the static itself is painted";
     }
   }
+}
+
+// A captioned window's close box is painted where a click closes it: a raised square with its
+// cross at the caption's right, and a release inside it, to its very corners, closes the window;
+// one just beside it does not.
+TEST_F(DrawingTest, TheCloseBoxIsPaintedWhereAClickClosesTheWindow) {
+  HWND boxed = CreateWindowExW(0, u"paints", u"Boxed", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 10,
+                               20, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(boxed, nullptr);
+  repaint();
+  // The screen's pixels in the caption row, as the fills left them.
+  std::map<Pixel, COLORREF> shown;
+  for (const auto& f : screen().fills) {
+    RECT r{};
+    if (!device::intersect(r, f.rect, f.clip)) continue;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) shown[{x, y}] = f.color;
+  }
+  // The caption runs from 12 to 208 at rows 22 to 39; the close box is what is not its blue.
+  RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int y = 22; y < 40; ++y)
+    for (int x = 12; x < 208; ++x) {
+      auto it = shown.find({x, y});
+      ASSERT_NE(it, shown.end()) << x << "," << y << " was never painted";
+      if (it->second == device::style::kCaption) continue;
+      if (x < 150) continue;  // the title's letters
+      box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                 std::max<LONG>(box.bottom, y + 1)};
+    }
+  EXPECT_TRUE(controls_test::sameRect(box, RECT{192, 24, 206, 38}))
+      << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+  EXPECT_EQ(shown[Pixel(192, 24)], device::style::kLight);
+  EXPECT_EQ(shown[Pixel(205, 37)], device::style::kDarkShadow);
+  EXPECT_EQ(shown[Pixel(194, 26)], device::style::kFace);
+  EXPECT_EQ(shown[Pixel(199, 31)], device::style::kDarkShadow) << "the cross";
+
+  const auto releaseAt = [](POINT p) {
+    controls_test::mouse(device::InputKind::MouseMove, p);
+    controls_test::mouse(device::InputKind::MouseDown, p);
+    controls_test::mouse(device::InputKind::MouseUp, p);
+    pump();
+  };
+  for (POINT beside : {POINT{191, 30}, POINT{206, 30}, POINT{199, 23}, POINT{199, 38}}) {
+    releaseAt(beside);
+    EXPECT_TRUE(IsWindow(boxed)) << "released at " << beside.x << "," << beside.y;
+  }
+  releaseAt(POINT{205, 37});
+  EXPECT_FALSE(IsWindow(boxed)) << "released at the box's last pixel";
 }
 
 }  // namespace

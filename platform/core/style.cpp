@@ -1,8 +1,9 @@
-#include "platform/controls/style.h"
+#include "platform/core/style.h"
 
 #include <algorithm>
 
 #include "platform/core/paint.h"
+#include "platform/core/window.h"
 
 namespace device::style {
 
@@ -18,6 +19,32 @@ void edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
   drawVerticalLine(dc, r.right - 1, r.top, r.bottom, bottomRight);
 }
 }  // namespace
+
+void windowFrame(HDC dc, const RECT& r, int frameWidth) {
+  if (frameWidth > 1)
+    raisedEdge(dc, r);
+  else
+    frameRect(dc, r, kDarkShadow);
+}
+
+void captionBar(HDC dc, const RECT& bar, std::u16string_view title) {
+  fillRect(dc, bar, kCaption);
+  const HFONT font = deviceFont(u"MS Sans Serif", -11, FW_BOLD);
+  const int barHeight = height(bar);
+  ClipGuard clip(dc, RECT{bar.left + 4, bar.top, bar.right - barHeight - 2, bar.bottom});
+  drawTextAt(dc, font, title, bar.left + 4, bar.top + (barHeight - fontMetrics(font).height) / 2,
+             kCaptionText);
+}
+
+void closeBox(HDC dc, const RECT& box) {
+  fillRect(dc, box, kFace);
+  edge(dc, box, kLight, kDarkShadow);
+  const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  for (int d = -3; d <= 3; ++d) {
+    fillRect(dc, RECT{cx + d - 1, cy + d, cx + d + 1, cy + d + 1}, kDarkShadow);
+    fillRect(dc, RECT{cx + d - 1, cy - d, cx + d + 1, cy - d + 1}, kDarkShadow);
+  }
+}
 
 void raisedEdge(HDC dc, const RECT& r) {
   edge(dc, r, kLight, kDarkShadow);
