@@ -28,15 +28,6 @@ TimeParts splitCentiseconds(Centiseconds value) {
   return parts;
 }
 
-void splitCentiseconds(Centiseconds value, int32_t& hours, int32_t& minutes, int32_t& seconds,
-                       int32_t& hundredths) {
-  TimeParts parts = splitCentiseconds(value);
-  hours = parts.hours;
-  minutes = parts.minutes;
-  seconds = parts.seconds;
-  hundredths = parts.hundredths;
-}
-
 namespace {
 
 // Two digits of a part below 100, then the separator that follows it (none: the end).

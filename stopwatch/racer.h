@@ -146,8 +146,6 @@ void prepareClock();
 Centiseconds readClock();
 
 TimeParts splitCentiseconds(Centiseconds value);
-void splitCentiseconds(Centiseconds value, int32_t& hours, int32_t& minutes, int32_t& seconds,
-                       int32_t& hundredths);
 
 // "%01d:%02d:%02d.%02d" of the value into buffer (at least kTimeTextUnits); returns the length.
 int formatRunningTime(WCHAR* buffer, Centiseconds value);

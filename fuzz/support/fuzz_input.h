@@ -25,8 +25,6 @@ struct FuzzInput {
   std::vector<uint8_t> bytes(size_t count);
   // Up to count UTF-16 units, each from two bytes, low byte first.
   std::u16string units(size_t count);
-  // The rest of the input as UTF-16 units.
-  std::u16string restAsUnits() { return units(left() / 2); }
 };
 
 // A value's bytes: `length` bytes of the input, or with the length's top bit set a pattern of up to 16

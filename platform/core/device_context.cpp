@@ -100,10 +100,6 @@ void drawBitmapPart(HDC dc, HBITMAP bitmap, int index, int imageWidth, int x, in
                       y + c->origin.y);
 }
 
-void drawIcon(HDC dc, HICON icon, int x, int y) {
-  drawBitmap(dc, reinterpret_cast<HBITMAP>(icon), x, y);
-}
-
 SIZE bitmapSize(HBITMAP bitmap) {
   DisplayImage* image = resolveImage(bitmap);
   return image ? display().imageSize(image) : SIZE{0, 0};

@@ -65,7 +65,6 @@ void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
 SIZE bitmapSize(HBITMAP bitmap);
 // Draws image index of a horizontal strip of images imageWidth wide.
 void drawBitmapPart(HDC dc, HBITMAP bitmap, int index, int imageWidth, int x, int y);
-void drawIcon(HDC dc, HICON icon, int x, int y);
 
 // The device's fonts: the dialog font (8-point "MS Sans Serif") and the font a window uses.
 HFONT defaultGuiFont();

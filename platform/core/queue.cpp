@@ -81,10 +81,6 @@ void resetQueues() {
   quitCode = 0;
 }
 
-bool quitRequested() {
-  return quitPending;
-}
-
 }  // namespace device
 
 using namespace device;

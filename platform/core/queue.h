@@ -5,6 +5,5 @@ namespace device {
 
 // Forgets every posted message, queued input and a pending quit.
 void resetQueues();
-bool quitRequested();
 
 }  // namespace device

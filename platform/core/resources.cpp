@@ -61,10 +61,6 @@ void registerResources(const ResourceTable* table) {
     tables().push_back(table);
 }
 
-void clearResourceTables() {
-  tables().clear();
-}
-
 const DialogTemplate* findDialog(WORD id) {
   for (const ResourceTable* t : tables())
     for (int i = 0; i < t->dialogCount; ++i)

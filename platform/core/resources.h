@@ -11,6 +11,5 @@ const ImageResource* findImage(WORD id, ImageKind kind);
 HBITMAP loadBitmapById(WORD id);
 // The registered table a handle of LoadAcceleratorsW stands for; nullptr for any other value.
 const AcceleratorResource* acceleratorTable(HACCEL table);
-void clearResourceTables();  // tests
 
 }  // namespace device

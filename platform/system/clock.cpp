@@ -32,10 +32,6 @@ void useVirtualClock(bool on) {
   virtualBootId.clear();
 }
 
-bool usingVirtualClock() {
-  return virtualTime;
-}
-
 void setVirtualClock(int64_t micros) {
   if (micros > virtualNow) virtualNow = micros;
 }

@@ -10,7 +10,6 @@ namespace device {
 // the computer is suspended.
 int64_t clockMicros();
 void useVirtualClock(bool on);
-bool usingVirtualClock();
 // Virtual time only moves forward; tests and the headless display advance it.
 void setVirtualClock(int64_t micros);
 // Test hooks: the performance counter's frequency and whether it can be read.

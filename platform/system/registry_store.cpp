@@ -189,10 +189,6 @@ void noteWriteFailure(RegistryStore& reg, int rc) {
   tellNotKept(reg, reg.openedPath, failureReason(rc, reg.openedPath, reg.readOnlyReason));
 }
 
-void tellUser(RegistryStore& reg, const std::string& sentence) {
-  tellOnce(reg, sentence, sentence);
-}
-
 void setRegistryPath(const std::string& path) {
   RegistryStore& reg = registryStore();
   std::lock_guard guard(reg.lock);

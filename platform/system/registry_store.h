@@ -62,7 +62,5 @@ RegistryStore& registryStore();
 sqlite3* registryDatabase(RegistryStore& store, Purpose purpose);
 // A write that failed with SQLite's rc: the user is told the settings are not kept, and why.
 void noteWriteFailure(RegistryStore& store, int rc);
-// Tells the user once: the sentence goes to the error output now and waits for the application.
-void tellUser(RegistryStore& store, const std::string& sentence);
 
 }  // namespace device

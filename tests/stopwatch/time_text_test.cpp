@@ -42,13 +42,6 @@ TEST_P(TimeText, SplitsIntoUnreducedHoursAndTheirParts) {
   EXPECT_EQ(parts.minutes, c.minutes);
   EXPECT_EQ(parts.seconds, c.seconds);
   EXPECT_EQ(parts.hundredths, c.hundredths);
-
-  int32_t h = -1, m = -1, s = -1, hs = -1;
-  splitCentiseconds(c.value, h, m, s, hs);
-  EXPECT_EQ(h, c.hours);
-  EXPECT_EQ(m, c.minutes);
-  EXPECT_EQ(s, c.seconds);
-  EXPECT_EQ(hs, c.hundredths);
 }
 
 TEST_P(TimeText, FormatsRunningAndLapForms) {

@@ -168,13 +168,6 @@ void forEachCodePoint(std::u16string_view text, Each&& each) {
 }
 }  // namespace
 
-std::u32string codePointsOf(std::u16string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  forEachCodePoint(text, [&out](char32_t ch) { out.push_back(ch); });
-  return out;
-}
-
 SdlFontCache::SdlFontCache() {
   ttfStarted = TTF_Init() == 0;
 }

@@ -98,7 +98,4 @@ struct SdlFontCache {
 // The font families that serve a device family, best first.
 std::vector<std::string> fontFamiliesFor(std::u16string_view deviceFace);
 
-// Code points of UTF-16 text; a lone surrogate becomes U+FFFD.
-std::u32string codePointsOf(std::u16string_view text);
-
 }  // namespace device

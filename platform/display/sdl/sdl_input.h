@@ -17,7 +17,7 @@ UINT virtualKeyOf(SDL_Keycode key);
 std::u16string utf16OfUtf8(const char* text);
 
 // While started, SIGINT, SIGTERM and SIGHUP are caught, and with the probe SIGUSR1 too (the tests' screen
-// probe, sdl_screen_probe.cpp): each sets a flag and pushes an SDL event of wakeEventType, so a wait
+// probe, sdl_screen_probe.cpp): each sets a flag and pushes an SDL event of a type of its own, so a wait
 // for input returns; a wait of our own on the X connection watches wakeFd as well. The signals are
 // caught from the start, their events pushed once startForwarding has been called (by the first wait).
 struct SdlSignals {
@@ -32,7 +32,6 @@ struct SdlSignals {
   // Whether a SIGUSR1 waits for its answer.
   bool probeWanted() const;
   void probeAnswered();
-  Uint32 wakeEventType() const { return wakeType; }
   // Readable once a signal's event is in SDL's queue; -1 when not started.
   int wakeFd() const;
   void drainWakes();
