@@ -10,6 +10,7 @@
 #include "platform/core/device_state.h"
 #include "platform/display/display.h"
 #include "platform/system/clock.h"
+#include "platform/system/clock_testing.h"
 #include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
 #include "tests/support/device_test.h"

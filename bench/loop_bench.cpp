@@ -5,7 +5,7 @@
 #include "platform/api.h"
 #include "platform/core/device_state.h"
 #include "platform/display/headless/headless_display.h"
-#include "platform/system/clock.h"
+#include "platform/system/clock_testing.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "bench/eight_racers.h"
 #include "journal/race_journal_format.h"
+#include "platform/system/journal_testing.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/api.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 

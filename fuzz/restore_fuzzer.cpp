@@ -19,7 +19,7 @@
 #include "journal/race_journal.h"
 #include "journal/race_journal_format.h"
 #include "platform/api.h"
-#include "platform/system/clock.h"
+#include "platform/system/clock_testing.h"
 
 using namespace fuzzing;
 

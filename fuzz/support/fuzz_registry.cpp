@@ -5,7 +5,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/private_folder.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 
 namespace fuzzing {
 

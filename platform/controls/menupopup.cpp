@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/menupopup_testing.h"
 #include "platform/core/menu.h"
 #include "platform/core/paint.h"
 #include "platform/core/style.h"

@@ -28,7 +28,5 @@ class MenuPopupHost {
 // A top-level window owned by owner's top-level window, kept on the screen. The caller gives it
 // the focus and the capture.
 HWND createMenuPopup(MenuPopupHost* host, HWND owner, HMENU menu, POINT screenTopLeft, bool selectFirst);
-// An item's rectangle in screen coordinates; false for no such item.
-bool menuPopupItemRect(HWND popup, int index, RECT* screen);
 
 }  // namespace device

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/dialog_testing.h"
 #include "platform/core/input.h"
 #include "platform/core/modal.h"
 #include "platform/core/paint.h"

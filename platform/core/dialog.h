@@ -21,8 +21,6 @@ struct DialogInfo {
 // sheet page) parent is the container; for a pop-up it is the owner.
 HWND createDialogFromTemplate(const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc, LPARAM param);
 DialogInfo* dialogInfo(HWND dialog);
-// How many dialogs' states are alive: one per dialog window that still exists.
-int liveDialogStates();
 // Dialog units to pixels for a dialog font of this point size.
 POINT dialogBaseUnits(int pointSize);
 // The control of a dialog that Enter presses: the focused push button, else the default one.

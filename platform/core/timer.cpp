@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/timer_testing.h"
 #include "platform/core/window.h"
 #include "platform/system/clock.h"
 

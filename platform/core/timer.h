@@ -13,6 +13,5 @@ int64_t nextTimerDue();
 bool takeDueTimer(MSG& msg);
 void killWindowTimers(HWND hwnd);
 void killAllTimers();
-int runningTimerCount();
 
 }  // namespace device

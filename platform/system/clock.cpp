@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/api.h"
+#include "platform/system/clock_testing.h"
 #include "platform/system/press_trace.h"
 
 namespace device {

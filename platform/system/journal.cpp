@@ -9,8 +9,6 @@
 // wait and the sync, and a writer with nothing to write sleeps. Opening sets aside what is not a
 // journal of ours as the registry does; a write that fails ends the writing for the run, and the
 // user is told once, on the error output and to the application.
-#include "platform/system/journal.h"
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -31,6 +29,7 @@
 #include "platform/api.h"
 #include "platform/system/clock.h"
 #include "platform/system/database.h"
+#include "platform/system/journal_testing.h"
 #include "platform/system/loop_wait.h"
 #include "platform/system/registry.h"
 

@@ -13,6 +13,7 @@
 #include "platform/system/database.h"
 #include "platform/system/paths.h"
 #include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 
 namespace device {
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 #include "tests/support/x_pixels.h"
 #include "tests/support/x_server.h"
 

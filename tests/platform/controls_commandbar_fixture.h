@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/controls/commandbar.h"
+#include "platform/controls/menupopup_testing.h"
 #include "platform/core/window.h"
 #include "platform/resource_script.h"
 #include "tests/support/device_test.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/menupopup.h"
+#include "platform/controls/menupopup_testing.h"
 #include "platform/resource_script.h"
 #include "platform/system/clock.h"
 #include "tests/platform/controls_test_support.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/dialog.h"
+#include "platform/core/dialog_testing.h"
 #include "platform/resource_script.h"
 #include "platform/system/clock.h"
 #include "platform/system/loop_wait.h"

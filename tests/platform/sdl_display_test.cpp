@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/display/sdl/sdl_display_testing.h"
 #include "platform/system/clock.h"
+#include "platform/system/clock_testing.h"
 #include "tests/platform/sdl_test_helpers.h"
 #include "tests/platform/system_test_helpers.h"
 #include "tests/support/x_server.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/system/clock.h"
-#include "platform/system/journal.h"
+#include "platform/system/clock_testing.h"
+#include "platform/system/journal_testing.h"
 #include "platform/system/loop_wait.h"
 #include "tests/platform/system_test_helpers.h"
 #include "tests/support/registry_notices.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 #include "tests/platform/system_test_helpers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 #include "tests/platform/system_test_helpers.h"
 #include "tests/support/child_process.h"
 #include "tests/support/registry_notices.h"

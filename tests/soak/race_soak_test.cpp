@@ -19,7 +19,7 @@
 #include "app/shell.h"
 #include "platform/core/device_state.h"
 #include "platform/system/clock.h"
-#include "platform/system/journal.h"
+#include "platform/system/journal_testing.h"
 #include "res/resource.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "platform/system/clock_testing.h"
 #include "stopwatch/racer.h"
 
 namespace {

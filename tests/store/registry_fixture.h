@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/registry_testing.h"
 #include "stopwatch/racer.h"
 #include "tests/store/registry_fixture.h"
 #include "tests/support/child_process.h"

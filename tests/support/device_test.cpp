@@ -7,9 +7,9 @@
 
 #include "platform/core/device_state.h"
 #include "platform/display/display.h"
-#include "platform/system/clock.h"
-#include "platform/system/journal.h"
-#include "platform/system/registry.h"
+#include "platform/system/clock_testing.h"
+#include "platform/system/journal_testing.h"
+#include "platform/system/registry_testing.h"
 
 namespace testing_device {
 

@@ -13,7 +13,7 @@
 #include "platform/controls/commandbar.h"
 #include "platform/core/window.h"
 #include "platform/device.h"
-#include "platform/system/registry.h"
+#include "platform/system/registry_testing.h"
 #include "stopwatch/race_changes.h"
 #include "stopwatch/racer.h"
 #include "store/settings.h"

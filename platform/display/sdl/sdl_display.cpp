@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/display/sdl/sdl_display_impl.h"
+#include "platform/display/sdl/sdl_display_testing.h"
 #include "platform/display/sdl/sdl_input.h"
 #include "platform/display/sdl/sdl_png.h"
 #include "platform/display/sdl/sdl_x11_present.h"

@@ -25,8 +25,4 @@ struct SdlDisplayOptions {
 // the window on or SDL cannot start.
 std::unique_ptr<Display> createSdlDisplay(const SdlDisplayOptions& options, std::string* error = nullptr);
 
-// Writes what the window shows (zoom times the device screen) as a PNG. False for displays that
-// draw nothing.
-bool saveDisplayScreenshot(Display& display, const std::string& pngPath);
-
 }  // namespace device

@@ -1,4 +1,5 @@
-// The journal's file: where it lives. The application's calls are in platform/api.h.
+// The tests' hold on the journal: where it lives, its writer's wake and its memory. The application's
+// calls are in platform/api.h; the program uses nothing of this.
 #pragma once
 
 #include <chrono>
@@ -13,7 +14,8 @@ void setJournalPath(const std::string& path);
 // The file the journal is in, or would be opened from.
 std::string journalPath();
 // Gives the writer the wake that entries queued since it last looked are owed: the message loop,
-// about to wait, runs it once the journal is open (loop_wait.h). Costs a load when nothing is owed.
+// about to wait, runs it once the journal is open (loop_wait.h); a test without a loop gives it
+// itself. Costs a load when nothing is owed.
 void wakeJournalWriterIfOwed();
 // Waits until everything handed to the journal so far is on disk, without waking the writer as
 // DeviceFlushJournal does: how long an entry waits for the disk. False when the journal is not
