@@ -4,8 +4,6 @@
 // edits it as each mend says. Afterwards a fresh program is driven through the same buttons with
 // the mended list, and every racer must come out the same: its record field for field (clock
 // readings taken from each run's own origin), its laps, its timers and its page text for text.
-#include "stopwatch/race_mend.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,12 +16,13 @@
 #include "app/race_mends.h"
 #include "app/racer_page.h"
 #include "app/shell.h"
-#include "platform/core/timer.h"
-#include "platform/device.h"
+#include "platform/core/device_state.h"
+#include "platform/core/timer_testing.h"
 #include "platform/system/clock.h"
-#include "platform/system/journal.h"
+#include "platform/system/journal_testing.h"
 #include "res/resource.h"
 #include "stopwatch/lap_statistics.h"
+#include "stopwatch/race_mend.h"
 #include "stopwatch/state_machine.h"
 #include "store/settings.h"
 #include "store/track_library.h"

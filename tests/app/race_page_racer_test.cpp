@@ -1,6 +1,4 @@
 // The racer records: timer numbering, reset, the running-time display and the lap list.
-#include "stopwatch/racer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "app/racer_view.h"
 #include "platform/core/input_testing.h"
 #include "platform/system/clock.h"
+#include "stopwatch/racer.h"
 #include "stopwatch/state_machine.h"
 #include "tests/support/program_test.h"
 

@@ -1,8 +1,6 @@
 // The stopwatch in the whole program: WinMain's own window procedure and loop, virtual time and
 // the headless screen. Buttons are clicked and keys pressed as a user would; every check reads
 // what the page shows or what the racer's record holds.
-#include "stopwatch/state_machine.h"
-
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -16,8 +14,9 @@
 
 #include "app/racer_page.h"
 #include "app/shell.h"
-#include "platform/system/journal.h"
+#include "platform/system/journal_testing.h"
 #include "res/resource.h"
+#include "stopwatch/state_machine.h"
 #include "store/settings.h"
 #include "tests/app/race_steps.h"
 

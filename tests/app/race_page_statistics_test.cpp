@@ -1,8 +1,6 @@
 // Lap statistics and speeds on a page: the page texts after each lap, the row rules of the two lap
 // lists, and the lap list the laps join. The conversion table itself is the race model's
 // (tests/stopwatch/speed_table_test.cpp).
-#include "stopwatch/lap_statistics.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "app/racer_page.h"
+#include "stopwatch/lap_statistics.h"
 #include "store/settings.h"
 #include "tests/support/program_test.h"
 

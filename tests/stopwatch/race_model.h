@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/system/clock.h"
+#include "platform/system/clock_testing.h"
 #include "stopwatch/lap_statistics.h"
 #include "stopwatch/race_changes.h"
 #include "stopwatch/race_mend.h"
