@@ -3,8 +3,10 @@
 #include "platform/core/invalid_areas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
+#include "platform/core/paint_pass.h"
 #include "platform/core/window.h"
 #include "platform/display/display.h"
 
@@ -20,6 +22,8 @@ RECT unite(const RECT& a, const RECT& b) {
 }  // namespace
 
 void invalidateScreen(const RECT& area) {
+  // Painting only reads the windows' state: what changes during a pass is a fault of its painter.
+  assert(!paintInProgress().running);
   RECT screen{0, 0, display().size().cx, display().size().cy};
   RECT r{};
   if (!intersect(r, area, screen)) return;

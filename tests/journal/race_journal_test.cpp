@@ -972,24 +972,26 @@ TEST_F(RaceJournal, AFullDiskNeverLeavesAStaleRaceOfferedAsTheWholeOne) {
         int pressed = 0;
         std::ifstream(failedAt) >> pressed;
         ASSERT_GT(pressed, 3);
-        // The batch that failed held both racers' last laps: the ones before it are kept.
-        const std::string kept = std::to_string(pressed - 1);
+        // The write that failed held racer 2's last lap, and racer 1's too unless the writer had
+        // committed that one alone, a moment before (a loaded machine wakes it between them).
         origin = static_cast<double>(device::clockMicros()) / 1e6;
-        at(0.1, [this, kept] {
-          std::u16string shown;
-          for (const auto& line : screen().texts) shown += line.text + u" ";
-          EXPECT_NE(shown.find(u"Restore the race that was running when kalvora last stopped?"),
-                    std::u16string::npos);
-          const std::string note =
-              "Its journal could not be written to the end: the race is kept only up to lap " + kept +
-              " of Racer 2, at ";
-          EXPECT_NE(shown.find(std::u16string(note.begin(), note.end())), std::u16string::npos)
-              << narrow(shown);
+        std::u16string asked;
+        at(0.1, [this, &asked] {
+          for (const auto& line : screen().texts) asked += line.text + u" ";
           testing_device::click(GetDlgItem(GetActiveWindow(), IDYES));
         });
         check(0.2, [&] {
-          EXPECT_EQ(laps(0).size(), static_cast<size_t>(pressed - 1));
-          EXPECT_EQ(laps(1).size(), static_cast<size_t>(pressed - 1));
+          const size_t first = laps(0).size(), second = laps(1).size();
+          EXPECT_EQ(second, static_cast<size_t>(pressed - 1));
+          EXPECT_TRUE(first == second || first == second + 1) << first << " and " << second;
+          EXPECT_NE(asked.find(u"Restore the race that was running when kalvora last stopped?"),
+                    std::u16string::npos);
+          const std::string note =
+              "Its journal could not be written to the end: the race is kept only up to lap " +
+              std::to_string(first > second ? first : second) + " of Racer " + (first > second ? "1" : "2") +
+              ", at ";
+          EXPECT_NE(asked.find(std::u16string(note.begin(), note.end())), std::u16string::npos)
+              << narrow(asked);
           EXPECT_EQ(racers[0].state, Running);
           EXPECT_TRUE(DeviceFlushJournal());
           EXPECT_FALSE(fs::exists(partial)) << "the race is in the journal again";
