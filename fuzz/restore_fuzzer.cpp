@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/race_mends.h"
+#include "app/shell.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/program_device.h"
