@@ -83,13 +83,13 @@ void paintAxes(HDC dc, const Plot& p, int lineHeight, int labelRight) {
 }
 
 void paintRacer(HDC dc, const Plot& p, const Standing& standing, int lineHeight) {
-  const RacerRecord& racer = racers[standing.racer];
-  if (!racer.firstLap) return;
+  const std::vector<Centiseconds> laps = chartedLaps(racers[standing.racer]);
+  if (laps.empty()) return;
   const RacerLook& look = kRacerLooks[standing.racer];
   std::vector<POINT> points;
-  points.reserve(static_cast<size_t>(racer.lapCount));
-  for (const LapNode* node = racer.firstLap; node; node = node->next)
-    points.push_back(POINT{xOf(p, static_cast<int>(points.size()) + 1), yOf(p, node->lapTime)});
+  points.reserve(laps.size());
+  for (Centiseconds time : laps)
+    points.push_back(POINT{xOf(p, static_cast<int>(points.size()) + 1), yOf(p, time)});
   HPEN line = CreatePen(PS_SOLID, 2, look.colour), ring = CreatePen(PS_SOLID, 2, look.colour);
   HBRUSH fill = CreateSolidBrush(look.colour);
   HGDIOBJ penBefore = SelectObject(dc, line), brushBefore = SelectObject(dc, fill);
@@ -99,12 +99,12 @@ void paintRacer(HDC dc, const Plot& p, const Standing& standing, int lineHeight)
   SelectObject(dc, GetStockObject(NULL_PEN));
   SetTextColor(dc, look.colour);
   int lap = 0;
-  for (const LapNode* node = racer.firstLap; node; node = node->next) {
+  for (Centiseconds time : laps) {
     const POINT at = points[static_cast<size_t>(lap++)];
-    const bool offScale = node->lapTime > p.scale.high;
+    const bool offScale = time > p.scale.high;
     if (offScale) {
       drawMarker(dc, ChartMarker::TriangleUp, at.x, at.y, kMarker + 1);
-      const std::u16string text = lapTimeText(node->lapTime);
+      const std::u16string text = lapTimeText(time);
       // Beside the marker, on the side with room for it.
       const int textWidth = textWidthOf(dc, text) + 2;
       const bool right = at.x + kMarker + 3 + textWidth <= p.area.right;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stopwatch/standings.h"
+
 extern const RacerLook kRacerLooks[kMaxRacers] = {
     {RGB(0, 114, 178), "#0072b2", ChartMarker::Circle},        // blue
     {RGB(213, 94, 0), "#d55e00", ChartMarker::Square},         // vermilion
@@ -26,12 +28,19 @@ constexpr int kMostLapMarks = 10;
 
 }  // namespace
 
+std::vector<Centiseconds> chartedLaps(const RacerRecord& racer) {
+  std::vector<Centiseconds> times;
+  for (const RacedLap& lap : racedLapsOf(racer).completed) times.push_back(lap.time);
+  return times;
+}
+
 ChartScale lapChartScale() {
   ChartScale scale;
   std::vector<Centiseconds> times;
   for (int i = 0; i < shownRacerCount(); ++i) {
-    scale.lastLap = std::max(scale.lastLap, racers[i].lapCount);
-    for (const LapNode* node = racers[i].firstLap; node; node = node->next) times.push_back(node->lapTime);
+    const std::vector<Centiseconds> laps = chartedLaps(racers[i]);
+    scale.lastLap = std::max(scale.lastLap, static_cast<int>(laps.size()));
+    times.insert(times.end(), laps.begin(), laps.end());
   }
   for (int step : kLapSteps) {
     scale.lapStep = step;

@@ -32,7 +32,10 @@ struct ChartScale {
   Centiseconds timeStep = 1000;  // between the times written
 };
 
-// The scales for the shown racers' laps.
+// The racer's laps the chart plots: those the standings count as completed, in order (a lap that
+// Stop All cut is not one).
+std::vector<Centiseconds> chartedLaps(const RacerRecord& racer);
+// The scales for the shown racers' charted laps.
 ChartScale lapChartScale();
 // Where a lap time lies on the time axis: 0 at low, 1 at high; above high it is 1 (off the scale).
 double chartHeightOf(const ChartScale& scale, Centiseconds time);

@@ -7,7 +7,7 @@
 #include "output/replacing_file.h"
 #include "output/report_chart.h"
 #include "output/standings_text.h"
-#include "stopwatch/lap_speeds.h"
+#include "stopwatch/lap_statistics.h"
 #include "stopwatch/standings.h"
 #include "store/settings.h"
 
@@ -108,13 +108,23 @@ void appendLaps(std::string& out) {
     out += "<table>";
     headers(out, {"Lap", "Split", "Speed"});
     out += "<tbody>";
+    // The laps as the standings count them: the part of a lap Stop All cut belongs to the next.
+    const RacedLaps laps = racedLapsOf(racer);
     int lap = 0;
-    for (LapNode* node = racer.firstLap; node; node = node->next) {
-      recomputeLapSpeed(racer, *node, appSettings.track.lapLength, appSettings.track.distanceUnit);
+    for (const RacedLap& raced : laps.completed) {
+      double speed = 0;
+      computeSpeed(racer, raced.time, appSettings.track.lapLength, appSettings.track.distanceUnit, speed);
       out += "<tr>";
       cell(out, std::to_string(++lap));
-      cell(out, utf8(lapTimeText(node->lapTime)));
-      cell(out, utf8(speedText(node->speed)));
+      cell(out, utf8(lapTimeText(raced.time)));
+      cell(out, utf8(speedText(speed)));
+      out += "</tr>";
+    }
+    if (laps.hasUnfinished) {
+      out += "<tr class=\"unfinished\">";
+      cell(out, "unfinished");
+      cell(out, utf8(lapTimeText(laps.unfinished)));
+      cell(out, "");
       out += "</tr>";
     }
     out += "</tbody></table><p>Final time " + utf8(runningTimeText(racer.elapsed)) + ", speeds in " +
@@ -195,7 +205,13 @@ std::string raceReportHtml(const SYSTEMTIME& date, Centiseconds now) {
   out +=
       "<p>The time axis runs from the fastest lap to the slowest that is not far off the rest, with half "
       "the spread between them added above. A lap over one and a half times the middle lap (a pit stop) "
-      "sits on the top edge, marked &#9650; with its time. Each racer's best lap is ringed.</p></section>";
+      "sits on the top edge, marked &#9650; with its time. Each racer's best lap is ringed.</p>"
+      "<p>The standings, the chart and the laps below count what was raced: a lap is completed by the "
+      "racer's lap press or its own STOP, the racer crossing the line. Stop All stops every racer at one "
+      "instant wherever each one is, so the part of a lap it cuts is no lap: it is not ranked, not "
+      "plotted and never a best lap. Timed on after Start All it belongs to the lap the next press "
+      "completes; left last, it is listed as the racer's unfinished lap. Racers level on laps are "
+      "ranked by the earlier press that completed their last lap.</p></section>";
   appendLaps(out);
   out += "</body></html>\n";
   return out;

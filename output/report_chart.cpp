@@ -72,22 +72,21 @@ void appendAxes(std::string& out, const ChartScale& scale) {
 }
 
 void appendRacer(std::string& out, const ChartScale& scale, const Standing& standing) {
-  const RacerRecord& racer = racers[standing.racer];
   const RacerLook& look = kRacerLooks[standing.racer];
+  const std::vector<Centiseconds> laps = chartedLaps(racers[standing.racer]);
   out += "<g class=\"racer\" data-racer=\"" + number(standing.racer + 1) + "\">";
   out += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"";
   out += look.css;
   out += "\" points=\"";
-  int lap = 0;
-  for (const LapNode* node = racer.firstLap; node; node = node->next)
-    out += number(xOf(scale, ++lap)) + "," + number(yOf(scale, node->lapTime)) + " ";
+  for (size_t k = 0; k < laps.size(); ++k)
+    out += number(xOf(scale, static_cast<int>(k) + 1)) + "," + number(yOf(scale, laps[k])) + " ";
   out += "\"/>";
-  lap = 0;
-  for (const LapNode* node = racer.firstLap; node; node = node->next) {
-    const int x = xOf(scale, ++lap), y = yOf(scale, node->lapTime);
+  for (size_t k = 0; k < laps.size(); ++k) {
+    const int lap = static_cast<int>(k) + 1;
+    const int x = xOf(scale, lap), y = yOf(scale, laps[k]);
     appendMarker(out, look.marker, x, y, look.css);
-    if (node->lapTime > scale.high) {
-      const std::u16string text = lapTimeText(node->lapTime);
+    if (laps[k] > scale.high) {
+      const std::u16string text = lapTimeText(laps[k]);
       out += "<g class=\"off-scale\" font-size=\"11\" fill=\"";
       out += look.css;
       out += "\">";

@@ -6,8 +6,9 @@ namespace {
 
 constexpr int kSpeedDigits = 6;
 constexpr WORD kFirstSpeedUnitString = 101;  // "min/100 yrd" to "min/kil"
-constexpr const char16_t* kHeaders[kStandingColumns] = {
-    u"Pos", u"Racer", u"Vehicle", u"Laps", u"Total", u"Gap", u"Best lap", u"Avg lap", u"Best speed"};
+constexpr const char16_t* kHeaders[kStandingColumns] = {u"Pos",      u"Racer",     u"Vehicle", u"Laps",
+                                                        u"Last lap", u"Total",     u"Gap",     u"Best lap",
+                                                        u"Avg lap",  u"Best speed"};
 
 std::u16string number(int value) {
   WCHAR text[16];
@@ -45,6 +46,9 @@ std::u16string standingText(const Standing& s, StandingColumn column) {
       return racer.vehicle;
     case StandingColumn::Laps:
       return number(s.laps);
+    case StandingColumn::LastLap:
+      if (s.hasUnfinished) return lapTimeText(s.unfinished) + u" (unfinished)";
+      return s.laps ? lapTimeText(s.lastLap) : u"";
     case StandingColumn::Total:
       return runningTimeText(s.total);
     case StandingColumn::Gap:

@@ -12,23 +12,25 @@ enum class StandingColumn : uint8_t {
   Racer,
   Vehicle,
   Laps,
+  LastLap,
   Total,
   Gap,
   BestLap,
   AverageLap,
   BestSpeed
 };
-constexpr int kStandingColumns = 9;
+constexpr int kStandingColumns = 10;
 
 // The racer's name in the standings: its driver, else "Racer N".
 std::u16string standingName(const RacerRecord& racer);
 // The gap to the leader as it is shown: "" for the leader, "+1 lap", "+3 laps", or "+00:02.31" (a lap
 // time's form).
 std::u16string gapText(const Standing& standing);
-// "Pos", "Racer", "Vehicle", "Laps", "Total", "Gap", "Best lap", "Avg lap", "Best speed".
+// "Pos", "Racer", "Vehicle", "Laps", "Last lap", "Total", "Gap", "Best lap", "Avg lap", "Best speed".
 const char16_t* standingHeader(StandingColumn column);
 // The racer's text in the column; what it has none of yet (a best lap before its first lap) is "".
-// The best lap names its lap: "00:31.20 (lap 7)".
+// The best lap names its lap: "00:31.20 (lap 7)"; the last lap is the latest completed one, or the
+// lap Stop All cut, marked: "00:01.97 (unfinished)".
 std::u16string standingText(const Standing& standing, StandingColumn column);
 // The racer's columns of text: the driver, the vehicle.
 constexpr bool isTextColumn(StandingColumn column) {

@@ -3,31 +3,55 @@
 
 #include <algorithm>
 
+#include "stopwatch/lap_statistics.h"
+
 namespace {
 
 Standing standingOf(int index) {
   const RacerRecord& racer = racers[index];
+  const RacedLaps laps = racedLapsOf(racer);
   Standing s;
   s.racer = index;
-  s.laps = racer.lapCount;
-  s.total = racer.totalLapTime;
-  s.avgLap = racer.avgLap;
-  s.bestLap = racer.bestLap;
-  s.bestSpeed = racer.bestLapSpeed;
-  if (racer.lastLapNode) s.lastPress = racer.lastLapNode->pressClock;
-  // The best lap's number: the first lap of the best time, as the record keeps the earlier one.
-  int number = 0;
-  for (const LapNode* node = racer.firstLap; node; node = node->next) {
-    ++number;
-    if (node->lapTime == racer.bestLap) {
-      s.bestLapNumber = number;
-      break;
+  s.laps = static_cast<int>(laps.completed.size());
+  s.unfinished = laps.unfinished;
+  s.hasUnfinished = laps.hasUnfinished;
+  // The best lap is the first of the fastest time, as the record keeps the earlier one.
+  for (size_t k = 0; k < laps.completed.size(); ++k) {
+    const RacedLap& lap = laps.completed[k];
+    s.total += lap.time;
+    if (k == 0 || lap.time < s.bestLap) {
+      s.bestLap = lap.time;
+      s.bestLapNumber = static_cast<int>(k) + 1;
     }
   }
+  if (s.laps == 0) return s;
+  s.lastPress = laps.completed.back().endClock;
+  s.lastLap = laps.completed.back().time;
+  s.avgLap = s.total / static_cast<Centiseconds>(s.laps);
+  computeSpeed(racer, s.bestLap, racer.lapLength, racer.distanceUnit, s.bestSpeed);
   return s;
 }
 
 }  // namespace
+
+RacedLaps racedLapsOf(const RacerRecord& racer) {
+  RacedLaps laps;
+  Centiseconds run = 0;  // cut by Stop All, not yet completed
+  bool cut = false;
+  for (const LapNode* node = racer.firstLap; node; node = node->next) {
+    run += node->lapTime;
+    if (node->endedBy == LapPress::StopAll) {
+      cut = true;
+      continue;
+    }
+    laps.completed.push_back(RacedLap{run, node->pressClock});
+    run = 0;
+    cut = false;
+  }
+  laps.unfinished = run;
+  laps.hasUnfinished = cut;
+  return laps;
+}
 
 std::vector<Standing> raceStandings(Centiseconds now, int shownRacers) {
   std::vector<Standing> standings;

@@ -489,8 +489,9 @@ TEST_F(RaceJournal, TheJournaledRaceIsWrittenAsAReportWithoutAWindow) {
   EXPECT_EQ(keptKinds(), kept);
   const std::string page = document("race.html");
   ASSERT_FALSE(page.empty());
-  // Ann and racer 2 have three laps each, Ann's done first (10, 20 and 1 s); racer 3 was reset.
-  for (const char* text : {">Ann<", "00:10.00", "00:20.00", "00:01.00", "Kart 7", "kil/hour"})
+  // Ann and racer 2 have raced two laps each, Ann's done first: 10 s, then 21 s (the 20 s Stop All
+  // cut and the second she ran on after it); racer 2's second is 29 s; racer 3 was reset.
+  for (const char* text : {">Ann<", "00:10.00", "00:21.00", "00:29.00", "Kart 7", "kil/hour"})
     EXPECT_NE(page.find(text), std::string::npos) << text;
   EXPECT_LT(page.find(">Ann<"), page.find(">Racer 2<"));
   resetProcess();

@@ -104,15 +104,16 @@ TEST_F(ReportInBrowser, ShowsEveryTextAsTypedRunsAndLoadsNothingAndDrawsTheChart
   EXPECT_EQ(countOf(dom, "class=\"best\""), 3u) << "one ring per racer";
   EXPECT_NE(dom.find("class=\"off-scale\""), std::string::npos) << "the pit stop sits on the top edge";
   EXPECT_EQ(countOf(dom, "<tr>"), countOf(page, "<tr>")) << "every row as written";
-  // Ann and racer 2 both end at Stop All with five laps (the tie goes to the lower number), racer 3
-  // has four; every lap is listed, Ann's four of 30 s among them.
+  // Stop All at 200 s cuts every racer's lap: no lap, each listed as unfinished. Racer 2 and Ann have
+  // four laps each, racer 2's fourth completed first (at 120 s, Ann's at 121 s); racer 3 has three.
   const size_t standings = dom.find("id=\"standings\""), laps = dom.find("id=\"laps\"");
   ASSERT_NE(standings, std::string::npos);
   ASSERT_NE(laps, std::string::npos);
-  const size_t first = dom.find(">Ann<", standings), second = dom.find("&lt;script&gt;", standings),
+  const size_t first = dom.find("&lt;script&gt;", standings), second = dom.find(">Ann<", standings),
                third = dom.find("Zo\xc3\xab", standings);
   EXPECT_TRUE(first < second && second < third && third < laps) << "the standings in order";
-  EXPECT_EQ(countOf(dom.substr(laps), "<tr><td>"), 14u) << "5 + 5 + 4 laps";
+  EXPECT_EQ(countOf(dom.substr(laps), "<tr><td>"), 11u) << "4 + 4 + 3 laps";
+  EXPECT_EQ(countOf(dom.substr(laps), "<tr class=\"unfinished\">"), 3u);
   EXPECT_EQ(countOf(dom.substr(laps), "<td>00:30.00</td>"), 4u);
 
   const std::string picture = std::filesystem::temp_directory_path().string() + "/kalvora-browser-report.png";
@@ -135,7 +136,7 @@ TEST_F(ReportInBrowser, ShowsEveryTextAsTypedRunsAndLoadsNothingAndDrawsTheChart
         chartTop = y;
       }
   ASSERT_GE(chartTop, 0) << "the chart's ground is on the page";
-  const int bestLaps[3] = {1, 2, 4};
+  const int bestLaps[3] = {1, 2, 3};  // racer 3's is its 31 s lap, not the 13 s Stop All cut
   for (int racer = 0; racer < 3; ++racer) {
     SCOPED_TRACE("racer " + std::to_string(racer + 1));
     const size_t group = dom.find("data-racer=\"" + std::to_string(racer + 1) + "\"");
