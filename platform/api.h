@@ -185,6 +185,9 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
 #define WM_INITMENUPOPUP 0x0117
+// A static asks its parent for its colours while it paints: wParam its HDC, lParam its HWND; the
+// parent sets the text colour on the context and answers a solid brush for the face, or 0.
+#define WM_CTLCOLORSTATIC 0x0138
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -1159,6 +1162,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count);
 
 // Text in the selected font and the context's colours; OPAQUE fills behind it with the background.
 COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);

@@ -3,7 +3,8 @@
 // A static never takes the focus; without SS_NOTIFY it passes the mouse on to its parent.
 // The running-time display changes its text every 10 ms, so a text change repaints only the
 // characters that changed when the rest keeps its place, this static's own rectangle otherwise,
-// and setting the same text repaints nothing.
+// and setting the same text repaints nothing. The parent may colour a static's face and text
+// (WM_CTLCOLORSTATIC), as a board's bands do.
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,25 @@ bool breaksIntoLines(const Window* w, HFONT font, const RECT& box) {
          height(box) >= 2 * fontMetrics(font).height;
 }
 
-void paintText(Window* w, HDC dc) {
-  COLORREF color = (w->style & WS_DISABLED) ? style::kGrayText : style::kText;
+struct Colours {
+  COLORREF face = style::kFace;
+  COLORREF text = style::kText;
+};
+
+// The parent's answer to WM_CTLCOLORSTATIC: the solid brush it gives fills the face, and the text
+// takes the colour it set on the context; without one both are the dialog's.
+Colours coloursOf(Window* w, HDC dc) {
+  Colours colours;
+  if (!w->parent) return colours;
+  SetTextColor(dc, colours.text);
+  auto brush = reinterpret_cast<HBRUSH>(sendMessage(
+      w->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w->handle)));
+  if (brush && brushColor(brush, &colours.face)) colours.text = GetTextColor(dc);
+  return colours;
+}
+
+void paintText(Window* w, HDC dc, COLORREF textColour) {
+  COLORREF color = (w->style & WS_DISABLED) ? style::kGrayText : textColour;
   HFONT font = fontOf(w->handle);
   RECT box = textBox(w);
   if (!breaksIntoLines(w, font, box)) {
@@ -96,7 +114,8 @@ void paint(Window* w, const StaticState* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w->handle, &ps);
   RECT inside = clientRect(w);
-  fillRect(dc, inside, style::kFace);
+  const Colours colours = coloursOf(w, dc);
+  fillRect(dc, inside, colours.face);
   if (kindOf(w) == SS_BITMAP) {
     SIZE size = bitmapSize(s->image);
     int x = (w->style & SS_CENTERIMAGE) ? (width(inside) - size.cx) / 2 : 0;
@@ -108,7 +127,7 @@ void paint(Window* w, const StaticState* s) {
     inside = style::inset(inside, 1);
   }
   if (w->style & WS_BORDER) frameRect(dc, inside, style::kDarkShadow);
-  if (kindOf(w) != SS_BITMAP) paintText(w, dc);
+  if (kindOf(w) != SS_BITMAP) paintText(w, dc, colours.text);
   EndPaint(w->handle, &ps);
 }
 

@@ -55,6 +55,11 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
   return color;
 }
 
+COLORREF GetTextColor(HDC dc) {
+  const DeviceContext* c = contextOf(dc);
+  return c ? c->textColor : CLR_INVALID;
+}
+
 COLORREF SetBkColor(HDC dc, COLORREF color) {
   DeviceContext* c = contextOf(dc);
   if (!c) return CLR_INVALID;

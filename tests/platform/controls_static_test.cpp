@@ -1,4 +1,5 @@
-// Statics: text placement, borders, the running-time display's repainting, bitmaps and clicks.
+// Statics: text placement, borders, the running-time display's repainting, bitmaps, clicks and the
+// colours a parent gives.
 #include "platform/core/resources.h"
 #include "platform/core/style.h"
 #include "platform/resource_script.h"
@@ -208,6 +209,56 @@ TEST_F(StaticTest, ClicksPassThroughUnlessNotify) {
   EXPECT_TRUE(controls_test::parentMessages().empty());
   EXPECT_EQ(controls_test::countOf(2600, STN_CLICKED), 1);
   EXPECT_EQ(GetFocus(), edit);
+}
+
+// A parent that answers WM_CTLCOLORSTATIC gives the face its brush's colour and the text the colour
+// it set on the context; a parent answering 0 (or a hollow brush) leaves the dialog's colours.
+constexpr COLORREF kBand = RGB(204, 228, 247), kInk = RGB(0, 0, 128);
+HBRUSH bandBrush = nullptr;
+LRESULT colouringProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_CTLCOLORSTATIC) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == 3)
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+  if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != 1) return 0;
+  SetTextColor(reinterpret_cast<HDC>(wParam), kInk);
+  return reinterpret_cast<LRESULT>(bandBrush);
+}
+
+TEST_F(StaticTest, TheParentMayColourTheFaceAndTheText) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = colouringProc;
+  wc.lpszClassName = u"colouring-parent";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND board = CreateWindowExW(0, u"colouring-parent", u"", WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                               nullptr, nullptr);
+  bandBrush = CreateSolidBrush(kBand);
+  for (int id : {1, 2, 3})
+    CreateWindowExW(0, u"STATIC",
+                    id == 1   ? u"coloured"
+                    : id == 2 ? u"plain"
+                              : u"hollow",
+                    WS_CHILD | WS_VISIBLE | SS_RIGHT, 10, 10 + 30 * id, 100, 20, board,
+                    reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  repaint();
+  struct Case {
+    const char16_t* text;
+    COLORREF face, ink;
+  };
+  for (const Case& c :
+       {Case{u"coloured", kBand, kInk}, Case{u"plain", device::style::kFace, device::style::kText},
+        Case{u"hollow", device::style::kFace, device::style::kText}}) {
+    const auto* text = screen().findText(c.text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->color, c.ink);
+    bool faced = false;
+    for (const auto& fill : screen().fills)
+      faced |= fill.color == c.face && fill.rect.top <= text->top &&
+               fill.rect.bottom >= text->top + text->height && fill.rect.left <= text->x &&
+               fill.rect.right > text->x;
+    EXPECT_TRUE(faced) << "the face behind the text";
+  }
+  DestroyWindow(board);
+  DeleteObject(bandBrush);
 }
 
 }  // namespace
