@@ -1,116 +1,115 @@
-// The standings as a board: a grey header and one band per racer, each cell in its place of the
-// layout (one line per racer on a landscape screen, three on the narrow one), the racer's colour and
-// marker beside its name as in the chart below.
+// The results window: the race's board above the lap chart. Each band's running display is a static
+// of the window's, given the text of its racer's page at every tick; the rest is painted once per
+// change of the race, from the standings taken then.
 #include "app/results_window.h"
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "app/lap_chart_view.h"
+#include "app/results_board.h"
 #include "app/shell.h"
-#include "output/lap_chart.h"
-#include "output/standings_text.h"
+#include "res/resource.h"
 #include "stopwatch/race_changes.h"
 
 namespace {
 
 constexpr WCHAR kResultsClass[] = u"KalvoraResults";
-constexpr COLORREF kHeaderBack = RGB(224, 224, 224), kOddBand = RGB(244, 244, 244), kText = RGB(0, 0, 0);
-constexpr int kMarkerRoom = 10;  // before a racer's name: its marker
+constexpr int kFirstTimeId = 100;  // the running displays' statics, by row
 
-HWND window = nullptr;
-
-struct Cell {
-  StandingColumn column;
-  int line;  // of the racer's band
-  int left, width;
+struct Board {
+  HWND window = nullptr;
+  HWND times[kMaxRacers] = {};  // by row
+  HBRUSH bands[3] = {};         // even, odd, selected: the statics' faces
+  std::vector<Standing> standings;
+  int rowOf[kMaxRacers] = {};  // the row of each shown racer
+  int selectedRacer = 0;
 };
-using C = StandingColumn;
-// 636 pixels of client width on a landscape screen.
-constexpr Cell kLandscape[] = {
-    {C::Position, 0, 2, 24},  {C::Racer, 0, 30, 96},       {C::Vehicle, 0, 128, 68},
-    {C::Laps, 0, 198, 30},    {C::Total, 0, 230, 64},      {C::Gap, 0, 296, 60},
-    {C::BestLap, 0, 358, 92}, {C::AverageLap, 0, 452, 52}, {C::BestSpeed, 0, 506, 128},
-};
-// 236 pixels on the narrow one, in three lines.
-constexpr Cell kNarrow[] = {
-    {C::Position, 0, 0, 24},     {C::Racer, 0, 22, 114},  {C::Laps, 0, 136, 30},
-    {C::Gap, 0, 166, 70},        {C::Vehicle, 1, 16, 88}, {C::Total, 1, 104, 66},
-    {C::AverageLap, 1, 170, 66}, {C::BestLap, 2, 16, 96}, {C::BestSpeed, 2, 112, 124},
-};
+Board board;
 
-struct Layout {
-  const Cell* cells;
-  int count;
-  int lines;
-};
-
-// The narrow screen's window is under the chart's width for a legend beside it.
-bool isNarrow(int clientWidth) {
-  return clientWidth < kChartLegendRightWidth;
+BoardLayout layoutOf(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ before = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, before);
+  ReleaseDC(hwnd, dc);
+  return boardLayout(client.right, metrics.tmHeight);
 }
 
-Layout layoutFor(int clientWidth) {
-  if (isNarrow(clientWidth)) return Layout{kNarrow, static_cast<int>(std::size(kNarrow)), 3};
-  return Layout{kLandscape, static_cast<int>(std::size(kLandscape)), 1};
+int clientWidthOf(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return client.right;
 }
 
-RECT cellBox(const Cell& cell, int top, int lineHeight) {
-  return RECT{cell.left + 2, top + cell.line * lineHeight, cell.left + cell.width - 2,
-              top + (cell.line + 1) * lineHeight};
+// What the racer's page shows in its running display; a racer without a page, its record's time.
+void pageRunningTime(int racer, WCHAR (&text)[kTimeTextUnits]) {
+  text[0] = 0;
+  if (racers[racer].page)
+    GetDlgItemTextW(racers[racer].page, kRunningTimeControl, text, kTimeTextUnits);
+  else
+    formatRunningTime(text, racers[racer].elapsed);
 }
 
-void writeCell(HDC dc, const std::u16string& text, RECT box, StandingColumn column) {
-  const UINT align = isTextColumn(column) ? DT_LEFT : DT_RIGHT;
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
-            align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+void showTimeOf(int racer) {
+  const int row = board.rowOf[racer];
+  if (row < 0 || row >= static_cast<int>(board.standings.size())) return;
+  WCHAR text[kTimeTextUnits];
+  pageRunningTime(racer, text);
+  SetWindowTextW(board.times[row], text);
 }
 
-void fillBand(HDC dc, const RECT& band, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &band, brush);
-  DeleteObject(brush);
-}
-
-void drawRacerMarker(HDC dc, int racer, int x, int y) {
-  const RacerLook& look = kRacerLooks[racer];
-  HBRUSH fill = CreateSolidBrush(look.colour);
-  HGDIOBJ penBefore = SelectObject(dc, GetStockObject(NULL_PEN)), brushBefore = SelectObject(dc, fill);
-  if (look.marker == ChartMarker::Circle) {
-    Ellipse(dc, x - 3, y - 3, x + 4, y + 4);
-  } else {
-    const std::vector<POINT> corners = markerCorners(look.marker, x, y, 3);
-    Polygon(dc, corners.data(), static_cast<int>(corners.size()));
-  }
-  SelectObject(dc, penBefore);
-  SelectObject(dc, brushBefore);
-  DeleteObject(fill);
-}
-
-// The board from the top of the client area; returns where it ends.
-int paintStandings(HDC dc, const std::vector<Standing>& standings, int clientWidth, int lineHeight) {
-  const Layout layout = layoutFor(clientWidth);
-  const int bandHeight = layout.lines * lineHeight;
-  fillBand(dc, RECT{0, 0, clientWidth, bandHeight}, kHeaderBack);
-  for (int i = 0; i < layout.count; ++i) {
-    const Cell& cell = layout.cells[i];
-    RECT box = cellBox(cell, 0, lineHeight);
-    if (cell.column == C::Racer) box.left += kMarkerRoom;
-    writeCell(dc, standingHeader(cell.column), box, cell.column);
-  }
-  int top = bandHeight;
-  for (size_t r = 0; r < standings.size(); ++r, top += bandHeight) {
-    if (r % 2) fillBand(dc, RECT{0, top, clientWidth, top + bandHeight}, kOddBand);
-    for (int i = 0; i < layout.count; ++i) {
-      const Cell& cell = layout.cells[i];
-      RECT box = cellBox(cell, top, lineHeight);
-      if (cell.column == C::Racer) {
-        drawRacerMarker(dc, standings[r].racer, box.left + 3, (box.top + box.bottom) / 2);
-        box.left += kMarkerRoom;
-      }
-      writeCell(dc, standingText(standings[r], cell.column), box, cell.column);
+// The standings taken anew, each row's static given its racer's display, and the board repainted.
+void rankAndShow(Centiseconds now) {
+  board.standings = raceStandings(now, shownRacerCount());
+  const int rows = static_cast<int>(board.standings.size());
+  for (int& row : board.rowOf) row = -1;
+  for (int r = 0; r < rows; ++r) board.rowOf[board.standings[static_cast<size_t>(r)].racer] = r;
+  if (rows > 0 && board.rowOf[board.selectedRacer] < 0) board.selectedRacer = board.standings[0].racer;
+  const BoardLayout layout = layoutOf(board.window);
+  for (int r = 0; r < kMaxRacers; ++r) {
+    HWND time = board.times[r];
+    if (r >= rows) {
+      ShowWindow(time, SW_HIDE);
+      continue;
     }
+    const RECT box = boardTimeBox(layout, r);
+    SetWindowPos(time, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    showTimeOf(board.standings[static_cast<size_t>(r)].racer);
+    ShowWindow(time, SW_SHOWNA);
   }
-  return top;
+  InvalidateRect(board.window, nullptr, FALSE);
+}
+
+void select(int racer) {
+  if (racer == board.selectedRacer || board.rowOf[racer] < 0) return;
+  const BoardLayout layout = layoutOf(board.window);
+  const int width = clientWidthOf(board.window);
+  for (int row : {board.rowOf[board.selectedRacer], board.rowOf[racer]}) {
+    const RECT band = boardBand(layout, row, width);
+    InvalidateRect(board.window, &band, FALSE);
+  }
+  board.selectedRacer = racer;
+}
+
+void selectRow(int row) {
+  const int rows = static_cast<int>(board.standings.size());
+  if (rows == 0) return;
+  row = std::clamp(row, 0, rows - 1);
+  select(board.standings[static_cast<size_t>(row)].racer);
+}
+
+// Closing shows the selected racer's page.
+void closeBoard() {
+  const int racer = board.selectedRacer;
+  DestroyWindow(board.window);
+  if (shell.sheetWindow && racer < shownRacerCount())
+    SendMessageW(shell.sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(racer), 0);
 }
 
 void paintResults(HWND hwnd) {
@@ -122,34 +121,101 @@ void paintResults(HWND hwnd) {
   HGDIOBJ fontBefore = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  const bool narrow = isNarrow(client.right);
-  const int lineHeight = metrics.tmHeight + (narrow ? 1 : 3);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kText);
-  const std::vector<Standing> standings = raceStandings(readClock(), shownRacerCount());
-  const int boardEnd = paintStandings(dc, standings, client.right, lineHeight);
+  const BoardLayout layout = boardLayout(client.right, metrics.tmHeight);
+  paintBoard(dc, layout, board.standings, client.right, board.selectedRacer);
+  const int boardEnd = boardBottom(layout, static_cast<int>(board.standings.size()));
   // On the narrow screen the board's markers beside the names are the chart's legend.
-  paintLapChart(dc, RECT{0, boardEnd + 6, client.right, client.bottom - 2}, standings, !narrow);
+  paintLapChart(dc, RECT{0, boardEnd + 6, client.right, client.bottom - 2}, board.standings,
+                !isNarrowBoard(client.right));
   SelectObject(dc, fontBefore);
   EndPaint(hwnd, &ps);
 }
 
+// The face of a running display: its band's.
+LRESULT timeColours(HDC dc, HWND time) {
+  const int row = GetDlgCtrlID(time) - kFirstTimeId;
+  if (row < 0 || row >= static_cast<int>(board.standings.size())) return 0;
+  const bool selected = board.standings[static_cast<size_t>(row)].racer == board.selectedRacer;
+  SetTextColor(dc, RGB(0, 0, 0));
+  return reinterpret_cast<LRESULT>(board.bands[selected ? 2 : row % 2]);
+}
+
+void keyDown(WPARAM key) {
+  const int row = board.rowOf[board.selectedRacer];
+  switch (key) {
+    case VK_ESCAPE:
+    case VK_RETURN:
+      closeBoard();
+      break;
+    case VK_UP:
+      selectRow(row - 1);
+      break;
+    case VK_DOWN:
+      selectRow(row + 1);
+      break;
+    case VK_HOME:
+      selectRow(0);
+      break;
+    case VK_END:
+      selectRow(static_cast<int>(board.standings.size()) - 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void createTimes(HWND hwnd) {
+  for (int r = 0; r < kMaxRacers; ++r) {
+    board.times[r] = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | SS_RIGHT | SS_CENTERIMAGE, 0, 0, 0, 0,
+                                     hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstTimeId + r)),
+                                     shell.instance, nullptr);
+    SendMessageW(board.times[r], WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                 FALSE);
+  }
+  for (int k = 0; k < 3; ++k) board.bands[k] = CreateSolidBrush(boardBandColour(k % 2, k == 2));
+}
+
 LRESULT resultsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_CREATE:
+      createTimes(hwnd);
+      return 0;
     case WM_PAINT:
       paintResults(hwnd);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers all of it
+    case WM_CTLCOLORSTATIC:
+      return timeColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_LBUTTONDOWN: {
+      SetFocus(hwnd);
+      const int row = boardRowAt(layoutOf(hwnd), static_cast<short>(HIWORD(lParam)),
+                                 static_cast<int>(board.standings.size()));
+      if (row >= 0) selectRow(row);
+      return 0;
+    }
     case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) DestroyWindow(hwnd);
+      keyDown(wParam);
+      return 0;
+    case WM_CLOSE:
+      closeBoard();
       return 0;
     case WM_DESTROY:
-      if (window == hwnd) window = nullptr;
+      if (board.window == hwnd) {
+        for (HBRUSH& brush : board.bands) DeleteObject(brush);
+        board = Board{};
+      }
       return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
+}
+
+// The racer whose page the sheet shows.
+int shownPageRacer() {
+  auto* page = reinterpret_cast<HWND>(SendMessageW(shell.sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0));
+  RacerRecord* racer = page ? racerFromPage(page) : nullptr;
+  return racer ? static_cast<int>(racer - racers) : 0;
 }
 
 }  // namespace
@@ -163,9 +229,9 @@ bool registerResultsClass(HINSTANCE instance) {
 }
 
 void showResults() {
-  if (window) {
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetFocus(window);
+  if (board.window) {
+    SetWindowPos(board.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetFocus(board.window);
     return;
   }
   RECT main{};
@@ -173,20 +239,39 @@ void showResults() {
   const int barHeight = shell.commandBar ? CommandBar_Height(shell.commandBar) : 0;
   POINT corner{0, barHeight};
   ClientToScreen(shell.mainWindow, &corner);
-  window = CreateWindowExW(0, kResultsClass, u"Results", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                           corner.x, corner.y, main.right, main.bottom - barHeight, shell.mainWindow, nullptr,
-                           shell.instance, nullptr);
-  if (window) SetFocus(window);
+  const int selected = shownPageRacer();
+  board.window = CreateWindowExW(0, kResultsClass, u"Results", WS_POPUP | WS_CAPTION | WS_SYSMENU, corner.x,
+                                 corner.y, main.right, main.bottom - barHeight, shell.mainWindow, nullptr,
+                                 shell.instance, nullptr);
+  if (!board.window) return;
+  board.selectedRacer = selected;
+  rankAndShow(readClock());
+  ShowWindow(board.window, SW_SHOW);
+  SetFocus(board.window);
 }
 
 void refreshResults() {
-  if (window) InvalidateRect(window, nullptr, FALSE);
+  if (board.window) rankAndShow(readClock());
 }
 
-void showResultsChange(const RaceChange&) {
-  refreshResults();
+void showResultsChange(const RaceChange& change) {
+  if (!board.window) return;
+  if (change.event != RaceEvent::Display) {
+    rankAndShow(change.now);
+    return;
+  }
+  for (unsigned bits = change.racers & ((1u << kMaxRacers) - 1); bits; bits &= bits - 1)
+    showTimeOf(std::countr_zero(bits));
 }
 
 HWND resultsWindow() {
-  return window;
+  return board.window;
+}
+
+int resultsSelectedRacer() {
+  return board.window ? board.selectedRacer : -1;
+}
+
+HWND resultsRowTime(int row) {
+  return board.window && row >= 0 && row < kMaxRacers ? board.times[row] : nullptr;
 }

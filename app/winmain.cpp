@@ -119,8 +119,8 @@ void followTheRace() {
   clearRaceListeners();
   listenToRace(showRaceChange);
   listenToRace(clickAtPress, raceEventBit(RaceEvent::Press));
-  listenToRace(showResultsChange, kEveryRaceEvent & ~raceEventBit(RaceEvent::Press) &
-                                      ~raceEventBit(RaceEvent::Display) & ~raceEventBit(RaceEvent::HotKeys));
+  listenToRace(showResultsChange,
+               kEveryRaceEvent & ~raceEventBit(RaceEvent::Press) & ~raceEventBit(RaceEvent::HotKeys));
   // The race journal listens once it holds this run's race (race_restore.cpp).
 }
 

@@ -1,6 +1,8 @@
-// The results window as an operator uses it: opened from the File menu over a running race, ranked
-// and painted anew at every lap (and only then, not at every tick of the running times), every
-// column whole on the narrow screen, and the lap chart in the racers' colours.
+// The results window as an operator uses it: the race's board opened from the File menu over a
+// running race, every row's running display the text its racer's page shows (the hold after a lap,
+// a stop) ticking by its changed glyph cells only, the rest painted once per change of the race;
+// a row selected by click or arrow keys, and closing showing that racer's page; every column whole
+// on the narrow screen, and the lap chart in the racers' colours.
 #include "app/results_window.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +14,20 @@
 #include "app/shell.h"
 #include "output/lap_chart.h"
 #include "res/resource.h"
+#include "stopwatch/standings.h"
 #include "tests/support/program_test.h"
 
 namespace {
 
 using program_testing::chooseMenu;
+using program_testing::pageText;
 using testing_device::pressKey;
+
+RECT screenRectOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
 
 class ResultsWindow : public program_testing::ProgramTest {
  protected:
@@ -31,7 +41,7 @@ class ResultsWindow : public program_testing::ProgramTest {
   // How often the board was painted since the record was cleared: its header is written once a paint.
   int boardPaints() {
     return static_cast<int>(std::count_if(screen().texts.begin(), screen().texts.end(),
-                                          [](const auto& t) { return t.text == u"Best speed"; }));
+                                          [](const auto& t) { return t.text == u"Last lap"; }));
   }
   // Where the latest paint wrote text, or -1.
   int topOf(const std::u16string& text) {
@@ -40,26 +50,49 @@ class ResultsWindow : public program_testing::ProgramTest {
     return -1;
   }
   bool drawn(const std::u16string& text) { return topOf(text) >= 0; }
+  // Row by row, the board's running display is the one of the page of the racer ranked there.
+  static void expectRowsShowThePages() {
+    const std::vector<Standing> standings = raceStandings(readClock(), shownRacerCount());
+    for (size_t row = 0; row < standings.size(); ++row) {
+      const int racer = standings[row].racer;
+      EXPECT_EQ(testing_device::windowText(resultsRowTime(static_cast<int>(row))),
+                pageText(racer, kRunningTimeControl))
+          << "row " << row + 1 << ", racer " << racer + 1;
+    }
+  }
+  static int shownPage() {
+    auto* page = reinterpret_cast<HWND>(SendMessageW(shell.sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0));
+    for (int i = 0; i < kMaxRacers; ++i)
+      if (racers[i].page == page) return i;
+    return -1;
+  }
 
   HWND opened = nullptr;
   int presents = 0;
 };
 
-TEST_F(ResultsWindow, RanksTheRacersAndIsPaintedOncePerLapNotAtEveryTick) {
+TEST_F(ResultsWindow, TheBoardShowsEveryRacersDisplayAsItsPageAndRanksOncePerLap) {
   startRace();
   at(2, [] { chooseMenu(u'F', u'R'); });
   check(2.2, [this] {
     opened = resultsWindow();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(testing_device::windowText(opened), u"Results");
+    EXPECT_EQ(resultsSelectedRacer(), 0) << "the page shown was racer 1's";
+    expectRowsShowThePages();
   });
   at(3, [this] {
     screen().clear();
     presents = screen().presentCount();
   });
-  check(5.9, [this] {
-    EXPECT_EQ(boardPaints(), 0);
-    EXPECT_EQ(screen().presentCount(), presents) << "the running times tick under it: nothing is painted";
+  check(3.5, [this] {
+    EXPECT_EQ(boardPaints(), 0) << "the board is not painted at a tick";
+    EXPECT_GE(screen().presentCount() - presents, 40) << "but the running displays are, every hundredth";
+    // Only the cells that changed: the hundredths and tenths, now and then a second.
+    const RECT whole = screenRectOf(resultsRowTime(0));
+    for (const auto& t : screen().texts)
+      EXPECT_LT(t.clip.right - t.clip.left, (whole.right - whole.left) / 2) << "a whole display repainted";
+    expectRowsShowThePages();
   });
   at(6, [] { pressKey('W'); });  // racer 2's first lap: 5 s
   check(6.2, [this] {
@@ -67,28 +100,66 @@ TEST_F(ResultsWindow, RanksTheRacersAndIsPaintedOncePerLapNotAtEveryTick) {
     EXPECT_LT(topOf(u"Racer 2"), topOf(u"Ann"));
     EXPECT_TRUE(drawn(u"00:05.00 (lap 1)"));
     EXPECT_TRUE(drawn(u"+1 lap"));
-    EXPECT_TRUE(drawn(u"Kart 7"));
+    EXPECT_EQ(testing_device::windowText(resultsRowTime(0)), u"0:00:05.00") << "the lap's hold";
+    expectRowsShowThePages();
   });
-  at(7, [] { pressKey('Q'); });  // Ann's: 6 s, one later on the same lap
-  check(7.2, [this] {
+  check(10.8, [] {
+    EXPECT_EQ(testing_device::windowText(resultsRowTime(0)), u"0:00:05.00") << "still held";
+    expectRowsShowThePages();
+  });
+  check(11.3, [] {
+    EXPECT_NE(testing_device::windowText(resultsRowTime(0)), u"0:00:05.00") << "running again";
+    expectRowsShowThePages();
+  });
+  at(12, [] { pressKey('Q'); });  // Ann's: 11 s, on racer 2's lap
+  check(12.2, [this] {
     EXPECT_EQ(boardPaints(), 2);
     EXPECT_LT(topOf(u"Racer 2"), topOf(u"Ann"));
-    EXPECT_TRUE(drawn(u"+00:01.00"));
+    EXPECT_TRUE(drawn(u"+00:06.00"));
   });
-  at(8, [] { pressKey('Q'); });  // Ann's second lap puts her ahead
-  check(8.2, [this] {
+  at(13, [] { pressKey('Q'); });  // Ann's second lap puts her ahead
+  check(13.2, [this] {
     EXPECT_EQ(boardPaints(), 3);
     EXPECT_LT(topOf(u"Ann"), topOf(u"Racer 2"));
+    expectRowsShowThePages();
   });
-  // Opened again, it is the same window; Escape closes it and the race runs on.
-  at(9, [] { chooseMenu(u'F', u'R'); });
-  check(9.2, [this] {
+  at(14, [] { program_testing::clickBarButton(kCmdStopAll); });
+  check(14.2, [this] {
+    EXPECT_EQ(boardPaints(), 4);
+    EXPECT_TRUE(drawn(u"00:01.00 (unfinished)")) << "Ann's lap Stop All cut";
+    EXPECT_TRUE(drawn(u"00:08.00 (unfinished)")) << "racer 2's";
+    EXPECT_EQ(testing_device::windowText(resultsRowTime(0)), u"0:00:13.00") << "STOP's reading";
+    expectRowsShowThePages();
+  });
+  // A row chosen with the arrow keys; opened again, it is the same window; Escape shows its page.
+  at(15, [] {
+    pressKey(VK_DOWN);
+    pressKey(VK_DOWN);  // the last row stays selected
+  });
+  at(15.5, [] { chooseMenu(u'F', u'R'); });
+  check(15.7, [this] {
     EXPECT_EQ(resultsWindow(), opened);
-    EXPECT_TRUE(IsWindow(opened));
+    EXPECT_EQ(resultsSelectedRacer(), 1);
     pressKey(VK_ESCAPE);
   });
-  check(9.4, [] { EXPECT_EQ(resultsWindow(), nullptr); });
-  finishAt(10);
+  check(15.9, [] {
+    EXPECT_EQ(resultsWindow(), nullptr);
+    EXPECT_EQ(shownPage(), 1) << "racer 2's page";
+  });
+  // A click on Ann's band selects her; the close box shows her page.
+  at(16, [] { chooseMenu(u'F', u'R'); });
+  check(16.2, [] { EXPECT_EQ(resultsSelectedRacer(), 1) << "the page shown"; });
+  at(16.4, [] {
+    const RECT band = screenRectOf(resultsRowTime(0));
+    testing_device::clickAt(POINT{band.left - 100, (band.top + band.bottom) / 2});
+  });
+  check(16.6, [] { EXPECT_EQ(resultsSelectedRacer(), 0); });
+  at(16.8, [] { PostMessageW(resultsWindow(), WM_CLOSE, 0, 0); });
+  check(17, [] {
+    EXPECT_EQ(resultsWindow(), nullptr);
+    EXPECT_EQ(shownPage(), 0);
+  });
+  finishAt(18);
 }
 
 TEST_F(ResultsWindow, TheNarrowScreenShowsEveryColumnWholeAndTheChartInTheRacersColours) {
@@ -97,19 +168,20 @@ TEST_F(ResultsWindow, TheNarrowScreenShowsEveryColumnWholeAndTheChartInTheRacers
   at(3, [] { pressKey('Q'); });
   at(4, [] { pressKey('W'); });
   at(4.5, [] { pressKey('Q'); });
-  at(5, [] { chooseMenu(u'F', u'R'); });
-  at(5.2, [this] {
+  at(5, [] { program_testing::clickBarButton(kCmdStopAll); });
+  at(5.5, [] { chooseMenu(u'F', u'R'); });
+  at(5.7, [this] {
     screen().clear();  // what the menu wrote
     InvalidateRect(resultsWindow(), nullptr, FALSE);
   });
-  check(5.3, [this] {
+  check(5.8, [this] {
     RECT client{};
     ASSERT_NE(resultsWindow(), nullptr);
     GetClientRect(resultsWindow(), &client);
     EXPECT_LE(client.right, 240);
-    for (const char16_t* text :
-         {u"Pos", u"Racer", u"Vehicle", u"Laps", u"Total", u"Gap", u"Best lap", u"Avg lap", u"Best speed",
-          u"Ann", u"Kart 7", u"+1 lap", u"0:00:03.50", u"00:01.50 (lap 2)", u"00:03.00 (lap 1)", u"00:01.75"})
+    for (const char16_t* text : {u"Pos", u"Racer", u"Time", u"Laps", u"Last lap", u"Gap", u"Best lap", u"Ann",
+                                 u"+1 lap", u"00:00.50 (unfinished)", u"00:01.00 (unfinished)",
+                                 u"00:01.50 (lap 2)", u"00:03.00 (lap 1)", u"0:00:04.00"})
       EXPECT_TRUE(drawn(text)) << "not drawn whole: " << ::testing::PrintToString(std::u16string(text));
     for (const auto& t : screen().texts) EXPECT_EQ(t.text.find(u"..."), std::u16string::npos);
     for (int racer = 0; racer < 2; ++racer) {
@@ -118,6 +190,7 @@ TEST_F(ResultsWindow, TheNarrowScreenShowsEveryColumnWholeAndTheChartInTheRacers
                               [&](const auto& f) { return f.color == colour; }))
           << "racer " << racer + 1 << "'s line and markers";
     }
+    expectRowsShowThePages();
   });
   finishAt(6);
 }
