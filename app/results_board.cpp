@@ -16,14 +16,17 @@ constexpr int kMarkerRoom = 10;  // before a racer's name: its marker
 using C = BoardColumn;
 // 636 pixels of client width on a landscape screen.
 constexpr BoardCell kLandscape[] = {
-    {C::Position, 0, 6, 26},   {C::Racer, 0, 34, 140}, {C::Time, 0, 176, 90},     {C::Laps, 0, 268, 36},
-    {C::LastLap, 0, 306, 128}, {C::Gap, 0, 436, 80},   {C::BestLap, 0, 518, 116},
+    {C::Position, 0, 6, 26, false},   {C::Racer, 0, 34, 140, false},    {C::Time, 0, 176, 90, false},
+    {C::Laps, 0, 268, 36, false},     {C::LastLap, 0, 306, 128, false}, {C::Gap, 0, 436, 80, false},
+    {C::BestLap, 0, 518, 116, false},
 };
 // 236 pixels on the narrow one, in three lines.
 constexpr BoardCell kNarrow[] = {
-    {C::Position, 0, 4, 22},  {C::Racer, 0, 26, 122}, {C::Time, 0, 150, 86},     {C::Laps, 1, 16, 40},
-    {C::LastLap, 1, 58, 178}, {C::Gap, 2, 16, 84},    {C::BestLap, 2, 102, 134},
+    {C::Position, 0, 2, 26, false},  {C::Racer, 0, 28, 122, false},  {C::Time, 0, 150, 86, false},
+    {C::Laps, 1, 16, 54, true},      {C::LastLap, 1, 72, 164, true}, {C::Gap, 2, 16, 84, true},
+    {C::BestLap, 2, 102, 134, true},
 };
+constexpr COLORREF kLabel = RGB(96, 96, 96);
 constexpr const char16_t* kHeaders[] = {u"Pos", u"Racer", u"Time", u"Laps", u"Last lap", u"Gap", u"Best lap"};
 
 bool isTextCell(BoardColumn column) {
@@ -92,7 +95,7 @@ RECT boardTimeBox(const BoardLayout& layout, int row) {
   for (int i = 0; i < layout.count; ++i)
     if (layout.cells[i].column == C::Time) {
       // Clear of the band's edges, where the selected band has its frame.
-      RECT box = boardCellBox(layout, layout.cells[i], (row + 1) * layout.bandHeight());
+      RECT box = boardCellBox(layout, layout.cells[i], layout.bandTop(row));
       box.top += 1;
       box.bottom -= 1;
       return box;
@@ -101,13 +104,14 @@ RECT boardTimeBox(const BoardLayout& layout, int row) {
 }
 
 RECT boardBand(const BoardLayout& layout, int row, int clientWidth) {
-  const int top = (row + 1) * layout.bandHeight();
-  return RECT{0, top, clientWidth, top + layout.bandHeight()};
+  if (row < 0) return RECT{0, 0, clientWidth, layout.lineHeight};
+  return RECT{0, layout.bandTop(row), clientWidth, layout.bandTop(row + 1)};
 }
 
 int boardRowAt(const BoardLayout& layout, int y, int rows) {
-  const int band = y / layout.bandHeight() - 1;
-  return y >= 0 && band >= 0 && band < rows ? band : -1;
+  if (y < layout.bandTop(0)) return -1;
+  const int band = (y - layout.bandTop(0)) / layout.bandHeight();
+  return band < rows ? band : -1;
 }
 
 const char16_t* boardHeader(BoardColumn column) {
@@ -126,6 +130,7 @@ void paintBoard(HDC dc, const BoardLayout& layout, const std::vector<Standing>& 
   fill(dc, boardBand(layout, -1, clientWidth), kHeaderBack);
   for (int i = 0; i < layout.count; ++i) {
     const BoardCell& cell = layout.cells[i];
+    if (cell.labelled) continue;
     RECT box = boardCellBox(layout, cell, 0);
     if (cell.column == C::Racer) box.left += kMarkerRoom;
     writeCell(dc, boardHeader(cell.column), box, cell.column);
@@ -145,6 +150,11 @@ void paintBoard(HDC dc, const BoardLayout& layout, const std::vector<Standing>& 
       if (cell.column == C::Racer) {
         drawRacerMarker(dc, standing.racer, box.left + 3, (box.top + box.bottom) / 2);
         box.left += kMarkerRoom;
+      }
+      if (cell.labelled) {
+        SetTextColor(dc, kLabel);
+        writeCell(dc, boardHeader(cell.column), box, C::Racer);  // on the left, as a name is
+        SetTextColor(dc, kText);
       }
       writeCell(dc, cellText(standing, cell.column), box, cell.column);
     }

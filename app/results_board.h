@@ -1,6 +1,7 @@
 // The race's board in the results window: a grey header, then a band per shown racer in the
 // standings' order, each with the racer's colour and marker, its position, name, running display,
-// laps, last lap, gap and best lap; one line a racer on a landscape screen, three on the narrow one.
+// laps, last lap, gap and best lap; one line a racer on a landscape screen, three on the narrow one,
+// where the second and third lines name their cells beside their texts.
 // The running displays are the window's own statics (results_window.cpp), so that a tick repaints
 // only the glyph cells that changed; this file lays the bands out and paints all the rest.
 #pragma once
@@ -18,14 +19,16 @@ struct BoardCell {
   BoardColumn column;
   int line;  // of the racer's band
   int left, width;
+  bool labelled;  // below the first line: the header is not above it, but in the cell beside its text
 };
 
 struct BoardLayout {
   const BoardCell* cells;
   int count;
-  int lines;       // a band's lines
+  int lines;       // a band's lines; the header has one
   int lineHeight;  // in pixels
   int bandHeight() const { return lines * lineHeight; }
+  int bandTop(int row) const { return lineHeight + row * bandHeight(); }
 };
 
 // The narrow screen's window is under the chart's width for a legend beside it.
@@ -42,7 +45,7 @@ RECT boardBand(const BoardLayout& layout, int row, int clientWidth);
 int boardRowAt(const BoardLayout& layout, int y, int rows);
 // Where the board ends: below the header and every racer's band.
 inline int boardBottom(const BoardLayout& layout, int rows) {
-  return (rows + 1) * layout.bandHeight();
+  return layout.bandTop(rows);
 }
 
 // "Pos", "Racer", "Time", "Laps", "Last lap", "Gap", "Best lap".
