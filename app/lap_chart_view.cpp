@@ -1,6 +1,6 @@
 // Axes with the times in m:ss and the lap numbers, a dotted line at every time step, then each
 // racer's line, markers where there is room for them, the best lap ringed and a lap off the scale
-// on the top edge with its time; the legend names the racers.
+// as a triangle on the top edge, its time below it; the legend names the racers.
 #include "app/lap_chart_view.h"
 
 #include <algorithm>
@@ -55,15 +55,17 @@ void paintAxes(HDC dc, const Plot& p, int lineHeight, int labelRight) {
   HPEN grid = CreatePen(PS_DOT, 1, kGrid), axis = CreatePen(PS_SOLID, 1, kAxis);
   HGDIOBJ before = SelectObject(dc, grid);
   SetTextColor(dc, kLabel);
-  int lastLabel = INT32_MAX;  // a time is written only where it stays clear of the one below
+  int lastTop = INT32_MAX;  // a time is written only where it stays clear of the one below
   for (Centiseconds t = p.scale.low; t <= p.scale.high; t += p.scale.timeStep) {
     const int y = yOf(p, t);
     MoveToEx(dc, p.area.left, y, nullptr);
     LineTo(dc, p.area.right, y);
-    if (lastLabel - y < lineHeight) continue;
-    lastLabel = y;
+    // Beside its line, but never down into the row of the lap numbers and the word "lap".
+    const int top = std::min(y - lineHeight / 2, static_cast<int>(p.area.bottom) + 1 - lineHeight);
+    if (lastTop - top < lineHeight) continue;
+    lastTop = top;
     writeText(dc, chartTimeText(t, p.scale.timeStep),
-              RECT{labelRight - 80, y - lineHeight / 2, labelRight, y + lineHeight / 2 + 1}, DT_RIGHT);
+              RECT{labelRight - 80, top, labelRight, top + lineHeight}, DT_RIGHT);
   }
   SelectObject(dc, axis);
   MoveToEx(dc, p.area.left - 1, p.area.top, nullptr);
@@ -82,7 +84,7 @@ void paintAxes(HDC dc, const Plot& p, int lineHeight, int labelRight) {
   DeleteObject(axis);
 }
 
-void paintRacer(HDC dc, const Plot& p, const Standing& standing, int lineHeight) {
+void paintRacer(HDC dc, const Plot& p, const Standing& standing) {
   const std::vector<Centiseconds> laps = chartedLaps(racers[standing.racer]);
   if (laps.empty()) return;
   const RacerLook& look = kRacerLooks[standing.racer];
@@ -97,22 +99,12 @@ void paintRacer(HDC dc, const Plot& p, const Standing& standing, int lineHeight)
   // Markers only where laps lie far enough apart to tell them from each other.
   const bool roomForMarkers = points.size() < 2 || points[1].x - points[0].x > 3 * kMarker;
   SelectObject(dc, GetStockObject(NULL_PEN));
-  SetTextColor(dc, look.colour);
   int lap = 0;
   for (Centiseconds time : laps) {
     const POINT at = points[static_cast<size_t>(lap++)];
     const bool offScale = time > p.scale.high;
     if (offScale) {
-      drawMarker(dc, ChartMarker::TriangleUp, at.x, at.y, kMarker + 1);
-      const std::u16string text = lapTimeText(time);
-      // Beside the marker, on the side with room for it.
-      const int textWidth = textWidthOf(dc, text) + 2;
-      const bool right = at.x + kMarker + 3 + textWidth <= p.area.right;
-      const RECT box = right ? RECT{at.x + kMarker + 3, at.y - lineHeight / 2, at.x + kMarker + 3 + textWidth,
-                                    at.y + lineHeight / 2 + 1}
-                             : RECT{at.x - kMarker - 3 - textWidth, at.y - lineHeight / 2, at.x - kMarker - 3,
-                                    at.y + lineHeight / 2 + 1};
-      writeText(dc, text, box, right ? DT_LEFT : DT_RIGHT);
+      drawMarker(dc, ChartMarker::TriangleUp, at.x, at.y, kMarker + 1);  // its label comes last
     } else if (roomForMarkers || lap == standing.bestLapNumber) {
       drawMarker(dc, look.marker, at.x, at.y, kMarker);
     }
@@ -129,6 +121,40 @@ void paintRacer(HDC dc, const Plot& p, const Standing& standing, int lineHeight)
   DeleteObject(line);
   DeleteObject(ring);
   DeleteObject(fill);
+}
+
+// The times of the laps off the scale under their triangles, placed as the report places them, each
+// on white so that it reads over the lines.
+void paintOffScaleLabels(HDC dc, const Plot& p, const std::vector<Standing>& standings, int lineHeight) {
+  struct Label {
+    int racer;
+    std::u16string text;
+  };
+  std::vector<Label> texts;
+  std::vector<OffScaleMark> marks;
+  for (const Standing& standing : standings) {
+    const std::vector<Centiseconds> laps = chartedLaps(racers[standing.racer]);
+    for (size_t k = 0; k < laps.size(); ++k) {
+      if (laps[k] <= p.scale.high) continue;
+      texts.push_back(Label{standing.racer, lapTimeText(laps[k])});
+      marks.push_back(OffScaleMark{xOf(p, static_cast<int>(k) + 1), textWidthOf(dc, texts.back().text) + 2});
+    }
+  }
+  if (marks.empty()) return;
+  const std::u16string summary = offScaleSummary(marks.size());
+  const OffScaleLabels labels =
+      placeOffScaleLabels(marks, p.area, kMarker + 3, lineHeight, textWidthOf(dc, summary) + 2);
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  if (labels.summarised) {
+    FillRect(dc, &labels.summary, white);
+    SetTextColor(dc, kLabel);
+    writeText(dc, summary, labels.summary, DT_RIGHT);
+  }
+  for (size_t i = 0; i < labels.boxes.size(); ++i) {
+    FillRect(dc, &labels.boxes[i], white);
+    SetTextColor(dc, kRacerLooks[texts[i].racer].colour);
+    writeText(dc, texts[i].text, labels.boxes[i], DT_CENTER);
+  }
 }
 
 void paintLegendEntry(HDC dc, const Standing& standing, const RECT& box) {
@@ -173,7 +199,8 @@ void paintLapChart(HDC dc, const RECT& box, const std::vector<Standing>& standin
                 box.bottom - lineHeight - 3 - (legendRight ? 0 : legendRows * lineHeight + 2)};
   if (p.area.right - p.area.left < 40 || p.area.bottom - p.area.top < 30) return;
   paintAxes(dc, p, lineHeight, box.left + labelWidth + 4);
-  for (const Standing& standing : standings) paintRacer(dc, p, standing, lineHeight);
+  for (const Standing& standing : standings) paintRacer(dc, p, standing);
+  paintOffScaleLabels(dc, p, standings, lineHeight);
   for (int i = 0; i < count; ++i) {
     RECT entry{};
     if (legendRight) {

@@ -2,7 +2,9 @@
 #include "output/lap_chart.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "stopwatch/standings.h"
 
@@ -81,6 +83,49 @@ std::u16string chartTimeText(Centiseconds time, Centiseconds step) {
     wsprintfW(text, u"%u:%02u.%u", time / 6000, (time / 100) % 60, (time % 100) / 10);
   else
     wsprintfW(text, u"%u:%02u", time / 6000, (time / 100) % 60);
+  return text;
+}
+
+OffScaleLabels placeOffScaleLabels(const std::vector<OffScaleMark>& marks, const RECT& plot, int edgeRoom,
+                                   int lineHeight, int summaryWidth) {
+  constexpr int kGap = 4, kMostRows = 3;
+  OffScaleLabels labels;
+  if (marks.empty() || lineHeight <= 0) return labels;
+  const int top = plot.top + edgeRoom;
+  const int rows = std::min(kMostRows, (plot.bottom - plot.top) / 2 / lineHeight);
+  std::vector<size_t> order(marks.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return marks[a].x < marks[b].x; });
+  std::vector<int> rowRight(static_cast<size_t>(std::max(rows, 0)), INT32_MIN / 2);
+  labels.boxes.assign(marks.size(), RECT{});
+  bool placed = rows > 0;
+  for (size_t i = 0; i < order.size() && placed; ++i) {
+    const OffScaleMark& mark = marks[order[i]];
+    placed = false;
+    if (mark.width > plot.right - plot.left) break;
+    const int wanted = std::clamp(mark.x - mark.width / 2, static_cast<int>(plot.left),
+                                  static_cast<int>(plot.right) - mark.width);
+    for (int r = 0; r < rows && !placed; ++r) {
+      const int left = std::max(wanted, rowRight[static_cast<size_t>(r)] + kGap);
+      if (left + mark.width > plot.right || left - wanted > mark.width) continue;
+      const int rowTop = top + r * lineHeight;
+      labels.boxes[order[i]] = RECT{left, rowTop, left + mark.width, rowTop + lineHeight};
+      rowRight[static_cast<size_t>(r)] = left + mark.width;
+      placed = true;
+    }
+  }
+  if (placed) return labels;
+  labels.boxes.clear();
+  if (summaryWidth <= plot.right - plot.left && top + lineHeight <= plot.bottom) {
+    labels.summarised = true;
+    labels.summary = RECT{plot.right - summaryWidth, top, plot.right, top + lineHeight};
+  }
+  return labels;
+}
+
+std::u16string offScaleSummary(size_t laps) {
+  WCHAR text[48];
+  wsprintfW(text, laps == 1 ? u"%d lap off the scale" : u"%d laps off the scale", static_cast<int>(laps));
   return text;
 }
 

@@ -203,9 +203,11 @@ std::string raceReportHtml(const SYSTEMTIME& date, Centiseconds now) {
   out += "<section id=\"chart\"><h2>Lap chart</h2>";
   appendLapChartSvg(out, standings);
   out +=
-      "<p>The time axis runs from the fastest lap to the slowest that is not far off the rest, with half "
-      "the spread between them added above. A lap over one and a half times the middle lap (a pit stop) "
-      "sits on the top edge, marked &#9650; with its time. Each racer's best lap is ringed.</p>"
+      "<p>The time axis runs from the fastest lap up to the slowest lap that is at most one and a half "
+      "times the middle lap, plus half the spread between the two (never past the slowest lap), then up "
+      "to its next mark. A lap above the axis' top is off the scale: it sits on the top edge, marked "
+      "&#9650; with its time below it (or, where the times would crowd, with how many laps are off the "
+      "scale). Each racer's best lap is ringed.</p>"
       "<p>The standings, the chart and the laps below count what was raced: a lap is completed by the "
       "racer's lap press or its own STOP, the racer crossing the line. Stop All stops every racer at one "
       "instant wherever each one is, so the part of a lap it cuts is no lap: it is not ranked, not "

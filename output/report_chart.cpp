@@ -1,9 +1,11 @@
 // The race report's lap chart: inline SVG of the scales and looks the screen's chart has, with the
-// axes, one line per racer, its markers, its best lap ringed and the laps off the scale on the top
-// edge with their times; the legend follows as a list.
+// axes, one line per racer, its markers, its best lap ringed and the laps off the scale as triangles
+// on the top edge, their times below placed by the screen's rule; the legend follows as a list.
 #include "output/report_chart.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output/lap_chart.h"
 #include "output/race_report.h"
@@ -15,6 +17,7 @@ namespace {
 constexpr int kWidth = 720, kHeight = 360;
 constexpr int kLeft = 56, kRight = 16, kTop = 16, kBottom = 40;
 constexpr int kMarker = 4, kBestRing = 9;
+constexpr int kLabelEm = 7, kLabelLine = 14, kLabelDescent = 3;  // off-scale labels at 11 pixels
 
 std::string number(long value) {
   return std::to_string(value);
@@ -84,15 +87,8 @@ void appendRacer(std::string& out, const ChartScale& scale, const Standing& stan
   for (size_t k = 0; k < laps.size(); ++k) {
     const int lap = static_cast<int>(k) + 1;
     const int x = xOf(scale, lap), y = yOf(scale, laps[k]);
-    appendMarker(out, look.marker, x, y, look.css);
-    if (laps[k] > scale.high) {
-      const std::u16string text = lapTimeText(laps[k]);
-      out += "<g class=\"off-scale\" font-size=\"11\" fill=\"";
-      out += look.css;
-      out += "\">";
-      appendText(out, x, y - 8, "middle", u"\u25b2 " + text);
-      out += "</g>";
-    }
+    // A lap off the scale is a triangle on the top edge; its label comes after every racer's line.
+    appendMarker(out, laps[k] > scale.high ? ChartMarker::TriangleUp : look.marker, x, y, look.css);
     if (lap == standing.bestLapNumber) {
       out += "<circle class=\"best\" data-lap=\"" + number(lap) + "\" cx=\"" + number(x) + "\" cy=\"" +
              number(y) + "\" r=\"" + number(kBestRing) + "\" fill=\"none\" stroke-width=\"2\" stroke=\"";
@@ -100,6 +96,48 @@ void appendRacer(std::string& out, const ChartScale& scale, const Standing& stan
       out += "\"/>";
     }
   }
+  out += "</g>";
+}
+
+// A label's width at 11 pixels: a little over any sans-serif's digits. The label is drawn to it
+// exactly (textLength), so that its box is the one placed.
+int labelWidth(std::u16string_view text) {
+  return static_cast<int>(text.size()) * kLabelEm;
+}
+
+void appendLabel(std::string& out, const RECT& box, const char* colour, std::u16string_view text) {
+  out += "<rect x=\"" + number(box.left) + "\" y=\"" + number(box.top) + "\" width=\"" +
+         number(box.right - box.left) + "\" height=\"" + number(box.bottom - box.top) +
+         "\" fill=\"#fcfcfc\" fill-opacity=\"0.85\"/>";
+  out += "<text x=\"" + number(box.left) + "\" y=\"" + number(box.bottom - kLabelDescent) +
+         "\" textLength=\"" + number(box.right - box.left) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"";
+  out += colour;
+  out += "\">";
+  appendEscapedHtml(out, text);
+  out += "</text>";
+}
+
+// The laps off the scale, labelled as the screen's chart labels them.
+void appendOffScaleLabels(std::string& out, const ChartScale& scale, const std::vector<Standing>& standings) {
+  std::vector<std::pair<int, std::u16string>> texts;  // racer, time
+  std::vector<OffScaleMark> marks;
+  for (const Standing& standing : standings) {
+    const std::vector<Centiseconds> laps = chartedLaps(racers[standing.racer]);
+    for (size_t k = 0; k < laps.size(); ++k) {
+      if (laps[k] <= scale.high) continue;
+      texts.emplace_back(standing.racer, lapTimeText(laps[k]));
+      marks.push_back(OffScaleMark{xOf(scale, static_cast<int>(k) + 1), labelWidth(texts.back().second)});
+    }
+  }
+  if (marks.empty()) return;
+  const std::u16string summary = offScaleSummary(marks.size());
+  const OffScaleLabels labels =
+      placeOffScaleLabels(marks, RECT{kLeft, kTop, kWidth - kRight, kHeight - kBottom}, kMarker + 3,
+                          kLabelLine, labelWidth(summary));
+  out += "<g class=\"off-scale\" font-size=\"11\">";
+  if (labels.summarised) appendLabel(out, labels.summary, "#333", summary);
+  for (size_t i = 0; i < labels.boxes.size(); ++i)
+    appendLabel(out, labels.boxes[i], kRacerLooks[texts[i].first].css, texts[i].second);
   out += "</g>";
 }
 
@@ -113,6 +151,7 @@ void appendLapChartSvg(std::string& out, const std::vector<Standing>& standings)
   out += "<rect width=\"" + number(kWidth) + "\" height=\"" + number(kHeight) + "\" fill=\"#fcfcfc\"/>";
   appendAxes(out, scale);
   for (const Standing& standing : standings) appendRacer(out, scale, standing);
+  appendOffScaleLabels(out, scale, standings);
   out += "</svg><ul class=\"legend\">";
   for (const Standing& standing : standings) {
     const RacerLook& look = kRacerLooks[standing.racer];

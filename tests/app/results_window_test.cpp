@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/shell.h"
 #include "output/lap_chart.h"
@@ -194,5 +197,130 @@ TEST_F(ResultsWindow, TheNarrowScreenShowsEveryColumnWholeAndTheChartInTheRacers
   });
   finishAt(6);
 }
+
+// Crowded charts, timed with the hot keys and drawn by the board: every text the chart writes (the
+// axes, the legend, the laps off the scale) lies inside the window below the board, none meets
+// another, and none is cut.
+struct CrowdedRace {
+  const char* what;
+  SIZE screen;
+  int racers;
+  std::vector<std::pair<double, char>> laps;  // when, which racer's lap key
+  std::vector<std::u16string> labels;         // what the chart must write, as often as listed
+};
+
+std::vector<std::pair<double, char>> lapsEvery(double first, double step, int count, const char* keys) {
+  std::vector<std::pair<double, char>> laps;
+  for (int k = 0; k < count; ++k)
+    for (int r = 0; keys[r]; ++r) laps.emplace_back(first + k * step + r * 0.1, keys[r]);
+  return laps;
+}
+
+std::vector<std::pair<double, char>> operator+(std::vector<std::pair<double, char>> a,
+                                               const std::vector<std::pair<double, char>>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const CrowdedRace kCrowdedRaces[] = {
+    {"eight racers off the scale at lap 1",
+     SIZE{640, 480},
+     8,
+     lapsEvery(61, 10, 5, "QWERTYUI"),
+     {u"8 laps off the scale"}},
+    {"one off the scale at the last lap",
+     SIZE{640, 480},
+     2,
+     lapsEvery(11, 10, 5, "QW") + lapsEvery(91, 40, 1, "Q"),
+     {u"00:40.00"}},
+    {"two racers off the scale at one lap",
+     SIZE{640, 480},
+     2,
+     lapsEvery(11, 10, 2, "QW") + lapsEvery(61, 10, 3, "QW"),
+     {u"00:40.00", u"00:40.00"}},
+    {"two racers at one lap on the narrow screen",
+     SIZE{240, 320},
+     2,
+     lapsEvery(11, 10, 2, "QW") + lapsEvery(61, 10, 3, "QW"),
+     {u"00:40.00", u"00:40.00"}},
+    {"four racers off the scale at lap 1 on the narrow screen",
+     SIZE{240, 320},
+     4,
+     lapsEvery(61, 10, 4, "QWER"),
+     {u"4 laps off the scale"}},
+};
+
+class CrowdedChart : public ResultsWindow, public ::testing::WithParamInterface<CrowdedRace> {};
+
+TEST_P(CrowdedChart, ItsLabelsNeverMeetAndNeverLeaveTheChart) {
+  const CrowdedRace& race = GetParam();
+  useScreen(race.screen);
+  at(0.1, [&race] {
+    HWND edit = GetFocus();
+    ASSERT_EQ(GetDlgCtrlID(edit), kTimerCountEdit);
+    SetWindowTextW(edit, std::u16string(1, static_cast<char16_t>(u'0' + race.racers)).c_str());
+    testing_device::click(GetDlgItem(GetParent(edit), IDOK));
+  });
+  at(0.5, [] { chooseMenu(u'E', u'H'); });
+  at(1, [] { pressKey('Z'); });
+  double last = 1;
+  for (const auto& [when, key] : race.laps) {
+    at(when, [key = key] { pressKey(static_cast<UINT>(key)); });
+    last = std::max(last, when);
+  }
+  at(last + 1, [] { chooseMenu(u'F', u'R'); });
+  at(last + 1.2, [this] {
+    screen().clear();
+    InvalidateRect(resultsWindow(), nullptr, FALSE);
+  });
+  check(last + 1.3, [this, &race] {
+    HWND board = resultsWindow();
+    ASSERT_NE(board, nullptr);
+    RECT client{};
+    GetClientRect(board, &client);
+    POINT origin{0, 0};
+    ClientToScreen(board, &origin);
+    const RECT lastRow = screenRectOf(resultsRowTime(race.racers - 1));
+    const RECT chart{origin.x, lastRow.bottom + 2, origin.x + client.right, origin.y + client.bottom};
+    HDC dc = GetDC(board);
+    HGDIOBJ before = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    std::vector<std::pair<std::u16string, RECT>> boxes;
+    for (const auto& t : screen().texts) {
+      if (t.top < chart.top) continue;  // the board's
+      SIZE size{};
+      GetTextExtentPoint32W(dc, t.text.c_str(), static_cast<int>(t.text.size()), &size);
+      boxes.emplace_back(t.text, RECT{t.x, t.top, t.x + size.cx, t.top + t.height});
+    }
+    SelectObject(dc, before);
+    ReleaseDC(board, dc);
+    for (const std::u16string& label : race.labels)
+      EXPECT_GE(std::count_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == label; }),
+                std::count(race.labels.begin(), race.labels.end(), label))
+          << "not written as often: " << ::testing::PrintToString(label);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const auto& [text, box] = boxes[i];
+      const std::string name = ::testing::PrintToString(text);
+      EXPECT_EQ(text.find(u"..."), std::u16string::npos) << name << " is cut";
+      EXPECT_TRUE(box.left >= chart.left && box.right <= chart.right && box.top >= chart.top &&
+                  box.bottom <= chart.bottom)
+          << name << " leaves the chart";
+      for (size_t j = 0; j < i; ++j) {
+        const RECT& other = boxes[j].second;
+        EXPECT_FALSE(box.left < other.right && other.left < box.right && box.top < other.bottom &&
+                     other.top < box.bottom)
+            << name << " meets " << ::testing::PrintToString(boxes[j].first);
+      }
+    }
+  });
+  finishAt(last + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, CrowdedChart, ::testing::ValuesIn(kCrowdedRaces),
+                         [](const ::testing::TestParamInfo<CrowdedRace>& race) {
+                           std::string name;
+                           for (const char* c = race.param.what; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 }  // namespace

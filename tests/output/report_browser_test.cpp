@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,13 +29,15 @@ using kalvora_e2e::loadPng;
 using kalvora_e2e::Picture;
 using program_testing::lapReset;
 
-// The browser's output of a command line, and whether it ran and ended well.
+// The browser's output of a command line, and whether it ran and ended well. Each test process has
+// a profile of its own, as tests run side by side.
 bool runBrowser(const std::string& arguments, std::string* output) {
+  const std::string profile = std::filesystem::temp_directory_path().string() + "/kalvora-browser-profile-" +
+                              std::to_string(getpid());
   const std::string command =
       "chromium --headless --no-sandbox --disable-gpu --no-first-run "
       "--host-resolver-rules='MAP * ~NOTFOUND' --user-data-dir=" +
-      std::filesystem::temp_directory_path().string() + "/kalvora-browser-profile " + arguments +
-      " 2>/dev/null";
+      profile + " " + arguments + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   std::array<char, 4096> buffer{};
@@ -40,6 +45,8 @@ bool runBrowser(const std::string& arguments, std::string* output) {
   while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
     if (output) output->append(buffer.data(), got);
   const int status = pclose(pipe);
+  std::error_code ignored;
+  std::filesystem::remove_all(profile, ignored);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -161,5 +168,113 @@ TEST_F(ReportInBrowser, ShowsEveryTextAsTypedRunsAndLoadsNothingAndDrawsTheChart
     std::filesystem::copy_file(picture, std::string(keep) + "/report.png",
                                std::filesystem::copy_options::overwrite_existing);
 }
+
+// Crowded charts in the report, as the browser lays them out: no two of the chart's texts (axes,
+// laps off the scale, the single mark) meet, and every one lies inside the chart.
+struct CrowdedReport {
+  const char* name;
+  int racers;
+  std::vector<std::pair<double, char>> laps;  // when, which racer's lap key
+  const char* label;                          // a text the chart must hold
+};
+
+std::vector<std::pair<double, char>> lapsEvery(double first, double step, int count, const char* keys) {
+  std::vector<std::pair<double, char>> laps;
+  for (int k = 0; k < count; ++k)
+    for (int r = 0; keys[r]; ++r) laps.emplace_back(first + k * step + r * 0.1, keys[r]);
+  return laps;
+}
+
+std::vector<std::pair<double, char>> joined(std::vector<std::pair<double, char>> a,
+                                            const std::vector<std::pair<double, char>>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const CrowdedReport kCrowdedReports[] = {
+    {"EightRacersOffTheScaleAtLap1", 8, lapsEvery(61, 10, 5, "QWERTYUI"), "8 laps off the scale"},
+    {"OneAtTheLastLap", 2, joined(lapsEvery(11, 10, 5, "QW"), lapsEvery(91, 40, 1, "Q")), "00:40.00"},
+    {"TwoRacersAtOneLap", 2, joined(lapsEvery(11, 10, 2, "QW"), lapsEvery(61, 10, 3, "QW")), "00:40.00"},
+};
+
+class CrowdedReportChart : public program_testing::ProgramTest,
+                           public ::testing::WithParamInterface<CrowdedReport> {};
+
+TEST_P(CrowdedReportChart, ItsTextsNeverMeetAndStayInsideTheChartInTheBrowser) {
+  const CrowdedReport& race = GetParam();
+  storeEarlierSession();  // the Oval
+  at(0.1, [&race] {
+    HWND edit = GetFocus();
+    ASSERT_EQ(GetDlgCtrlID(edit), kTimerCountEdit);
+    SetWindowTextW(edit, std::u16string(1, static_cast<char16_t>(u'0' + race.racers)).c_str());
+    testing_device::click(GetDlgItem(GetParent(edit), IDOK));
+  });
+  at(0.5, [] { program_testing::chooseMenu(u'E', u'H'); });
+  at(1, [] { testing_device::pressKey('Z'); });
+  double last = 1;
+  for (const auto& [when, key] : race.laps) {
+    at(when, [key = key] { testing_device::pressKey(static_cast<UINT>(key)); });
+    last = std::max(last, when);
+  }
+  at(last + 1, [] { program_testing::chooseMenu(u'F', u'P'); });
+  at(last + 1.1, [] { testing_device::click(GetDlgItem(top(), IDOK)); });
+  at(last + 2, [] { PostMessageW(shell.mainWindow, WM_CLOSE, 0, 0); });
+  runProgram();
+
+  const std::string page = document("Oval.html");
+  const size_t from = page.find("<svg xmlns"), to = page.find("</svg>", from);
+  ASSERT_NE(to, std::string::npos) << "the report holds its chart";
+  const std::string file =
+      std::filesystem::temp_directory_path().string() + "/kalvora-crowded-" + race.name + ".html";
+  {
+    // The chart alone, and a script of the test's that writes where the browser put every text.
+    const std::string measure =
+        "<!DOCTYPE html><html><body>" + page.substr(from, to + 6 - from) +
+        "<pre id=\"boxes\"></pre><script>const rows=[];"
+        "for(const t of document.querySelectorAll('svg.chart text')){const b=t.getBBox();"
+        "rows.push([b.x,b.y,b.width,b.height].join(' ')+' '+t.textContent);}"
+        "document.getElementById('boxes').textContent=rows.join('\\n');</script></body></html>";
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(measure.data(), 1, measure.size(), out);
+    std::fclose(out);
+  }
+  std::string dom;
+  ASSERT_TRUE(runBrowser("--dump-dom file://" + file, &dom)) << "chromium did not run (is it installed?)";
+  const size_t start = dom.find("<pre id=\"boxes\">"), end = dom.find("</pre>", start);
+  ASSERT_NE(end, std::string::npos) << dom;
+  struct Box {
+    double x, y, w, h;
+    std::string text;
+  };
+  std::vector<Box> boxes;
+  std::istringstream lines(dom.substr(start + 16, end - start - 16));
+  for (std::string line; std::getline(lines, line);) {
+    Box b;
+    std::istringstream fields(line);
+    fields >> b.x >> b.y >> b.w >> b.h;
+    std::getline(fields >> std::ws, b.text);
+    boxes.push_back(b);
+  }
+  ASSERT_GT(boxes.size(), 5u) << "the axes' texts at least";
+  EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.text == race.label; }))
+      << race.label;
+  constexpr double kWidth = 720, kHeight = 360, kSlack = 0.5;  // the chart's viewBox; rounding
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i];
+    EXPECT_TRUE(a.x >= -kSlack && a.y >= -kSlack && a.x + a.w <= kWidth + kSlack &&
+                a.y + a.h <= kHeight + kSlack)
+        << a.text << " leaves the chart";
+    for (size_t j = 0; j < i; ++j) {
+      const Box& b = boxes[j];
+      EXPECT_FALSE(a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w && a.y + kSlack < b.y + b.h &&
+                   b.y + kSlack < a.y + a.h)
+          << a.text << " meets " << b.text;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, CrowdedReportChart, ::testing::ValuesIn(kCrowdedReports),
+                         [](const ::testing::TestParamInfo<CrowdedReport>& race) { return race.param.name; });
 
 }  // namespace
